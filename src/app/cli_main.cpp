@@ -1,0 +1,38 @@
+#include <cstring>
+#include <iostream>
+#include <string_view>
+
+#include "app/cli_commands.h"
+
+namespace {
+
+void Usage(std::ostream& out) {
+  out << "usage: tarnwick-cli COMMAND ARGS...\n"
+         "  record IN.wav OUT.dat      spectrum records of every whole block, as the station\n"
+         "                             would record them live\n"
+         "  hell IN.wav OUT.png [--sensitivity P] [--threshold T]\n"
+         "                             the ten Hell channels of the whole file as a picture\n"
+         "  send \"TEXT\" OUT.wav [--speed 1|2|4]\n"
+         "                             the audio the station transmits for TEXT\n"
+         "IN.wav must be 16-bit mono PCM at 11025 samples/s.\n"
+         "`tarnwick-cli COMMAND --help` tells more of one command.\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    Usage(std::cerr);
+    return 2;
+  }
+  std::string_view command = argv[1];
+  if (command == "--help" || command == "-h" || command == "help") {
+    Usage(std::cout);
+    return 0;
+  }
+  if (command == "record") return tarnwick::cli::RunRecord(argc - 2, argv + 2);
+  if (command == "hell") return tarnwick::cli::RunHell(argc - 2, argv + 2);
+  if (command == "send") return tarnwick::cli::RunSend(argc - 2, argv + 2);
+  std::cerr << "tarnwick-cli: unknown command '" << command << "' (try --help)\n";
+  return 2;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace tarnwick {
+
+// The sound card's input, as the block circulation needs it: buffers of one block each are
+// queued, filled in queue order, and each finished buffer is announced by its index.
+//
+// `done(index)` is called on a thread of the device (never the real-time audio thread), or,
+// during Reset, on the caller's thread. The device holds no lock of its own while it calls
+// `done`, so `done` may queue the buffer again.
+class CaptureDevice {
+ public:
+  using BufferDone = std::function<void(int index)>;
+  virtual ~CaptureDevice() = default;
+
+  // Opens the input for 16-bit mono at `sampleRate`. False when it cannot be opened.
+  virtual bool Open(int sampleRate, BufferDone done) = 0;
+  // Appends a buffer of `samples` (one block) to the queue. The device writes into it from
+  // its own thread until it hands it back through `done`.
+  virtual void AddBuffer(int index, std::int16_t* samples) = 0;
+  // Begins, or resumes, filling the queued buffers. Harmless while already capturing.
+  virtual void Start() = 0;
+  // Stops filling and hands every queued buffer back as finished, each through `done`, in
+  // queue order, before returning. The unfilled part of a buffer keeps its old samples.
+  virtual void Reset() = 0;
+};
+
+// The sound card's output: buffers of one block each are queued and played in queue order,
+// and each played buffer is announced by its index.
+class PlaybackDevice {
+ public:
+  using BufferDone = std::function<void(int index)>;
+  virtual ~PlaybackDevice() = default;
+
+  // Opens the output for 16-bit mono at `sampleRate`, paused. False when it cannot.
+  virtual bool Open(int sampleRate, BufferDone done) = 0;
+  // Copies one block and queues it as buffer `index`. A buffer already in the queue is not
+  // queued twice: its content is replaced where it has not yet been played.
+  virtual void Write(int index, const std::int16_t* samples) = 0;
+  // Halts and resumes playback; queued buffers stay queued, nothing is dropped.
+  virtual void Pause() = 0;
+  virtual void Restart() = 0;
+};
+
+}  // namespace tarnwick

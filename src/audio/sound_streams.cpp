@@ -1,0 +1,108 @@
+#include "audio/sound_streams.h"
+
+#include <algorithm>
+
+namespace tarnwick {
+
+SoundStreams::SoundStreams(StationState& state, Controls& controls, CaptureDevice& capture,
+                           PlaybackDevice& playback, WindowThread& window)
+    : state_(state), controls_(controls), capture_(capture), playback_(playback), window_(window) {}
+
+void SoundStreams::OpenPlayback(int rate) {
+  // A missing output is not reported: a transmission then simply plays nothing.
+  playbackOpen_ = playback_.Open(
+      rate, [this](int index) { PlaybackCallback(SoundMessage::PlaybackDone, index); });
+  for (AudioBlock& b : playbackBuffers_) b.fill(0);
+  if (playbackOpen_) playback_.Pause();
+}
+
+void SoundStreams::OpenCapture(int rate) {
+  captureOpen_ = capture_.Open(
+      rate, [this](int index) { CaptureCallback(SoundMessage::CaptureData, index); });
+  if (!captureOpen_) {
+    controls_.MessageBox(kAudioInputTitle, "Cannot Open Audio Input Device");
+    return;
+  }
+  for (AudioBlock& b : captureBuffers_) b.fill(0);
+  QueueCaptureBuffers();
+  StartCapture();
+}
+
+void SoundStreams::QueueCaptureBuffers() {
+  capture_.AddBuffer(0, captureBuffers_[0].data());
+  capture_.AddBuffer(1, captureBuffers_[1].data());
+}
+
+void SoundStreams::CaptureCallback(SoundMessage message, int index) {
+  if (message != SoundMessage::CaptureData) return;
+  if (index != 0 && index != 1) return;
+  CaptureBlockDone(index);
+}
+
+void SoundStreams::CaptureBlockDone(int index) {
+  // Runs on the device's thread. The buffer is ours again until we queue it, so it is
+  // copied whole first; then the card gets it back before the window has even looked.
+  {
+    std::lock_guard lock(handOverMutex_);
+    handOverBlock_ = captureBuffers_[index];
+  }
+  capture_.AddBuffer(index, captureBuffers_[index].data());
+  std::lock_guard lock(handOverMutex_);
+  handOverReady_ = true;
+}
+
+bool SoundStreams::CollectInputBlock() {
+  std::lock_guard lock(handOverMutex_);
+  if (!handOverReady_) return false;
+  state_.InputBlock = handOverBlock_;
+  state_.InputBlockReady = true;
+  handOverReady_ = false;
+  return true;
+}
+
+void SoundStreams::PlaybackCallback(SoundMessage message, int index) {
+  if (message != SoundMessage::PlaybackDone) return;
+  if (index != 0 && index != 1) return;
+  // The refill changes controls and the element queue, so it runs on the window's thread,
+  // where it is one step between the handlers. TxActive is read there too, so a Tx OFF that
+  // comes first stops the buffer from going round again.
+  window_.Post([this, index] {
+    if (state_.TxActive && refill_) refill_(index);
+  });
+}
+
+void SoundStreams::QueueSilentBlocks() {
+  for (int index : {0, 1}) {
+    PreparePlaybackBuffer(index);
+    playbackBuffers_[index].fill(0);
+    QueuePlaybackBuffer(index);
+  }
+}
+
+void SoundStreams::StartCapture() {
+  if (!captureOpen_) return;
+  capture_.Start();
+}
+
+void SoundStreams::ResetCapture() {
+  if (!captureOpen_) return;
+  capture_.Reset();
+}
+
+void SoundStreams::PausePlayback() {
+  if (playbackOpen_) playback_.Pause();
+}
+
+void SoundStreams::RestartPlayback() {
+  if (playbackOpen_) playback_.Restart();
+}
+
+void SoundStreams::PreparePlaybackBuffer(int) {
+  // The devices copy a block when it is queued; there is nothing to prepare.
+}
+
+void SoundStreams::QueuePlaybackBuffer(int index) {
+  if (playbackOpen_) playback_.Write(index, playbackBuffers_[index].data());
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+
+#include "audio/sound_device.h"
+#include "core/controls.h"
+#include "core/station_state.h"
+#include "core/window_thread.h"
+
+namespace tarnwick {
+
+// What a sound device reports about one of its buffers.
+enum class SoundMessage {
+  Opened,
+  Closed,
+  CaptureData,    // a capture buffer is full
+  PlaybackDone,   // a playback buffer has been played
+};
+
+// The circulation of the two capture and the two playback buffers.
+//
+// Capture: the device fills the queued buffers on its own thread; each full buffer is copied
+// into the hand-over block and queued again at once, so the card always has the other buffer
+// to fill while the window is busy. The window's thread collects the newest block when its
+// receive poll runs; a block that arrives before the last was collected replaces it.
+//
+// Playback: a played buffer is announced on the device's thread and posted to the window's
+// thread, where it is refilled and queued again, one refill as one step between the window's
+// handlers. A buffer played while the station is not transmitting leaves the circulation
+// until the next transmission queues both buffers with silence.
+class SoundStreams {
+ public:
+  SoundStreams(StationState& state, Controls& controls, CaptureDevice& capture,
+               PlaybackDevice& playback, WindowThread& window);
+  SoundStreams(const SoundStreams&) = delete;
+  SoundStreams& operator=(const SoundStreams&) = delete;
+
+  // Called with the index of each played buffer, on the window's thread, while transmitting.
+  void SetRefill(std::function<void(int index)> refill) { refill_ = std::move(refill); }
+
+  void OpenPlayback(int rate);
+  void OpenCapture(int rate);
+  void QueueCaptureBuffers();
+  void CaptureCallback(SoundMessage message, int index);
+  void CaptureBlockDone(int index);
+  void PlaybackCallback(SoundMessage message, int index);
+  void QueueSilentBlocks();
+  void StartCapture();
+  void ResetCapture();
+  void PausePlayback();
+  void RestartPlayback();
+  void PreparePlaybackBuffer(int index);
+  void QueuePlaybackBuffer(int index);
+
+  // Playback buffer `index`, for the refill to write into (window's thread only).
+  AudioBlock& PlaybackBuffer(int index) { return playbackBuffers_[index]; }
+
+  // Window's thread: when a captured block is waiting, copies it into `InputBlock` and sets
+  // `InputBlockReady`. Returns whether it did.
+  bool CollectInputBlock();
+
+  bool CaptureIsOpen() const { return captureOpen_; }
+  bool PlaybackIsOpen() const { return playbackOpen_; }
+
+ private:
+  StationState& state_;
+  Controls& controls_;
+  CaptureDevice& capture_;
+  PlaybackDevice& playback_;
+  WindowThread& window_;
+  std::function<void(int)> refill_;
+
+  bool captureOpen_ = false;
+  bool playbackOpen_ = false;
+
+  // Written by the device's thread between AddBuffer and the buffer's notification only.
+  std::array<AudioBlock, 2> captureBuffers_{};
+  std::array<AudioBlock, 2> playbackBuffers_{};
+
+  // The hand-over from the capture thread to the window's thread.
+  std::mutex handOverMutex_;
+  AudioBlock handOverBlock_{};
+  bool handOverReady_ = false;
+};
+
+}  // namespace tarnwick

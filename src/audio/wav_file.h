@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <sndfile.h>
+
+namespace tarnwick {
+
+// A WAV file of the station's own format: 16-bit PCM, mono, 11025 samples per second.
+// Anything else is refused with a sentence that says what the file holds instead.
+class WavReader {
+ public:
+  WavReader() = default;
+  ~WavReader();
+  WavReader(const WavReader&) = delete;
+  WavReader& operator=(const WavReader&) = delete;
+
+  // False, with `Error()` set, when the file is missing, unreadable or of another format.
+  bool Open(const std::string& path);
+  // Reads up to `count` samples; returns how many were read (0 at the end).
+  std::int64_t Read(std::int16_t* samples, std::int64_t count);
+  // Back to the first sample.
+  bool Rewind();
+  std::int64_t FrameCount() const { return frames_; }
+  const std::string& Error() const { return error_; }
+
+ private:
+  SNDFILE* file_ = nullptr;
+  std::int64_t frames_ = 0;
+  std::string error_;
+};
+
+// Writes a WAV file of the station's format. The header is completed on Close (or when the
+// writer goes away), so a file cut short by a crash still holds whole samples.
+class WavWriter {
+ public:
+  WavWriter() = default;
+  ~WavWriter();
+  WavWriter(const WavWriter&) = delete;
+  WavWriter& operator=(const WavWriter&) = delete;
+
+  bool Open(const std::string& path);
+  bool Write(const std::int16_t* samples, std::int64_t count);
+  // True when every sample reached the file.
+  bool Close();
+  const std::string& Error() const { return error_; }
+
+ private:
+  SNDFILE* file_ = nullptr;
+  bool failed_ = false;
+  std::string error_;
+};
+
+}  // namespace tarnwick

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "audio/sound_device.h"
+#include "audio/sound_streams.h"
+#include "core/clock.h"
+#include "core/controls.h"
+#include "core/key_press.h"
+#include "core/station_state.h"
+#include "core/window_thread.h"
+#include "receiver/receiver.h"
+#include "transmitter/ptt_port.h"
+#include "transmitter/serial_lines.h"
+#include "transmitter/transmitter.h"
+
+namespace tarnwick {
+
+// What the station runs on: the sound card (or what stands in for it), the serial port, the
+// clock, and the way to reach the window's thread.
+struct StationDevices {
+  CaptureDevice& capture;
+  PlaybackDevice& playback;
+  SerialLines& serial;
+  Clock& clock;
+  WindowThread& window;
+};
+
+// The station: its shared state and its subsystems, wired together. The window forwards each
+// of its events to the handler of the same name here; every handler runs on the window's
+// thread.
+class Station {
+ public:
+  // `folder` is where the configuration file and the recording live.
+  Station(Controls& controls, const StationDevices& devices, std::filesystem::path folder);
+  Station(const Station&) = delete;
+  Station& operator=(const Station&) = delete;
+
+  // Start-up, settings and the end.
+  void FormActivate();
+  void ApplyStationSettings();
+  void Exit1Click();
+  void LoadConfiguration();
+  void ReadConfigurationFile();
+
+  // Receive.
+  void Timer2Timer() { receiver_.Timer2Timer(); }
+  void Timer1Timer() { receiver_.Timer1Timer(); }
+  void TrackBar1Change() { receiver_.TrackBar1Change(); }
+  void TrackBar3Change() { receiver_.TrackBar3Change(); }
+
+  // Transmit.
+  void Button4Click() { transmitter_.Button4Click(); }
+  void Button5Click() { transmitter_.Button5Click(); }
+  void Button1Click() { transmitter_.Button1Click(); }
+  void Button2Click() { transmitter_.Button2Click(); }
+  void Button6Click() { transmitter_.Button6Click(); }
+  void Button7Click() { transmitter_.Button7Click(); }
+  void SendFile2Click() { transmitter_.SendFile2Click(); }
+  void RadioGroup1Click();
+  char Memo1KeyPress(char key) const { return UpperCaseKey(key); }
+  char Memo2KeyPress(char key) const { return UpperCaseKey(key); }
+  char Edit13KeyPress(char key) const { return UpperCaseKey(key); }
+
+  StationState& State() { return *state_; }
+  const StationState& State() const { return *state_; }
+  SoundStreams& Streams() { return streams_; }
+  Receiver& Receive() { return receiver_; }
+  Transmitter& Transmit() { return transmitter_; }
+  PttPort& Ptt() { return ptt_; }
+  const std::filesystem::path& Folder() const { return folder_; }
+
+ private:
+  Controls& controls_;
+  std::filesystem::path folder_;
+  std::unique_ptr<StationState> state_;  // large tables: kept off the stack
+  SoundStreams streams_;
+  PttPort ptt_;
+  Receiver receiver_;
+  Transmitter transmitter_;
+};
+
+}  // namespace tarnwick

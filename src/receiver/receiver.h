@@ -1,0 +1,47 @@
+#pragma once
+
+#include "audio/sound_streams.h"
+#include "core/controls.h"
+#include "core/pixel_surface.h"
+#include "core/station_state.h"
+
+namespace tarnwick {
+
+// The receive side on the window's thread: the analysis pass of each captured block, the
+// spectrum strip, the ten Hell channels, the overload lamp and the two shading sliders.
+class Receiver {
+ public:
+  static constexpr int kStripWidth = 30;
+  static constexpr int kStripHeight = 256;
+  static constexpr int kHellWidth = 521;
+  static constexpr int kHellHeight = 280;
+
+  Receiver(StationState& state, Controls& controls, SoundStreams& streams);
+
+  // Settings step: the analysis constants, the frequency captions, the taper.
+  void SetAnalysisConstants();
+  void ShowFrequencyCaptions();
+  void FillAnalysisWindow();
+
+  // Start-up steps of the displays.
+  void ClearHellPage();        // Image2 shown and white, HellRow 13
+  void FillGrayPalette();
+  void SetInitialShading();    // gain from the Sensitivity slider, threshold 0
+
+  void Timer2Timer();  // the receive poll: one analysis pass when a block is waiting
+  void Timer1Timer();  // end of the overload flash
+  void TrackBar1Change();
+  void TrackBar3Change();
+
+  PixelSurface& Image2() { return image2_; }  // the Hell display
+  PixelSurface& Image3() { return image3_; }  // the spectrum strip
+
+ private:
+  StationState& state_;
+  Controls& controls_;
+  SoundStreams& streams_;
+  PixelSurface image2_{kHellWidth, kHellHeight};
+  PixelSurface image3_{kStripWidth, kStripHeight};
+};
+
+}  // namespace tarnwick

@@ -1,0 +1,139 @@
+#include "fakes/fake_sound.h"
+
+#include <algorithm>
+
+namespace tarnwick::testing {
+
+bool FakeCaptureDevice::Open(int sampleRate, BufferDone done) {
+  std::lock_guard lock(mutex_);
+  if (failOpen) return false;
+  open_ = true;
+  rate_ = sampleRate;
+  done_ = std::move(done);
+  return true;
+}
+
+void FakeCaptureDevice::AddBuffer(int index, std::int16_t* samples) {
+  std::lock_guard lock(mutex_);
+  queue_.push_back(Queued{index, samples});
+}
+
+void FakeCaptureDevice::Start() {
+  std::lock_guard lock(mutex_);
+  capturing_ = true;
+}
+
+void FakeCaptureDevice::Reset() {
+  std::deque<Queued> handedBack;
+  BufferDone done;
+  {
+    std::lock_guard lock(mutex_);
+    capturing_ = false;
+    handedBack.swap(queue_);
+    done = done_;
+  }
+  for (const Queued& q : handedBack) done(q.index);
+}
+
+bool FakeCaptureDevice::Finish(const AudioBlock& block) {
+  Queued head{};
+  BufferDone done;
+  {
+    std::lock_guard lock(mutex_);
+    if (!capturing_ || queue_.empty()) return false;
+    head = queue_.front();
+    queue_.pop_front();
+    std::copy(block.begin(), block.end(), head.samples);
+    done = done_;
+  }
+  done(head.index);
+  return true;
+}
+
+bool FakeCaptureDevice::IsOpen() const {
+  std::lock_guard lock(mutex_);
+  return open_;
+}
+
+bool FakeCaptureDevice::IsCapturing() const {
+  std::lock_guard lock(mutex_);
+  return capturing_;
+}
+
+std::vector<int> FakeCaptureDevice::QueuedIndexes() const {
+  std::lock_guard lock(mutex_);
+  std::vector<int> out;
+  for (const Queued& q : queue_) out.push_back(q.index);
+  return out;
+}
+
+int FakeCaptureDevice::OpenRate() const {
+  std::lock_guard lock(mutex_);
+  return rate_;
+}
+
+bool FakePlaybackDevice::Open(int, BufferDone done) {
+  std::lock_guard lock(mutex_);
+  if (failOpen) return false;
+  open_ = true;
+  done_ = std::move(done);
+  return true;
+}
+
+void FakePlaybackDevice::Write(int index, const std::int16_t* samples) {
+  std::lock_guard lock(mutex_);
+  std::copy(samples, samples + kBlockLength, slots_[index].begin());
+  if (std::find(queue_.begin(), queue_.end(), index) == queue_.end()) queue_.push_back(index);
+}
+
+void FakePlaybackDevice::Pause() {
+  std::lock_guard lock(mutex_);
+  paused_ = true;
+}
+
+void FakePlaybackDevice::Restart() {
+  std::lock_guard lock(mutex_);
+  paused_ = false;
+}
+
+bool FakePlaybackDevice::PlayOne() {
+  int index = 0;
+  BufferDone done;
+  {
+    std::lock_guard lock(mutex_);
+    if (paused_ || queue_.empty()) return false;
+    index = queue_.front();
+    queue_.pop_front();
+    played_.insert(played_.end(), slots_[index].begin(), slots_[index].end());
+    done = done_;
+  }
+  done(index);
+  return true;
+}
+
+bool FakePlaybackDevice::IsOpen() const {
+  std::lock_guard lock(mutex_);
+  return open_;
+}
+
+bool FakePlaybackDevice::IsPaused() const {
+  std::lock_guard lock(mutex_);
+  return paused_;
+}
+
+std::vector<int> FakePlaybackDevice::QueuedIndexes() const {
+  std::lock_guard lock(mutex_);
+  return std::vector<int>(queue_.begin(), queue_.end());
+}
+
+std::vector<std::int16_t> FakePlaybackDevice::Played() const {
+  std::lock_guard lock(mutex_);
+  return played_;
+}
+
+int FakePlaybackDevice::BlocksPlayed() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(played_.size() / kBlockLength);
+}
+
+}  // namespace tarnwick::testing

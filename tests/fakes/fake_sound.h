@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+#include "audio/sound_device.h"
+#include "core/station_state.h"
+
+namespace tarnwick::testing {
+
+// A sound input that the test drives: each Finish call fills the buffer at the head of the
+// queue and announces it, on the calling thread. Safe to drive from a second thread.
+class FakeCaptureDevice : public CaptureDevice {
+ public:
+  bool failOpen = false;
+
+  bool Open(int sampleRate, BufferDone done) override;
+  void AddBuffer(int index, std::int16_t* samples) override;
+  void Start() override;
+  void Reset() override;
+
+  // Fills the head buffer with `block` and announces it. False when capture is stopped or no
+  // buffer is queued (the samples are then lost, as on a real card).
+  bool Finish(const AudioBlock& block);
+
+  bool IsOpen() const;
+  bool IsCapturing() const;
+  std::vector<int> QueuedIndexes() const;
+  int OpenRate() const;
+
+ private:
+  struct Queued {
+    int index;
+    std::int16_t* samples;
+  };
+  mutable std::mutex mutex_;
+  BufferDone done_;
+  std::deque<Queued> queue_;
+  bool open_ = false;
+  bool capturing_ = false;
+  int rate_ = 0;
+};
+
+// A sound output that the test drives: each PlayOne call plays the head buffer, keeps its
+// samples and announces it, on the calling thread.
+class FakePlaybackDevice : public PlaybackDevice {
+ public:
+  bool failOpen = false;
+
+  bool Open(int sampleRate, BufferDone done) override;
+  void Write(int index, const std::int16_t* samples) override;
+  void Pause() override;
+  void Restart() override;
+
+  // Plays the buffer at the head of the queue. False when paused or nothing is queued.
+  bool PlayOne();
+
+  bool IsOpen() const;
+  bool IsPaused() const;
+  std::vector<int> QueuedIndexes() const;
+  // Every sample played so far, block after block.
+  std::vector<std::int16_t> Played() const;
+  int BlocksPlayed() const;
+
+ private:
+  mutable std::mutex mutex_;
+  BufferDone done_;
+  AudioBlock slots_[2]{};
+  std::deque<int> queue_;
+  std::vector<std::int16_t> played_;
+  bool open_ = false;
+  bool paused_ = false;
+};
+
+}  // namespace tarnwick::testing
