@@ -1,12 +1,150 @@
+#include <QFile>
+#include <QImage>
+#include <charconv>
+#include <cstring>
 #include <iostream>
+#include <string>
+#include <string_view>
 
 #include "app/cli_commands.h"
+#include "core/replacing_file.h"
+#include "receiver/receiver_settings.h"
+#include "receiver/wav_hell.h"
 
 namespace tarnwick::cli {
 
-int RunHell(int, char**) {
-  std::cerr << "tarnwick-cli: hell is not built yet\n";
-  return 2;
+namespace {
+
+void HellUsage(std::ostream& out) {
+  out << "usage: tarnwick-cli hell IN.wav OUT.png [--sensitivity P] [--threshold T]\n"
+         "Paints the ten Hell channels (969 to 1022 Hz) of every whole block of IN.wav\n"
+         "(16-bit mono PCM, 11025 samples/s) as the station's Hell display paints them, as\n"
+         "one PNG picture 280 pixels high and one column wide per 14 blocks.\n"
+         "  --sensitivity P   the Sensitivity slider, 1..100 (default 10)\n"
+         "  --threshold T     the Threshold slider, 0..100 (default 0)\n";
+}
+
+// A whole decimal number within [low, high], nothing else.
+bool ParseSetting(std::string_view text, int low, int high, int& value) {
+  int parsed = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, parsed);
+  if (error != std::errc() || stop != end || parsed < low || parsed > high) return false;
+  value = parsed;
+  return true;
+}
+
+struct HellArguments {
+  std::string wav;
+  std::string png;
+  int sensitivity = kStartSensitivity;
+  int threshold = kStartThreshold;
+};
+
+// Fills `args`; on a mistake returns false with `error` set.
+bool ParseHellArguments(int argc, char** argv, HellArguments& args, std::string& error) {
+  int positional = 0;
+  for (int i = 0; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    const bool sensitivity = arg == "--sensitivity";
+    if (sensitivity || arg == "--threshold") {
+      if (i + 1 >= argc) {
+        error = std::string(arg) + " needs a value";
+        return false;
+      }
+      const std::string_view value = argv[++i];
+      const bool ok = sensitivity
+                          ? ParseSetting(value, kMinSensitivity, kMaxSensitivity, args.sensitivity)
+                          : ParseSetting(value, kMinThreshold, kMaxThreshold, args.threshold);
+      if (!ok) {
+        error = sensitivity ? "--sensitivity must be a whole number from 1 to 100, not '"
+                            : "--threshold must be a whole number from 0 to 100, not '";
+        error += std::string(value) + "'";
+        return false;
+      }
+    } else if (arg.starts_with("--")) {
+      error = "unknown option '" + std::string(arg) + "'";
+      return false;
+    } else if (positional == 0) {
+      args.wav = arg;
+      ++positional;
+    } else if (positional == 1) {
+      args.png = arg;
+      ++positional;
+    } else {
+      error = "unexpected argument '" + std::string(arg) + "'";
+      return false;
+    }
+  }
+  if (positional != 2) {
+    error = "expected IN.wav OUT.png";
+    return false;
+  }
+  return true;
+}
+
+QImage ImageOf(const PixelSurface& picture) {
+  // The surface's pixels are 0xFFRRGGBB words, which is QImage's RGB32 layout.
+  QImage image(picture.Width(), picture.Height(), QImage::Format_RGB32);
+  const auto rowBytes = static_cast<std::size_t>(picture.Width()) * sizeof(std::uint32_t);
+  for (int y = 0; y < picture.Height(); ++y) {
+    std::memcpy(image.scanLine(y), picture.Data() + static_cast<std::size_t>(y) * picture.Width(),
+                rowBytes);
+  }
+  return image;
+}
+
+// Writes the PNG under a temporary name and renames it into place when it is complete.
+bool SavePng(const QImage& image, const std::string& path, std::string& error) {
+  ReplacingFile file;
+  if (!file.Open(path)) {
+    error = file.Error();
+    return false;
+  }
+  bool saved = false;
+  {
+    QFile device;
+    if (device.open(file.Descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+      saved = image.save(&device, "PNG") && device.flush() && device.error() == QFile::NoError;
+    }
+  }
+  if (!saved) {
+    error = "cannot write " + path + ": the PNG could not be written";
+    return false;
+  }
+  if (!file.Commit()) {
+    error = file.Error();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunHell(int argc, char** argv) {
+  for (int i = 0; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      HellUsage(std::cout);
+      return 0;
+    }
+  }
+  HellArguments args;
+  std::string error;
+  if (!ParseHellArguments(argc, argv, args, error)) {
+    std::cerr << "tarnwick-cli hell: " << error << " (try tarnwick-cli hell --help)\n";
+    return 2;
+  }
+  const WavHellResult render = RenderHellOfWav(args.wav, args.sensitivity, args.threshold);
+  if (!render.picture) {
+    std::cerr << "tarnwick-cli hell: " << render.error << "\n";
+    return 1;
+  }
+  if (!SavePng(ImageOf(*render.picture), args.png, error)) {
+    std::cerr << "tarnwick-cli hell: " << error << "\n";
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace tarnwick::cli

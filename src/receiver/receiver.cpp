@@ -1,20 +1,83 @@
 #include "receiver/receiver.h"
 
+#include <string>
+
+#include "receiver/receiver_settings.h"
+
 namespace tarnwick {
 
 Receiver::Receiver(StationState& state, Controls& controls, SoundStreams& streams)
     : state_(state), controls_(controls), streams_(streams) {}
 
-// Placeholder bodies: the receiver is built next.
-void Receiver::SetAnalysisConstants() {}
-void Receiver::ShowFrequencyCaptions() {}
-void Receiver::FillAnalysisWindow() {}
-void Receiver::ClearHellPage() {}
-void Receiver::FillGrayPalette() {}
-void Receiver::SetInitialShading() {}
-void Receiver::Timer2Timer() { streams_.CollectInputBlock(); }
-void Receiver::Timer1Timer() {}
-void Receiver::TrackBar1Change() {}
-void Receiver::TrackBar3Change() {}
+void Receiver::SetAnalysisConstants() {
+  ApplyAnalysisConstants(state_);
+}
+
+void Receiver::ShowFrequencyCaptions() {
+  const StripEdgeFrequencies edges = StripEdgesOf(state_);
+  state_.TextScratch = std::to_string(edges.bottom);
+  controls_.SetCaption(Component::Label6, state_.TextScratch);
+  state_.TextScratch = std::to_string(edges.top);
+  controls_.SetCaption(Component::Label5, state_.TextScratch);
+}
+
+void Receiver::FillAnalysisWindow() {
+  FillAnalysisTaper(state_.AnalysisWindow);
+}
+
+void Receiver::ClearHellPage() {
+  controls_.SetVisible(Component::Image2, true);
+  image2_.FillWhite();
+  state_.HellRow = 13;
+}
+
+void Receiver::FillGrayPalette() {
+  FillGreyLevels(state_.GrayPalette);
+}
+
+void Receiver::SetInitialShading() {
+  state_.DisplayGain = GainOfSensitivity(controls_.Position(Component::TrackBar1));
+  state_.DisplayThreshold = 0.0f;
+}
+
+void Receiver::Timer2Timer() {
+  streams_.CollectInputBlock();
+  if (!state_.InputBlockReady) return;
+  // The poll stays off for the pass, so a slow pass is never entered twice.
+  controls_.SetEnabled(Component::Timer2, false);
+  AnalyseInputBlock(state_, image3_, image2_, *this);
+  state_.InputBlockReady = false;
+  controls_.SetEnabled(Component::Timer2, true);
+}
+
+void Receiver::InputOverload() {
+  // Red from this block until the next tick of the one-shot Timer1: a flash per loud block.
+  controls_.SetColour(Component::Label7, kRed);
+  controls_.SetEnabled(Component::Timer1, true);
+}
+
+void Receiver::AppendRecord() {
+  if (appendRecord_) appendRecord_();
+}
+
+void Receiver::Timer1Timer() {
+  controls_.SetColour(Component::Label7, kLampGreen);
+  controls_.SetEnabled(Component::Timer1, false);
+}
+
+void Receiver::TrackBar1Change() {
+  state_.DisplayGain = GainOfSensitivity(controls_.Position(Component::TrackBar1));
+  ReturnFocusToTyping();
+}
+
+void Receiver::TrackBar3Change() {
+  state_.DisplayThreshold = static_cast<float>(controls_.Position(Component::TrackBar3));
+  ReturnFocusToTyping();
+}
+
+void Receiver::ReturnFocusToTyping() {
+  // In the recording viewer the transmit text box is hidden; the focus stays on the slider.
+  if (state_.LiveViewActive) controls_.GiveFocus(Component::Memo1);
+}
 
 }  // namespace tarnwick

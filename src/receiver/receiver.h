@@ -1,15 +1,19 @@
 #pragma once
 
+#include <functional>
+
 #include "audio/sound_streams.h"
 #include "core/controls.h"
 #include "core/pixel_surface.h"
 #include "core/station_state.h"
+#include "receiver/analysis_pass.h"
 
 namespace tarnwick {
 
 // The receive side on the window's thread: the analysis pass of each captured block, the
 // spectrum strip, the ten Hell channels, the overload lamp and the two shading sliders.
-class Receiver {
+// The pictures are plain pixel memory; the window polls their Generation() and redraws.
+class Receiver : private AnalysisEvents {
  public:
   static constexpr int kStripWidth = 30;
   static constexpr int kStripHeight = 256;
@@ -17,6 +21,8 @@ class Receiver {
   static constexpr int kHellHeight = 280;
 
   Receiver(StationState& state, Controls& controls, SoundStreams& streams);
+  Receiver(const Receiver&) = delete;
+  Receiver& operator=(const Receiver&) = delete;
 
   // Settings step: the analysis constants, the frequency captions, the taper.
   void SetAnalysisConstants();
@@ -24,22 +30,32 @@ class Receiver {
   void FillAnalysisWindow();
 
   // Start-up steps of the displays.
-  void ClearHellPage();        // Image2 shown and white, HellRow 13
+  void ClearHellPage();  // Image2 shown and white, HellRow 13
   void FillGrayPalette();
-  void SetInitialShading();    // gain from the Sensitivity slider, threshold 0
+  void SetInitialShading();  // gain from the Sensitivity slider, threshold 0
 
   void Timer2Timer();  // the receive poll: one analysis pass when a block is waiting
   void Timer1Timer();  // end of the overload flash
   void TrackBar1Change();
   void TrackBar3Change();
 
+  // The recording's turn in every pass, with SpectrumRow filled and before the Hell column.
+  // Until the recorder is wired in, the pass calls nothing there.
+  void SetAppendRecord(std::function<void()> append) { appendRecord_ = std::move(append); }
+
   PixelSurface& Image2() { return image2_; }  // the Hell display
   PixelSurface& Image3() { return image3_; }  // the spectrum strip
 
  private:
+  // What the pass reports, as the window shows it.
+  void InputOverload() override;
+  void AppendRecord() override;
+  void ReturnFocusToTyping();
+
   StationState& state_;
   Controls& controls_;
   SoundStreams& streams_;
+  std::function<void()> appendRecord_;
   PixelSurface image2_{kHellWidth, kHellHeight};
   PixelSurface image3_{kStripWidth, kStripHeight};
 };

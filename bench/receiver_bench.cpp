@@ -1,0 +1,154 @@
+// What one received block costs, and what the Hell picture of a full 45-minute recording costs.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "audio/wav_file.h"
+#include "core/pixel_surface.h"
+#include "receiver/analysis_pass.h"
+#include "receiver/fft.h"
+#include "receiver/offline_receiver.h"
+#include "receiver/receiver.h"
+#include "receiver/receiver_settings.h"
+#include "receiver/wav_hell.h"
+
+namespace tarnwick {
+namespace {
+
+constexpr int kFullRecordingBlocks = 7294;
+
+// A 1000 Hz tone keyed on and off in a pattern, under noise: every row and pixel has work.
+std::int16_t KeyedSample(std::int64_t n, std::uint32_t& noise) {
+  noise = noise * 1664525u + 1013904223u;
+  const double hiss = static_cast<double>(static_cast<int>(noise >> 20) - 2048);
+  const bool keyed = (n / kBlockLength) % 7 < 3;
+  const double tone =
+      keyed ? 8000.0 * std::sin(2 * std::numbers::pi * 1000.0 * n / kSampleRate) : 0.0;
+  return static_cast<std::int16_t>(tone + hiss);
+}
+
+AudioBlock KeyedBlock(int index) {
+  AudioBlock block{};
+  std::uint32_t noise = 12345u + static_cast<std::uint32_t>(index);
+  for (int i = 0; i < kBlockLength; ++i)
+    block[i] = KeyedSample(std::int64_t{index} * kBlockLength + i, noise);
+  return block;
+}
+
+// A station state as start-up leaves it.
+std::unique_ptr<StationState> StartedState() {
+  auto state = std::make_unique<StationState>();
+  ApplyAnalysisConstants(*state);
+  FillAnalysisTaper(state->AnalysisWindow);
+  FillGreyLevels(state->GrayPalette);
+  state->DisplayGain = GainOfSensitivity(kStartSensitivity);
+  state->HellRow = 13;
+  return state;
+}
+
+void BM_RunFft(benchmark::State& bench) {
+  auto state = StartedState();
+  state->InputBlock = KeyedBlock(0);
+  SlideAndDecimate(*state);
+  TaperSampleWindow(*state);
+  const auto input = state->FftData;
+  for (auto _ : bench) {
+    state->FftData = input;
+    RunFft(state->FftData.data(), kBlockLength);
+    benchmark::DoNotOptimize(state->FftData.data());
+  }
+}
+BENCHMARK(BM_RunFft)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+// The computation of a pass without its painting: slide and decimate, taper, transform, rows.
+void BM_AnalysisPass(benchmark::State& bench) {
+  auto state = StartedState();
+  const AudioBlock blocks[2] = {KeyedBlock(0), KeyedBlock(1)};
+  int next = 0;
+  for (auto _ : bench) {
+    state->InputBlock = blocks[next];
+    next ^= 1;
+    state->InputPos = 0;
+    benchmark::DoNotOptimize(SlideAndDecimate(*state));
+    TaperSampleWindow(*state);
+    RunFft(state->FftData.data(), kBlockLength);
+    const int rows = SpectrumRowCount(*state);
+    for (int r = 0; r < rows; ++r) state->SpectrumRow[r] = SpectrumRowValue(*state, r);
+    benchmark::DoNotOptimize(state->SpectrumRow.data());
+  }
+}
+BENCHMARK(BM_AnalysisPass)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+// The whole pass as the receive poll runs it: strip, rows, Hell column.
+void BM_AnalysisPassWithPainting(benchmark::State& bench) {
+  auto state = StartedState();
+  PixelSurface strip(Receiver::kStripWidth, Receiver::kStripHeight);
+  PixelSurface hell(Receiver::kHellWidth, Receiver::kHellHeight);
+  IgnoredAnalysisEvents events;
+  const AudioBlock blocks[2] = {KeyedBlock(0), KeyedBlock(1)};
+  int next = 0;
+  for (auto _ : bench) {
+    state->InputBlock = blocks[next];
+    next ^= 1;
+    AnalyseInputBlock(*state, strip, hell, events);
+    benchmark::DoNotOptimize(hell.Data());
+  }
+}
+BENCHMARK(BM_AnalysisPassWithPainting)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+// A full 45-minute recording as a WAV file in the temporary folder, made once.
+class FullRecordingWav {
+ public:
+  FullRecordingWav()
+      : path_(std::filesystem::temp_directory_path() /
+              ("tarnwick-bench-" + std::to_string(getpid()) + ".wav")) {
+    WavWriter writer;
+    if (!writer.Open(path_.string())) return;
+    std::vector<std::int16_t> block(kBlockLength);
+    std::uint32_t noise = 1;
+    for (std::int64_t b = 0; b < kFullRecordingBlocks; ++b) {
+      for (int i = 0; i < kBlockLength; ++i) block[i] = KeyedSample(b * kBlockLength + i, noise);
+      writer.Write(block.data(), kBlockLength);
+    }
+    ok_ = writer.Close();
+  }
+  ~FullRecordingWav() {
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+  }
+  const std::filesystem::path& Path() const { return path_; }
+  bool Ok() const { return ok_; }
+
+ private:
+  std::filesystem::path path_;
+  bool ok_ = false;
+};
+
+// What `tarnwick-cli hell` spends before the PNG: read 7294 blocks, analyse and paint them.
+void BM_HellOfFullRecordingWav(benchmark::State& bench) {
+  static const FullRecordingWav wav;
+  if (!wav.Ok()) {
+    bench.SkipWithError("cannot write the temporary WAV file");
+    return;
+  }
+  for (auto _ : bench) {
+    const WavHellResult render = RenderHellOfWav(wav.Path(), kStartSensitivity, kStartThreshold);
+    if (!render.picture) {
+      bench.SkipWithError(render.error.c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(render.picture->Data());
+  }
+}
+BENCHMARK(BM_HellOfFullRecordingWav)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+
+}  // namespace
+}  // namespace tarnwick
+
+BENCHMARK_MAIN();

@@ -1,0 +1,35 @@
+#include "receiver/live_display.h"
+
+#include "receiver/shading.h"
+
+namespace tarnwick {
+
+void ScrollSpectrumStrip(PixelSurface& strip) {
+  strip.ScrollLeftOne();
+}
+
+void PaintStripRow(const StationState& state, PixelSurface& strip, int row, float value) {
+  const bool marker = row == kStripMarkerLow || row == kStripMarkerHigh;
+  strip.SetPixel(strip.Width() - 1, row, marker ? kRed : ShadeOf(state, value));
+}
+
+void PaintHellColumn(StationState& state, PixelSurface& hell) {
+  const int x = hell.Width() - 1;
+  for (int k = 0; k < kHellChannels; ++k) {
+    const float lower = state.SpectrumRow[kHellFirstRow + 2 * k];
+    const float upper = state.SpectrumRow[kHellFirstRow + 2 * k + 1];
+    // A signal between the two rows shows by the stronger; on a tie the upper row's value.
+    const float value = lower > upper ? lower : upper;
+    const Rgb shade = ShadeOf(state, value);
+    const int top = kHellChannelHeight * k + state.HellRow;
+    hell.SetPixel(x, top, shade);
+    hell.SetPixel(x, top + kHellCellHeight, shade);
+  }
+  state.HellRow -= 1;
+  if (state.HellRow < 0) {
+    state.HellRow = kHellCellHeight - 1;
+    hell.ScrollLeftOne();
+  }
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,56 @@
+#include "receiver/receiver_settings.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace tarnwick {
+
+namespace {
+constexpr double kTwoPi = 6.2831852;
+
+// One point of the 2048-point raised cosine, counted from its zero at i = 1.
+float RaisedCosine(int i) {
+  return static_cast<float>((1.0 - std::cos(kTwoPi * (i - 1) / 2048.0)) / 2.0);
+}
+}  // namespace
+
+void ApplyAnalysisConstants(StationState& state) {
+  state.HalfWindowLength = 2048;
+  state.FftScale = 2048.0f;
+  state.FirstBin = 489;
+  state.LastBin = 1000;
+}
+
+void FillAnalysisTaper(std::array<float, kBlockLength>& window) {
+  // Rising half on 0..1023, flat middle, then the falling half of the same curve (its points
+  // 1024..2047) on 3072..4095. Entry 0 is the curve at -1, just before its zero, so the
+  // taper has no step at the oldest sample of the window.
+  for (int i = 0; i < 1024; ++i) window[i] = RaisedCosine(i);
+  for (int i = 1024; i < 3072; ++i) window[i] = 1.0f;
+  for (int i = 1024; i < 2048; ++i) window[i + 2048] = RaisedCosine(i);
+}
+
+void FillGreyLevels(std::array<Rgb, 256>& palette) {
+  for (int l = 0; l < 256; ++l) {
+    const auto level = static_cast<std::uint8_t>(l);
+    palette[l] = Rgb{level, level, level};
+  }
+}
+
+float GainOfSensitivity(int position) {
+  // Squared in 64 bits: a slider position never overflows, whatever the window reports.
+  const std::int64_t squared = static_cast<std::int64_t>(position) * position;
+  return static_cast<float>(squared) * 0.00005f;
+}
+
+StripEdgeFrequencies StripEdgesOf(const StationState& state) {
+  // Whole hertz of a bin: bin × 11025 / (2 × 4096), truncated, in unsigned arithmetic.
+  const unsigned perBinDivisor = static_cast<unsigned>(state.HalfWindowLength) * 4u;
+  if (perBinDivisor == 0) return {};
+  StripEdgeFrequencies edges;
+  edges.bottom = (static_cast<unsigned>(state.LastBin) + 1u) * 11025u / perBinDivisor;
+  edges.top = static_cast<unsigned>(state.FirstBin) * 11025u / perBinDivisor;
+  return edges;
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <QImage>
+#include <QString>
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "fakes/fake_station.h"
+#include "receiver/wav_hell.h"
+#include "receiver/wav_record.h"
+#include "test_signals.h"
+
+namespace tarnwick {
+namespace {
+
+using testing::TempFolder;
+using testing::WriteWav;
+
+std::string FileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct CliRun {
+  int exit = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs the built tarnwick-cli with `args`, in `folder`.
+CliRun RunCli(const std::filesystem::path& folder, const std::vector<std::string>& args) {
+  std::string command = "cd '" + folder.string() + "' && '" TARNWICK_CLI "'";
+  for (const auto& a : args) command += " '" + a + "'";
+  command += " >'" + (folder / ".stdout").string() + "' 2>'" + (folder / ".stderr").string() + "'";
+  const int status = std::system(command.c_str());
+  CliRun run;
+  run.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = FileText(folder / ".stdout");
+  run.err = FileText(folder / ".stderr");
+  std::filesystem::remove(folder / ".stdout");
+  std::filesystem::remove(folder / ".stderr");
+  return run;
+}
+
+std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) {
+    names.push_back(e.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(WriteWav(Path("good.wav"), testing::NoisyTone(30 * 4096 + 77, 9)));
+    ASSERT_TRUE(WriteWav(Path("rate8000.wav"), std::vector<std::int16_t>(4 * 4096), 8000));
+    ASSERT_TRUE(WriteWav(Path("stereo.wav"), std::vector<std::int16_t>(8 * 4096), 11025, 2));
+    ASSERT_TRUE(WriteWav(Path("short.wav"), std::vector<std::int16_t>(100)));
+    inputs = FolderEntries(folder.Path());
+  }
+  std::filesystem::path Path(const std::string& name) const { return folder.Path() / name; }
+
+  TempFolder folder;
+  std::vector<std::string> inputs;
+};
+
+struct FailingRun {
+  std::string name;
+  std::vector<std::string> args;
+  int exit;
+  std::string says;
+};
+void PrintTo(const FailingRun& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class CliRefuses : public CliTest, public ::testing::WithParamInterface<FailingRun> {};
+
+TEST_P(CliRefuses, WithOneLineOnStderrAndNoOutput) {
+  const CliRun run = RunCli(folder.Path(), GetParam().args);
+  EXPECT_EQ(run.exit, GetParam().exit);
+  EXPECT_NE(run.err.find(GetParam().says), std::string::npos) << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_EQ(run.err.back(), '\n');
+  EXPECT_EQ(FolderEntries(folder.Path()), inputs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, CliRefuses,
+    ::testing::Values(
+        FailingRun{"RecordMissingInput", {"record", "absent.wav", "out.dat"}, 1, "absent.wav"},
+        FailingRun{"RecordRate8000", {"record", "rate8000.wav", "out.dat"}, 1, "8000 samples/s"},
+        FailingRun{"RecordStereo", {"record", "stereo.wav", "out.dat"}, 1, "2 channel(s)"},
+        FailingRun{"RecordIntoMissingFolder",
+                   {"record", "good.wav", "nowhere/out.dat"},
+                   1,
+                   "cannot write nowhere/out.dat"},
+        FailingRun{"RecordOneArgument", {"record", "good.wav"}, 2, "expected IN.wav OUT.dat"},
+        FailingRun{"HellMissingInput", {"hell", "absent.wav", "out.png"}, 1, "absent.wav"},
+        FailingRun{"HellStereo", {"hell", "stereo.wav", "out.png"}, 1, "2 channel(s)"},
+        FailingRun{"HellShorterThanABlock", {"hell", "short.wav", "out.png"}, 1, "no whole block"},
+        FailingRun{"HellIntoMissingFolder",
+                   {"hell", "good.wav", "nowhere/out.png"},
+                   1,
+                   "cannot write nowhere/out.png"},
+        FailingRun{"SensitivityZero",
+                   {"hell", "good.wav", "out.png", "--sensitivity", "0"},
+                   2,
+                   "--sensitivity must be a whole number from 1 to 100, not '0'"},
+        FailingRun{"SensitivityAboveRange",
+                   {"hell", "good.wav", "out.png", "--sensitivity", "101"},
+                   2,
+                   "not '101'"},
+        FailingRun{"SensitivityNotANumber",
+                   {"hell", "good.wav", "out.png", "--sensitivity", "10x"},
+                   2,
+                   "not '10x'"},
+        FailingRun{"ThresholdNegative",
+                   {"hell", "good.wav", "out.png", "--threshold", "-1"},
+                   2,
+                   "--threshold must be a whole number from 0 to 100, not '-1'"},
+        FailingRun{"ThresholdWithoutValue",
+                   {"hell", "good.wav", "out.png", "--threshold"},
+                   2,
+                   "--threshold needs a value"},
+        FailingRun{"UnknownOption", {"hell", "good.wav", "out.png", "--gain", "3"}, 2, "--gain"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(CliTest, EachCommandExplainsItself) {
+  for (const std::string command : {"record", "hell"}) {
+    const CliRun run = RunCli(folder.Path(), {command, "--help"});
+    EXPECT_EQ(run.exit, 0);
+    EXPECT_NE(run.out.find("usage: tarnwick-cli " + command), std::string::npos) << run.out;
+    EXPECT_TRUE(run.err.empty());
+  }
+}
+
+TEST_F(CliTest, RecordWritesTheSameFileAsTheLibrary) {
+  const CliRun run = RunCli(folder.Path(), {"record", "good.wav", "out.dat"});
+  ASSERT_EQ(run.exit, 0) << run.err;
+  EXPECT_TRUE(run.err.empty());
+  ASSERT_TRUE(RecordWavFile(Path("good.wav"), Path("reference.dat")).ok);
+  EXPECT_EQ(std::filesystem::file_size(Path("out.dat")), 30u * 1024u);
+  EXPECT_EQ(FileText(Path("out.dat")), FileText(Path("reference.dat")));
+}
+
+TEST_F(CliTest, HellWritesThePictureOfTheLibraryAsPng) {
+  const CliRun run = RunCli(
+      folder.Path(), {"hell", "good.wav", "out.png", "--sensitivity", "40", "--threshold", "3"});
+  ASSERT_EQ(run.exit, 0) << run.err;
+  const WavHellResult render = RenderHellOfWav(Path("good.wav"), 40, 3);
+  ASSERT_TRUE(render.picture);
+
+  QImage image;
+  ASSERT_TRUE(image.load(QString::fromStdString(Path("out.png").string()), "PNG"));
+  ASSERT_EQ(image.width(), 3);
+  ASSERT_EQ(image.height(), 280);
+  int marked = 0;
+  for (int y = 0; y < 280; ++y) {
+    for (int x = 0; x < 3; ++x) {
+      const Rgb want = render.picture->Pixel(x, y);
+      const QRgb got = image.pixel(x, y);
+      ASSERT_EQ(qRed(got), want.red) << x << "," << y;
+      ASSERT_EQ(qGreen(got), want.green) << x << "," << y;
+      ASSERT_EQ(qBlue(got), want.blue) << x << "," << y;
+      if (want != kWhite) ++marked;
+    }
+  }
+  EXPECT_GT(marked, 0);
+}
+
+}  // namespace
+}  // namespace tarnwick
