@@ -9,6 +9,7 @@ class NoCapture : public CaptureDevice {
   void AddBuffer(int, std::int16_t*) override {}
   void Start() override {}
   void Reset() override {}
+  void Close() override {}
 };
 class NoPlayback : public PlaybackDevice {
  public:
@@ -16,6 +17,7 @@ class NoPlayback : public PlaybackDevice {
   void Write(int, const std::int16_t*) override {}
   void Pause() override {}
   void Restart() override {}
+  void Close() override {}
 };
 }  // namespace
 

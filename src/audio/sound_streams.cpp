@@ -8,6 +8,11 @@ SoundStreams::SoundStreams(StationState& state, Controls& controls, CaptureDevic
                            PlaybackDevice& playback, WindowThread& window)
     : state_(state), controls_(controls), capture_(capture), playback_(playback), window_(window) {}
 
+SoundStreams::~SoundStreams() {
+  capture_.Close();
+  playback_.Close();
+}
+
 void SoundStreams::OpenPlayback(int rate) {
   // A missing output is not reported: a transmission then simply plays nothing.
   playbackOpen_ = playback_.Open(
@@ -17,8 +22,8 @@ void SoundStreams::OpenPlayback(int rate) {
 }
 
 void SoundStreams::OpenCapture(int rate) {
-  captureOpen_ = capture_.Open(
-      rate, [this](int index) { CaptureCallback(SoundMessage::CaptureData, index); });
+  captureOpen_ =
+      capture_.Open(rate, [this](int index) { CaptureCallback(SoundMessage::CaptureData, index); });
   if (!captureOpen_) {
     controls_.MessageBox(kAudioInputTitle, "Cannot Open Audio Input Device");
     return;

@@ -177,5 +177,28 @@ TEST_F(SoundStreamsTest, AMissingOutputIsSilentAndNothingIsEverPlayed) {
   EXPECT_FALSE(playback.PlayOne());
 }
 
+// The devices' threads call back into the streams and write into their buffers, so the
+// streams must not go away while a device can still do so.
+TEST(SoundStreamsLifetimeTest, GoingAwayClosesBothDevicesFirst) {
+  auto state = std::make_unique<StationState>();
+  FakeControls controls;
+  FakeCaptureDevice capture;
+  FakePlaybackDevice playback;
+  FakeWindowThread window;
+  auto streams = std::make_unique<SoundStreams>(*state, controls, capture, playback, window);
+  streams->OpenPlayback(kSampleRate);
+  streams->OpenCapture(kSampleRate);
+  state->TxActive = true;
+  streams->QueueSilentBlocks();
+  streams->RestartPlayback();
+
+  streams.reset();
+  EXPECT_FALSE(capture.IsOpen());
+  EXPECT_FALSE(playback.IsOpen());
+  EXPECT_FALSE(capture.Finish(BlockOf(1))) << "a block was handed to streams that are gone";
+  EXPECT_FALSE(playback.PlayOne());
+  EXPECT_EQ(window.PendingCount(), 0u);
+}
+
 }  // namespace
 }  // namespace tarnwick
