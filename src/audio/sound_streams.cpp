@@ -47,13 +47,14 @@ void SoundStreams::CaptureCallback(SoundMessage message, int index) {
 void SoundStreams::CaptureBlockDone(int index) {
   // Runs on the device's thread. The buffer is ours again until we queue it, so it is
   // copied whole first; then the card gets it back before the window has even looked.
+  // The block and its ready mark change in one step: were they apart, a poll in between would
+  // take this block under the previous block's mark and then find it marked once more.
   {
     std::lock_guard lock(handOverMutex_);
     handOverBlock_ = captureBuffers_[index];
+    handOverReady_ = true;
   }
   capture_.AddBuffer(index, captureBuffers_[index].data());
-  std::lock_guard lock(handOverMutex_);
-  handOverReady_ = true;
 }
 
 bool SoundStreams::CollectInputBlock() {
