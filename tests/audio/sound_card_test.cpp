@@ -4,6 +4,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -86,6 +89,94 @@ TEST(SoundCardTest, TheDefaultDevicesOpenOrFailQuietly) {
   if (!captureOpen && !playbackOpen) {
     EXPECT_EQ(said, "") << "the sound libraries talked on the terminal";
   }
+}
+
+// Waits for `condition`, giving up after ten seconds.
+template <typename Condition>
+bool WaitFor(Condition condition) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > giveUp) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// ALSA's "null" plugin as the default device stands in for a card, so that the real callbacks,
+// service threads and PortAudio streams run even where there is no card. It takes and gives
+// samples as fast as it is asked, so blocks go round quickly.
+class NullCardTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* home = std::getenv("HOME")) savedHome = home;
+    hadHome = std::getenv("HOME") != nullptr;
+    std::ofstream(folder.Path() / ".asoundrc") << "pcm.!default { type null }\n";
+    setenv("HOME", folder.Path().c_str(), 1);
+  }
+  void TearDown() override {
+    if (hadHome) {
+      setenv("HOME", savedHome.c_str(), 1);
+    } else {
+      unsetenv("HOME");
+    }
+  }
+
+  TempFolder folder;
+  std::string savedHome;
+  bool hadHome = false;
+};
+
+TEST_F(NullCardTest, BlocksGoRoundThroughTheRealCallbacks) {
+  SoundDevices devices = MakeSoundDevices(SoundOptions{});
+  ASSERT_EQ(devices.error, "");
+  CaptureDevice& capture = *devices.capture;
+  PlaybackDevice& playback = *devices.playback;
+  std::array<AudioBlock, 2> buffers{};
+  std::mutex mutex;
+  std::vector<int> captured;
+  std::vector<int> played;
+  const bool captureOpen = capture.Open(kSampleRate, [&](int index) {
+    {
+      std::lock_guard lock(mutex);
+      captured.push_back(index);
+    }
+    capture.AddBuffer(index, buffers[index].data());
+  });
+  AudioBlock tone;
+  tone.fill(1000);
+  const bool playbackOpen = playback.Open(kSampleRate, [&](int index) {
+    {
+      std::lock_guard lock(mutex);
+      played.push_back(index);
+    }
+    playback.Write(index, tone.data());
+  });
+  if (!captureOpen || !playbackOpen) GTEST_SKIP() << "this ALSA has no null plugin";
+  auto count = [&](const std::vector<int>& v) {
+    std::lock_guard lock(mutex);
+    return v.size();
+  };
+
+  capture.AddBuffer(0, buffers[0].data());
+  capture.AddBuffer(1, buffers[1].data());
+  capture.Start();
+  playback.Write(0, tone.data());
+  playback.Write(1, tone.data());
+  playback.Restart();
+  ASSERT_TRUE(WaitFor([&] { return count(captured) >= 4 && count(played) >= 4; }));
+
+  capture.Reset();  // the queued buffers come back here, on this thread, before it returns
+  playback.Pause();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // announcements under way end
+  const std::size_t capturedAtStop = count(captured);
+  const std::size_t playedAtPause = count(played);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(count(captured), capturedAtStop) << "captured after Reset";
+  EXPECT_EQ(count(played), playedAtPause) << "played while paused";
+
+  std::lock_guard lock(mutex);
+  for (std::size_t k = 0; k < captured.size(); ++k) EXPECT_EQ(captured[k], static_cast<int>(k % 2));
+  for (std::size_t k = 0; k < played.size(); ++k) EXPECT_EQ(played[k], static_cast<int>(k % 2));
 }
 
 TEST(SoundCardTest, TheDeviceListIsWrittenWithOrWithoutACard) {
