@@ -51,8 +51,7 @@ class SampleRing {
                                     read_.load(std::memory_order_relaxed));
   }
 
-  // Either side: samples written but not yet read (exact for the writer, a lower bound of
-  // what is already gone for anybody else).
+  // Writer: samples written but not yet read, at most what the reader still has to take.
   std::size_t Fill() const {
     const std::uint64_t read = read_.load(std::memory_order_acquire);
     return static_cast<std::size_t>(written_.load(std::memory_order_acquire) - read);

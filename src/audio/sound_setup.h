@@ -30,7 +30,8 @@ struct SoundDevices {
 // Builds the devices the options name. Always returns both devices. A sound card that is
 // missing or cannot be opened is not an error here: its Open fails, and the station reports
 // that as it reports any missing sound card. The sound card devices share one PortAudio
-// session, which ends with the last of them.
+// session, which ends with the last of them. The devices must outlive the station's
+// SoundStreams, whose end closes them (so declare them before the station).
 SoundDevices MakeSoundDevices(const SoundOptions& options);
 
 // Writes the sound card devices that the station can use, one a line: index, name, host
