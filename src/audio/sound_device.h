@@ -7,6 +7,9 @@
 
 namespace tarnwick {
 
+// Each stream circulates two buffers, index 0 and 1; the devices accept no other index.
+inline constexpr int kStreamBuffers = 2;
+
 // The sound card's input, as the block circulation needs it: buffers of one block each are
 // queued, filled in queue order, and each finished buffer is announced by its index.
 //
@@ -27,7 +30,11 @@ class CaptureDevice {
   virtual void Start() = 0;
   // Stops filling and hands every queued buffer back as finished, each through `done`, in
   // queue order, before returning. The unfilled part of a buffer keeps its old samples.
+  // Not to be called from inside `done`.
   virtual void Reset() = 0;
+  // Stops the device for good: once it returns, no `done` is running or will come, so the
+  // owner of the buffers and of `done` may go away. Harmless when never opened.
+  virtual void Close() = 0;
 };
 
 // The sound card's output: buffers of one block each are queued and played in queue order,
@@ -45,6 +52,8 @@ class PlaybackDevice {
   // Halts and resumes playback; queued buffers stay queued, nothing is dropped.
   virtual void Pause() = 0;
   virtual void Restart() = 0;
+  // As for the capture device: no `done` runs or comes after it returns.
+  virtual void Close() = 0;
 };
 
 }  // namespace tarnwick

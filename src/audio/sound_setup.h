@@ -20,13 +20,22 @@ struct SoundOptions {
 struct SoundDevices {
   std::unique_ptr<CaptureDevice> capture;
   std::unique_ptr<PlaybackDevice> playback;
+  // Empty when the options can be used. Otherwise one line saying what is wrong: a capture
+  // WAV file that cannot be read or is not 16-bit mono at 11025 samples/s, a playback WAV
+  // file that cannot be written, a pace out of bounds, or a named sound card device that
+  // does not exist. The station then refuses to start.
+  std::string error;
 };
 
-// Builds the devices the options name. A device that cannot be had is still returned; its
-// Open fails, and the station reports that as it reports any missing sound card.
+// Builds the devices the options name. Always returns both devices. A sound card that is
+// missing or cannot be opened is not an error here: its Open fails, and the station reports
+// that as it reports any missing sound card. The sound card devices share one PortAudio
+// session, which ends with the last of them. The devices must outlive the station's
+// SoundStreams, whose end closes them (so declare them before the station).
 SoundDevices MakeSoundDevices(const SoundOptions& options);
 
-// Writes the sound card devices that the station can use, one a line.
+// Writes the sound card devices that the station can use, one a line: index, name, host
+// API, input and output channels, and the defaults.
 void ListSoundDevices(std::ostream& out);
 
 }  // namespace tarnwick

@@ -8,6 +8,11 @@ SoundStreams::SoundStreams(StationState& state, Controls& controls, CaptureDevic
                            PlaybackDevice& playback, WindowThread& window)
     : state_(state), controls_(controls), capture_(capture), playback_(playback), window_(window) {}
 
+SoundStreams::~SoundStreams() {
+  capture_.Close();
+  playback_.Close();
+}
+
 void SoundStreams::OpenPlayback(int rate) {
   // A missing output is not reported: a transmission then simply plays nothing.
   playbackOpen_ = playback_.Open(
@@ -17,8 +22,8 @@ void SoundStreams::OpenPlayback(int rate) {
 }
 
 void SoundStreams::OpenCapture(int rate) {
-  captureOpen_ = capture_.Open(
-      rate, [this](int index) { CaptureCallback(SoundMessage::CaptureData, index); });
+  captureOpen_ =
+      capture_.Open(rate, [this](int index) { CaptureCallback(SoundMessage::CaptureData, index); });
   if (!captureOpen_) {
     controls_.MessageBox(kAudioInputTitle, "Cannot Open Audio Input Device");
     return;
@@ -42,13 +47,14 @@ void SoundStreams::CaptureCallback(SoundMessage message, int index) {
 void SoundStreams::CaptureBlockDone(int index) {
   // Runs on the device's thread. The buffer is ours again until we queue it, so it is
   // copied whole first; then the card gets it back before the window has even looked.
+  // The block and its ready mark change in one step: were they apart, a poll in between would
+  // take this block under the previous block's mark and then find it marked once more.
   {
     std::lock_guard lock(handOverMutex_);
     handOverBlock_ = captureBuffers_[index];
+    handOverReady_ = true;
   }
   capture_.AddBuffer(index, captureBuffers_[index].data());
-  std::lock_guard lock(handOverMutex_);
-  handOverReady_ = true;
 }
 
 bool SoundStreams::CollectInputBlock() {

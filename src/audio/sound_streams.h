@@ -16,8 +16,8 @@ namespace tarnwick {
 enum class SoundMessage {
   Opened,
   Closed,
-  CaptureData,    // a capture buffer is full
-  PlaybackDone,   // a playback buffer has been played
+  CaptureData,   // a capture buffer is full
+  PlaybackDone,  // a playback buffer has been played
 };
 
 // The circulation of the two capture and the two playback buffers.
@@ -35,6 +35,8 @@ class SoundStreams {
  public:
   SoundStreams(StationState& state, Controls& controls, CaptureDevice& capture,
                PlaybackDevice& playback, WindowThread& window);
+  // Closes both devices first: their threads write into our buffers and call back into us.
+  ~SoundStreams();
   SoundStreams(const SoundStreams&) = delete;
   SoundStreams& operator=(const SoundStreams&) = delete;
 

@@ -20,8 +20,8 @@ bool WavReader::Open(const std::string& path) {
   if (major != SF_FORMAT_WAV || sub != SF_FORMAT_PCM_16 || info.channels != 1 ||
       info.samplerate != kSampleRate) {
     error_ = path + " is not a 16-bit mono WAV file at 11025 samples/s (it has " +
-             std::to_string(info.channels) + " channel(s) at " +
-             std::to_string(info.samplerate) + " samples/s" +
+             std::to_string(info.channels) + " channel(s) at " + std::to_string(info.samplerate) +
+             " samples/s" +
              (sub == SF_FORMAT_PCM_16 && major == SF_FORMAT_WAV ? "" : ", not 16-bit PCM WAV") +
              ")";
     sf_close(file_);
@@ -42,7 +42,9 @@ bool WavReader::Rewind() {
   return sf_seek(file_, 0, SEEK_SET) == 0;
 }
 
-WavWriter::~WavWriter() { Close(); }
+WavWriter::~WavWriter() {
+  Close();
+}
 
 bool WavWriter::Open(const std::string& path) {
   SF_INFO info{};
@@ -56,6 +58,11 @@ bool WavWriter::Open(const std::string& path) {
   }
   failed_ = false;
   return true;
+}
+
+bool WavWriter::KeepHeaderCurrent() {
+  if (file_ == nullptr) return false;
+  return sf_command(file_, SFC_SET_UPDATE_HEADER_AUTO, nullptr, SF_TRUE) == SF_TRUE;
 }
 
 bool WavWriter::Write(const std::int16_t* samples, std::int64_t count) {

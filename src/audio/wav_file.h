@@ -1,10 +1,10 @@
 #pragma once
 
+#include <sndfile.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include <sndfile.h>
 
 namespace tarnwick {
 
@@ -42,6 +42,9 @@ class WavWriter {
   WavWriter& operator=(const WavWriter&) = delete;
 
   bool Open(const std::string& path);
+  // From now on the header is rewritten after every Write, so that the file is whole at any
+  // moment: for a file that grows while others read it, or a program that may be killed.
+  bool KeepHeaderCurrent();
   bool Write(const std::int16_t* samples, std::int64_t count);
   // True when every sample reached the file.
   bool Close();

@@ -177,5 +177,59 @@ TEST_F(SoundStreamsTest, AMissingOutputIsSilentAndNothingIsEverPlayed) {
   EXPECT_FALSE(playback.PlayOne());
 }
 
+// A capture device on which the window's receive poll runs at the worst moment: while the
+// finished buffer is being queued again, after its copy.
+class PollWhileQueuing : public FakeCaptureDevice {
+ public:
+  std::function<void()> poll;
+  void AddBuffer(int index, std::int16_t* samples) override {
+    if (poll) poll();
+    FakeCaptureDevice::AddBuffer(index, samples);
+  }
+};
+
+TEST(SoundStreamsInterleavingTest, APollDuringTheRequeueTakesEachBlockExactlyOnce) {
+  auto state = std::make_unique<StationState>();
+  FakeControls controls;
+  PollWhileQueuing capture;
+  FakePlaybackDevice playback;
+  FakeWindowThread window;
+  SoundStreams streams(*state, controls, capture, playback, window);
+  std::vector<int> analysed;
+  auto receivePoll = [&] {
+    if (streams.CollectInputBlock()) analysed.push_back(state->InputBlock[0]);
+  };
+  streams.OpenCapture(kSampleRate);
+  capture.poll = receivePoll;
+  capture.Finish(BlockOf(1));
+  capture.Finish(BlockOf(2));
+  capture.poll = nullptr;
+  receivePoll();
+  EXPECT_EQ(analysed, (std::vector<int>{1, 2}));
+}
+
+// The devices' threads call back into the streams and write into their buffers, so the
+// streams must not go away while a device can still do so.
+TEST(SoundStreamsLifetimeTest, GoingAwayClosesBothDevicesFirst) {
+  auto state = std::make_unique<StationState>();
+  FakeControls controls;
+  FakeCaptureDevice capture;
+  FakePlaybackDevice playback;
+  FakeWindowThread window;
+  auto streams = std::make_unique<SoundStreams>(*state, controls, capture, playback, window);
+  streams->OpenPlayback(kSampleRate);
+  streams->OpenCapture(kSampleRate);
+  state->TxActive = true;
+  streams->QueueSilentBlocks();
+  streams->RestartPlayback();
+
+  streams.reset();
+  EXPECT_FALSE(capture.IsOpen());
+  EXPECT_FALSE(playback.IsOpen());
+  EXPECT_FALSE(capture.Finish(BlockOf(1))) << "a block was handed to streams that are gone";
+  EXPECT_FALSE(playback.PlayOne());
+  EXPECT_EQ(window.PendingCount(), 0u);
+}
+
 }  // namespace
 }  // namespace tarnwick

@@ -35,12 +35,20 @@ void FakeCaptureDevice::Reset() {
   for (const Queued& q : handedBack) done(q.index);
 }
 
+void FakeCaptureDevice::Close() {
+  std::lock_guard lock(mutex_);
+  open_ = false;
+  capturing_ = false;
+  queue_.clear();
+  done_ = nullptr;
+}
+
 bool FakeCaptureDevice::Finish(const AudioBlock& block) {
   Queued head{};
   BufferDone done;
   {
     std::lock_guard lock(mutex_);
-    if (!capturing_ || queue_.empty()) return false;
+    if (!open_ || !capturing_ || queue_.empty()) return false;
     head = queue_.front();
     queue_.pop_front();
     std::copy(block.begin(), block.end(), head.samples);
@@ -96,12 +104,19 @@ void FakePlaybackDevice::Restart() {
   paused_ = false;
 }
 
+void FakePlaybackDevice::Close() {
+  std::lock_guard lock(mutex_);
+  open_ = false;
+  queue_.clear();
+  done_ = nullptr;
+}
+
 bool FakePlaybackDevice::PlayOne() {
   int index = 0;
   BufferDone done;
   {
     std::lock_guard lock(mutex_);
-    if (paused_ || queue_.empty()) return false;
+    if (!open_ || paused_ || queue_.empty()) return false;
     index = queue_.front();
     queue_.pop_front();
     played_.insert(played_.end(), slots_[index].begin(), slots_[index].end());

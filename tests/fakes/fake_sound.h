@@ -20,6 +20,9 @@ class FakeCaptureDevice : public CaptureDevice {
   void AddBuffer(int index, std::int16_t* samples) override;
   void Start() override;
   void Reset() override;
+  // Forgets the queue and the notification; a Finish running on another thread at the same
+  // time is not waited for (the tests join their threads first).
+  void Close() override;
 
   // Fills the head buffer with `block` and announces it. False when capture is stopped or no
   // buffer is queued (the samples are then lost, as on a real card).
@@ -53,8 +56,9 @@ class FakePlaybackDevice : public PlaybackDevice {
   void Write(int index, const std::int16_t* samples) override;
   void Pause() override;
   void Restart() override;
+  void Close() override;
 
-  // Plays the buffer at the head of the queue. False when paused or nothing is queued.
+  // Plays the buffer at the head of the queue. False when paused, closed or nothing is queued.
   bool PlayOne();
 
   bool IsOpen() const;

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+#include "audio/buffer_queue.h"
+#include "audio/sample_ring.h"
+#include "audio/sound_device.h"
+
+namespace tarnwick {
+
+// The block engine beneath a sound card's input, apart from the card itself so that it can be
+// driven by hand. The card's real-time callback hands its samples to OnInput, which only puts
+// them into a lock-free ring; a plain thread of ours calls Service every few milliseconds, and
+// that moves them into the queued buffers and announces each full one. So the callback never
+// allocates, locks or waits, and the announcements run where they may take their time.
+class CaptureEngine {
+ public:
+  using BufferDone = CaptureDevice::BufferDone;
+
+  // About 1.5 s of input: the service thread empties the ring every few milliseconds, so only
+  // a thread stalled for that long loses samples.
+  static constexpr std::size_t kRingSamples = 16384;
+
+  // Before the first Service: who is told of each finished buffer.
+  void SetDone(BufferDone done);
+
+  // The card's real-time thread: the samples just recorded. Kept only while capturing; when
+  // the ring is full the rest is lost, as on any card that nobody empties.
+  void OnInput(const std::int16_t* samples, std::size_t count) noexcept;
+
+  // Our service thread: fills the queued buffers in queue order and announces each full one.
+  // With no buffer queued the samples are lost, as they would be on the card.
+  void Service();
+
+  // The CaptureDevice operations.
+  void AddBuffer(int index, std::int16_t* samples);
+  void Start();
+  void Reset();
+
+  bool IsCapturing() const { return capturing_.load(std::memory_order_acquire); }
+
+ private:
+  struct Queued {
+    int index = 0;
+    std::int16_t* samples = nullptr;
+  };
+
+  // Calls `done` with the lock released; Reset waits until it has returned.
+  void Deliver(std::unique_lock<std::mutex>& lock, int index);
+
+  SampleRing<kRingSamples> ring_;
+  std::atomic<bool> capturing_{false};
+
+  std::mutex mutex_;  // the queue, the fill and the reading side of the ring
+  std::condition_variable delivered_;
+  BufferDone done_;
+  BufferQueue<Queued> queue_;
+  std::size_t filled_ = 0;  // samples already in the buffer at the head of the queue
+  std::thread::id delivering_;
+};
+
+}  // namespace tarnwick

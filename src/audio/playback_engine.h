@@ -1,0 +1,78 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+
+#include "audio/buffer_queue.h"
+#include "audio/sample_ring.h"
+#include "audio/sound_device.h"
+#include "core/station_state.h"
+
+namespace tarnwick {
+
+// The block engine beneath a sound card's output, apart from the card so that it can be
+// driven by hand. A plain thread of ours calls Service every few milliseconds: it keeps a
+// short lead of the queued buffers' samples in a lock-free ring and announces each buffer
+// whose last sample the card has taken. The card's real-time callback calls OnOutput, which
+// only takes samples from the ring, or plays silence while paused or when nothing is queued.
+//
+// The card's stream never stops: pausing is silence from the callback while the ring and the
+// queue keep what they hold, so a pause loses nothing and a restart goes on where it stopped.
+class PlaybackEngine {
+ public:
+  using BufferDone = PlaybackDevice::BufferDone;
+
+  // The lead kept in the ring, about 93 ms: it rides out a late service round and a card
+  // that asks for a few hundred samples at once.
+  static constexpr std::size_t kLeadSamples = 1024;
+  static constexpr std::size_t kRingSamples = 4096;
+
+  // Before the first Service: who is told of each played buffer.
+  void SetDone(BufferDone done);
+
+  // The card's real-time thread: `count` samples to play next.
+  void OnOutput(std::int16_t* samples, std::size_t count) noexcept;
+
+  // Our service thread: announces the buffers the card has played, in queue order, then tops
+  // the ring up from the queued buffers.
+  void Service();
+
+  // The PlaybackDevice operations. A Write of a buffer that is still queued replaces its
+  // samples that have not reached the ring yet and silences those that have (at most the
+  // lead), so nothing of the old content is heard after the Write.
+  void Write(int index, const std::int16_t* samples);
+  void Pause() { paused_.store(true, std::memory_order_release); }
+  void Restart() { paused_.store(false, std::memory_order_release); }
+
+  bool IsPaused() const { return paused_.load(std::memory_order_acquire); }
+
+ private:
+  struct Slot {
+    AudioBlock samples{};
+    std::size_t fed = 0;      // samples already given to the ring
+    std::uint64_t start = 0;  // ring position of its first sample, once any was given
+  };
+
+  bool IsQueued(int index);
+  // Plays the ring's samples at positions [from, until) as silence.
+  void Silence(std::uint64_t from, std::uint64_t until);
+  void TopUp();
+
+  SampleRing<kRingSamples> ring_;
+  std::atomic<bool> paused_{true};
+  // The silenced ring positions, low 32 bits of each end packed into one word so that the
+  // callback reads a consistent pair without a lock: from << 32 | until.
+  std::atomic<std::uint64_t> silenced_{0};
+
+  std::mutex mutex_;  // everything below, and the writing side of the ring
+  BufferDone done_;
+  std::array<Slot, kStreamBuffers> slots_{};
+  BufferQueue<int> queue_;  // queued buffers in play order; only the head is ever part-played
+  std::uint64_t silenceFrom_ = 0;
+  std::uint64_t silenceUntil_ = 0;
+};
+
+}  // namespace tarnwick

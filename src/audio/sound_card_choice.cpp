@@ -1,0 +1,87 @@
+#include "audio/sound_card_choice.h"
+
+#include <portaudio.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+namespace tarnwick {
+
+namespace {
+
+bool HasChannels(const PaDeviceInfo& info, SoundDirection direction) {
+  return (direction == SoundDirection::Input ? info.maxInputChannels : info.maxOutputChannels) > 0;
+}
+
+bool IsUsable(int device, SoundDirection direction) {
+  const PaDeviceInfo* info = Pa_GetDeviceInfo(device);
+  return info != nullptr && HasChannels(*info, direction);
+}
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+int DefaultDevice(SoundDirection direction) {
+  const PaHostApiIndex alsa = Pa_HostApiTypeIdToHostApiIndex(paALSA);
+  const PaHostApiInfo* alsaInfo = alsa >= 0 ? Pa_GetHostApiInfo(alsa) : nullptr;
+  if (alsaInfo != nullptr) {
+    for (int i = 0; i < alsaInfo->deviceCount; ++i) {
+      const int device = Pa_HostApiDeviceIndexToDeviceIndex(alsa, i);
+      const PaDeviceInfo* info = Pa_GetDeviceInfo(device);
+      if (info != nullptr && std::string(info->name) == "default" &&
+          HasChannels(*info, direction)) {
+        return device;
+      }
+    }
+  }
+  const int device =
+      direction == SoundDirection::Input ? Pa_GetDefaultInputDevice() : Pa_GetDefaultOutputDevice();
+  return IsUsable(device, direction) ? device : paNoDevice;
+}
+
+}  // namespace
+
+int FindSoundDevice(const std::string& word, SoundDirection direction) {
+  if (word.empty()) return DefaultDevice(direction);
+  if (std::all_of(word.begin(), word.end(), [](unsigned char c) { return std::isdigit(c); })) {
+    int device = paNoDevice;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), device);
+    if (error != std::errc() || end != word.data() + word.size()) return paNoDevice;
+    return device < Pa_GetDeviceCount() && IsUsable(device, direction) ? device : paNoDevice;
+  }
+  const std::string wanted = Lower(word);
+  for (int device = 0; device < Pa_GetDeviceCount(); ++device) {
+    const PaDeviceInfo* info = Pa_GetDeviceInfo(device);
+    if (info != nullptr && HasChannels(*info, direction) &&
+        Lower(info->name).find(wanted) != std::string::npos) {
+      return device;
+    }
+  }
+  return paNoDevice;
+}
+
+void WriteSoundDeviceList(std::ostream& out) {
+  const int count = Pa_GetDeviceCount();
+  if (count <= 0) {
+    out << "no sound card devices found\n";
+    return;
+  }
+  const int input = DefaultDevice(SoundDirection::Input);
+  const int output = DefaultDevice(SoundDirection::Output);
+  for (int device = 0; device < count; ++device) {
+    const PaDeviceInfo* info = Pa_GetDeviceInfo(device);
+    if (info == nullptr) continue;
+    const PaHostApiInfo* api = Pa_GetHostApiInfo(info->hostApi);
+    out << device << ": " << info->name << " [" << (api != nullptr ? api->name : "?") << "] in "
+        << info->maxInputChannels << ", out " << info->maxOutputChannels;
+    if (device == input) out << " (default input)";
+    if (device == output) out << " (default output)";
+    out << '\n';
+  }
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+
+namespace tarnwick {
+
+enum class SoundDirection { Input, Output };
+
+// PortAudio's index of the sound card device the operator's word names, or -1 when none
+// fits: an empty word means ALSA's "default" device (the way to PulseAudio and PipeWire,
+// whose plug layer also converts 11025 samples/s, which raw hw: devices usually refuse),
+// else the system's default device; digits name a device by its index; any other word
+// names the first device whose name holds it, ignoring case. Only devices with channels in
+// `direction` count. Needs an open PortAudioSession.
+int FindSoundDevice(const std::string& word, SoundDirection direction);
+
+// One line per device: index, name, host API, input and output channels, and which devices
+// the station takes by default. Needs an open PortAudioSession.
+void WriteSoundDeviceList(std::ostream& out);
+
+}  // namespace tarnwick

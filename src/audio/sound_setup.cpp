@@ -1,0 +1,70 @@
+#include "audio/sound_setup.h"
+
+#include <portaudio.h>
+
+#include "audio/portaudio_devices.h"
+#include "audio/portaudio_session.h"
+#include "audio/sound_card_choice.h"
+#include "audio/wav_capture_device.h"
+#include "audio/wav_playback_device.h"
+
+namespace tarnwick {
+
+namespace {
+
+// The sound card device for `word`; a word that names nothing is the operator's mistake, but
+// no word at all on a machine without a card is just a station without sound.
+int ChooseCardDevice(const PortAudioSession& session, const std::string& word,
+                     SoundDirection direction, const char* option, std::string& error) {
+  const int device = session.IsOpen() ? FindSoundDevice(word, direction) : paNoDevice;
+  if (device < 0 && !word.empty() && error.empty()) {
+    error = std::string(option) + " \"" + word + "\": no sound card " +
+            (direction == SoundDirection::Input ? "input" : "output") +
+            " of that number or name (--list-devices shows them)";
+  }
+  return device;
+}
+
+}  // namespace
+
+SoundDevices MakeSoundDevices(const SoundOptions& options) {
+  SoundDevices devices;
+  std::shared_ptr<PortAudioSession> session;
+  if (options.captureWav.empty() || options.playbackWav.empty()) {
+    session = std::make_shared<PortAudioSession>();
+  }
+
+  if (!options.captureWav.empty()) {
+    auto wav = std::make_unique<WavCaptureDevice>(options.captureWav, options.pace);
+    if (!wav->Prepare()) devices.error = "--capture-wav: " + wav->Error();
+    devices.capture = std::move(wav);
+  } else {
+    const int device = ChooseCardDevice(*session, options.inputDevice, SoundDirection::Input,
+                                        "--input-device", devices.error);
+    devices.capture = std::make_unique<PortAudioCaptureDevice>(session, device);
+  }
+
+  if (!options.playbackWav.empty()) {
+    auto wav = std::make_unique<WavPlaybackDevice>(options.playbackWav, options.pace);
+    if (!wav->Prepare() && devices.error.empty()) {
+      devices.error = "--playback-wav: " + wav->Error();
+    }
+    devices.playback = std::move(wav);
+  } else {
+    const int device = ChooseCardDevice(*session, options.outputDevice, SoundDirection::Output,
+                                        "--output-device", devices.error);
+    devices.playback = std::make_unique<PortAudioPlaybackDevice>(session, device);
+  }
+  return devices;
+}
+
+void ListSoundDevices(std::ostream& out) {
+  PortAudioSession session;
+  if (!session.IsOpen()) {
+    out << "the sound system did not start: " << session.Error() << '\n';
+    return;
+  }
+  WriteSoundDeviceList(out);
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,106 @@
+#include "audio/wav_playback_device.h"
+
+#include <algorithm>
+
+namespace tarnwick {
+
+WavPlaybackDevice::WavPlaybackDevice(std::string path, double pace)
+    : path_(std::move(path)), pace_(pace), pacer_(pace) {}
+
+bool WavPlaybackDevice::Prepare() {
+  if (prepared_) return true;
+  if (!IsValidPace(pace_)) {
+    error_ = PaceError(pace_);
+    return false;
+  }
+  if (!writer_.Open(path_)) {
+    error_ = writer_.Error();
+    return false;
+  }
+  writer_.KeepHeaderCurrent();
+  prepared_ = true;
+  return true;
+}
+
+bool WavPlaybackDevice::Open(int sampleRate, BufferDone done) {
+  if (thread_.joinable()) return false;
+  if (sampleRate != kSampleRate) {
+    error_ = "a WAV file is played at 11025 samples/s only";
+    return false;
+  }
+  if (!Prepare()) return false;
+  {
+    std::lock_guard lock(mutex_);
+    done_ = std::move(done);
+    paused_ = true;
+    closing_ = false;
+  }
+  thread_ = std::thread([this] { Run(); });
+  return true;
+}
+
+void WavPlaybackDevice::Write(int index, const std::int16_t* samples) {
+  if (index < 0 || index >= kStreamBuffers || samples == nullptr) return;
+  {
+    std::lock_guard lock(mutex_);
+    // A queued buffer has not been played yet at all: its content is simply replaced.
+    std::copy(samples, samples + kBlockLength, slots_[index].begin());
+    bool queued = false;
+    for (int i = 0; i < queue_.Size(); ++i) queued = queued || queue_.At(i) == index;
+    if (!queued) queue_.PushBack(index);
+  }
+  wake_.notify_all();
+}
+
+void WavPlaybackDevice::Pause() {
+  {
+    std::lock_guard lock(mutex_);
+    paused_ = true;
+  }
+  wake_.notify_all();
+}
+
+void WavPlaybackDevice::Restart() {
+  {
+    std::lock_guard lock(mutex_);
+    paused_ = false;
+  }
+  wake_.notify_all();
+}
+
+void WavPlaybackDevice::Close() {
+  {
+    std::lock_guard lock(mutex_);
+    closing_ = true;
+    queue_.Clear();
+  }
+  wake_.notify_all();
+  if (thread_.joinable()) thread_.join();
+  writer_.Close();
+}
+
+void WavPlaybackDevice::Run() {
+  std::unique_lock lock(mutex_);
+  while (!closing_) {
+    if (paused_ || queue_.Empty()) {
+      pacer_.Stop();
+      wake_.wait(lock);
+      continue;
+    }
+    const BlockPacer::Clock::time_point due = pacer_.Due(BlockPacer::Clock::now());
+    if (BlockPacer::Clock::now() < due) {
+      wake_.wait_until(lock, due);
+      continue;
+    }
+    const int index = queue_.Front();
+    queue_.PopFront();
+    playing_ = slots_[index];
+    pacer_.Advance();
+    lock.unlock();
+    writer_.Write(playing_.data(), kBlockLength);
+    done_(index);  // no lock held: the refill it leads to writes the buffer again
+    lock.lock();
+  }
+}
+
+}  // namespace tarnwick

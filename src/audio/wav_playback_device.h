@@ -1,0 +1,64 @@
+#pragma once
+
+#include <array>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "audio/block_pacer.h"
+#include "audio/buffer_queue.h"
+#include "audio/sound_device.h"
+#include "audio/wav_file.h"
+#include "core/station_state.h"
+
+namespace tarnwick {
+
+// A WAV file standing in for the transmitter's audio input: each played buffer is appended to
+// the file and announced, at real time or `pace` times faster, on a thread of the device's
+// own. While paused nothing is written. The header is brought up to date with every block, so
+// the file is whole while the station still runs and also when it is killed.
+class WavPlaybackDevice : public PlaybackDevice {
+ public:
+  // `pace`: times real time, from kMinPace to kMaxPace.
+  WavPlaybackDevice(std::string path, double pace);
+  ~WavPlaybackDevice() override { Close(); }
+  WavPlaybackDevice(const WavPlaybackDevice&) = delete;
+  WavPlaybackDevice& operator=(const WavPlaybackDevice&) = delete;
+
+  // Creates the file ahead of Open, so that an unwritable one is refused before the station
+  // starts. False, with Error(), for a bad pace or a file that cannot be written.
+  bool Prepare();
+  // Why Prepare or Open failed.
+  const std::string& Error() const { return error_; }
+
+  bool Open(int sampleRate, BufferDone done) override;
+  void Write(int index, const std::int16_t* samples) override;
+  void Pause() override;
+  void Restart() override;
+  // Also completes the file.
+  void Close() override;
+
+ private:
+  void Run();
+
+  const std::string path_;
+  const double pace_;
+  std::string error_;
+  WavWriter writer_;  // the device's thread only, once open
+  bool prepared_ = false;
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  BufferDone done_;
+  std::array<AudioBlock, kStreamBuffers> slots_{};
+  BufferQueue<int> queue_;
+  BlockPacer pacer_;
+  AudioBlock playing_{};  // the block being written, out of the window thread's reach
+  bool paused_ = true;
+  bool closing_ = false;
+  std::thread thread_;
+};
+
+}  // namespace tarnwick
