@@ -114,6 +114,21 @@ TEST_F(StationTransmitTest, TxOffDuringAToneElementReleasesTheKeyLine) {
   EXPECT_TRUE(s.KeyLineOn);
 }
 
+TEST_F(StationTransmitTest, TxOffReleasesTheKeyLineOfAPortKeptAfterChangingToNone) {
+  Type("I");
+  st.station->Button4Click();
+  PlayUntilKeyed();
+  // The Set-Up panel, left open, accepts "NONE" during the transmission: the port stays open
+  // and the elements no longer drive its key line, which stays where it was.
+  s.PttPort = "NONE";
+  st.station->Ptt().ReopenPttPort();
+  for (int i = 0; i < 20; ++i) st.PlayOneBlock();
+  ASSERT_TRUE(st.serial.dtr);
+  st.station->Button5Click();
+  EXPECT_FALSE(st.serial.dtr);
+  EXPECT_FALSE(st.serial.rts);
+}
+
 // Tx ON used to empty the queue by its count alone. The elements left in the storage moved
 // down one slot per block and came back as the extra element after a later, shorter text: a
 // stray tone pixel, with the key line left on.
