@@ -1,13 +1,82 @@
 #include "transmitter/posix_serial_lines.h"
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 namespace tarnwick {
 
-// Placeholder bodies: the real port is built with the transmitter.
-PosixSerialLines::~PosixSerialLines() { Close(); }
-bool PosixSerialLines::Open(const std::string&) { return false; }
-void PosixSerialLines::SetRts(bool) {}
-void PosixSerialLines::SetDtr(bool) {}
-void PosixSerialLines::Close() {}
-std::string PosixSerialLines::DevicePath(const std::string& portName) { return portName; }
+namespace {
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// "PREFIXd" with one digit, as the configuration's four characters allow.
+bool HasDigitAfter(const std::string& name, const std::string& prefix) {
+  return name.size() == prefix.size() + 1 && name.compare(0, prefix.size(), prefix) == 0 &&
+         IsDigit(name.back());
+}
+
+}  // namespace
+
+PosixSerialLines::~PosixSerialLines() {
+  Close();
+}
+
+std::string PosixSerialLines::DevicePath(const std::string& portName) {
+  if (HasDigitAfter(portName, "COM") && portName.back() != '0') {
+    return "/dev/ttyS" + std::string(1, static_cast<char>(portName.back() - 1));
+  }
+  if (HasDigitAfter(portName, "USB")) return "/dev/ttyUSB" + portName.substr(3);
+  if (HasDigitAfter(portName, "ACM")) return "/dev/ttyACM" + portName.substr(3);
+  // A device path may not climb out of /dev.
+  if (portName.size() > 5 && portName.compare(0, 5, "/dev/") == 0 &&
+      portName.find("..") == std::string::npos) {
+    return portName;
+  }
+  return {};
+}
+
+bool PosixSerialLines::Open(const std::string& portName) {
+  Close();
+  const std::string path = DevicePath(portName);
+  if (path.empty()) return false;
+  // Not the controlling terminal, and no wait for a carrier that a radio interface never
+  // raises. A user outside the port's group (dialout) fails here like a missing port.
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  // Linux raises DTR and RTS on every open; drop both at once, before anything else, so the
+  // radio is never keyed by opening its port.
+  int both = TIOCM_DTR | TIOCM_RTS;
+  ::ioctl(fd, TIOCMBIC, &both);
+  // Only a terminal has modem lines; anything else under /dev is not a port.
+  if (!::isatty(fd)) {
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  return true;
+}
+
+void PosixSerialLines::SwitchLines(int lines, bool on) {
+  if (fd_ < 0) return;
+  ::ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &lines);
+}
+
+void PosixSerialLines::SetRts(bool on) {
+  SwitchLines(TIOCM_RTS, on);
+}
+
+void PosixSerialLines::SetDtr(bool on) {
+  SwitchLines(TIOCM_DTR, on);
+}
+
+void PosixSerialLines::Close() {
+  if (fd_ < 0) return;
+  SwitchLines(TIOCM_DTR | TIOCM_RTS, false);
+  ::close(fd_);
+  fd_ = -1;
+}
 
 }  // namespace tarnwick

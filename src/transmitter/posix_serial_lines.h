@@ -6,8 +6,9 @@
 
 namespace tarnwick {
 
-// The serial lines of a real port on Linux. "COM1".."COM4" name /dev/ttyS0../dev/ttyS3; a
-// short word such as "USB0" or "ACM0" names /dev/ttyUSB0 or /dev/ttyACM0.
+// The RTS and DTR lines of a real serial port on Linux, switched with the modem-line ioctls:
+// each change sets or clears one line in the kernel, so it can neither undo the other line nor
+// disturb the port's speed, framing or handshake, which are left as the system has them.
 class PosixSerialLines final : public SerialLines {
  public:
   PosixSerialLines() = default;
@@ -20,10 +21,19 @@ class PosixSerialLines final : public SerialLines {
   void SetDtr(bool on) override;
   void Close() override;
 
-  // The device path that a port name stands for.
+  bool IsOpen() const { return fd_ >= 0; }
+
+  // The device a port name stands for, or an empty text for a name that names none:
+  //   "COM1".."COM9"        /dev/ttyS0../dev/ttyS8 (the motherboard ports)
+  //   "USB0".."USB9"        /dev/ttyUSB0.. (USB serial adapters)
+  //   "ACM0".."ACM9"        /dev/ttyACM0.. (USB modems and CDC adapters)
+  //   "/dev/..."            that device, as it stands
+  // The configuration keeps four characters of a port name, so only the short names come
+  // from it; a full device path is for callers that name a device directly.
   static std::string DevicePath(const std::string& portName);
 
  private:
+  void SwitchLines(int lines, bool on);
   int fd_ = -1;
 };
 

@@ -2,13 +2,48 @@
 
 namespace tarnwick {
 
+namespace {
+constexpr std::string_view kNoPort = "NONE";
+}  // namespace
+
 PttPort::PttPort(StationState& state, Controls& controls, SerialLines& lines)
     : state_(state), controls_(controls), lines_(lines) {}
 
-// Placeholder bodies: the serial lines are built with the transmitter.
-void PttPort::OpenPttPort() {}
-void PttPort::ReopenPttPort() {}
-void PttPort::SetPttLine(bool) {}
-void PttPort::SetKeyLine(bool) {}
+void PttPort::OpenPttPort() {
+  // Whatever the key line was, a freshly opened port has it off.
+  state_.KeyLineOn = false;
+  if (!lines_.Open(state_.PttPort)) {
+    controls_.MessageBox(kStationTitle, "Cannot open COM Port");
+    return;
+  }
+  // Opening lowered both lines before anything else could touch them: the radio stays
+  // unkeyed until Tx ON.
+  state_.PortOpen = true;
+}
+
+void PttPort::ReopenPttPort() {
+  // "NONE" leaves a port opened earlier open, and its PTT line still follows Tx ON and OFF.
+  if (state_.PttPort == kNoPort) return;
+  if (state_.PortOpen) {
+    state_.PortOpen = false;
+    lines_.Close();
+  }
+  OpenPttPort();
+}
+
+void PttPort::SetPttLine(bool on) {
+  if (state_.PortOpen) lines_.SetRts(on);
+}
+
+void PttPort::SetKeyLine(bool on) {
+  // The line is written only when it changes, so a run of tone elements keys it once.
+  if (on == state_.KeyLineOn) return;
+  state_.KeyLineOn = on;
+  if (state_.PortOpen) lines_.SetDtr(on);
+}
+
+bool PttPort::KeyLineFollowsElements() const {
+  return state_.PttPort != kNoPort;
+}
 
 }  // namespace tarnwick

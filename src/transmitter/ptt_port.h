@@ -6,16 +6,25 @@
 
 namespace tarnwick {
 
-// The configured serial port and its two lines: RTS follows Tx ON and Tx OFF, DTR the tone
-// elements and the keyed Morse ident.
+// The configured serial port and its two lines: RTS is the transmitter's PTT and follows Tx ON
+// and Tx OFF; DTR is its key line and follows the tone elements and the keyed Morse ident.
+// Every line change is one call on the port, so no change can undo another.
 class PttPort {
  public:
   PttPort(StationState& state, Controls& controls, SerialLines& lines);
 
+  // Opens the port named by `PttPort` with both lines off; a port that cannot be opened is
+  // reported once, and the station goes on without one.
   void OpenPttPort();
+  // Unless the port is "NONE": closes the port held and opens the configured one again.
   void ReopenPttPort();
+  // PTT on or off, written on every call. Nothing happens without a port.
   void SetPttLine(bool on);
+  // The key line, written only when it changes. `KeyLineOn` follows the request also without
+  // a port.
   void SetKeyLine(bool on);
+  // Whether the Hell elements key the line: only when a port is configured.
+  bool KeyLineFollowsElements() const;
 
  private:
   StationState& state_;

@@ -1,24 +1,28 @@
 #include "transmitter/transmitter.h"
 
+#include "transmitter/block_synthesis.h"
+#include "transmitter/element_queue.h"
+
 namespace tarnwick {
 
 Transmitter::Transmitter(StationState& state, Controls& controls, SoundStreams& streams,
                          PttPort& ptt)
     : state_(state), controls_(controls), streams_(streams), ptt_(ptt) {}
 
-// Placeholder bodies: the transmitter is built on top of the foundation.
-void Transmitter::FillTables() {}
-void Transmitter::ApplySpeedSelection() {}
-void Transmitter::TxOn() {}
-void Transmitter::TxOff() {}
-void Transmitter::Button4Click() {}
-void Transmitter::Button5Click() {}
-void Transmitter::Button1Click() {}
-void Transmitter::Button2Click() {}
-void Transmitter::Button6Click() {}
-void Transmitter::Button7Click() {}
-void Transmitter::SendFile2Click() {}
-void Transmitter::RefillOutputBlock(int) {}
-void Transmitter::FetchNextCharacter() {}
+void Transmitter::FillTables() {
+  // The Morse ident's own edge table is filled by the ident when it builds its clip.
+  FillBlockRamp(state_);
+  state_.ElementQueue.fill(0);
+  state_.PhaseCounter = 0.0f;
+}
+
+void Transmitter::ApplySpeedSelection() {
+  state_.SpeedFactor =
+      SpeedFactorFor(controls_.SelectedItem(Component::RadioGroup1), state_.SpeedFactor);
+}
+
+void Transmitter::StartIdent() {
+  if (startIdent_) startIdent_();
+}
 
 }  // namespace tarnwick

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "audio/sound_streams.h"
 #include "core/controls.h"
 #include "core/station_state.h"
@@ -8,12 +10,16 @@
 namespace tarnwick {
 
 // Switching between receive and transmit, the transmit buttons, and the refill of each played
-// buffer with the next block of tone or silence.
+// buffer with the next block of tone or silence. Every operation runs on the window's thread.
 class Transmitter {
  public:
   Transmitter(StationState& state, Controls& controls, SoundStreams& streams, PttPort& ptt);
 
-  // Start-up: the ramp tables and an empty element queue.
+  // How the end of a beacon's text starts the closing Morse ident; until the station has an
+  // ident, the end of a beacon's text starts none.
+  void SetIdentStarter(std::function<void()> startIdent) { startIdent_ = std::move(startIdent); }
+
+  // Start-up: the edge ramp of the tone elements, an empty element queue, the tone's phase.
   void FillTables();
   // Settings step: the speed from the item selected in the Speed group.
   void ApplySpeedSelection();
@@ -30,13 +36,21 @@ class Transmitter {
 
   // One played buffer: build the next block into it and queue it again.
   void RefillOutputBlock(int index);
+  // Takes the first character out of the transmit text and queues its elements, or ends a
+  // running beacon when the text is empty.
   void FetchNextCharacter();
 
  private:
+  void ShowQueuePosition();
+  void ShowTuneEnded();
+  void ShowIdentEnded();
+  void StartIdent();
+
   StationState& state_;
   Controls& controls_;
   SoundStreams& streams_;
   PttPort& ptt_;
+  std::function<void()> startIdent_;
 };
 
 }  // namespace tarnwick

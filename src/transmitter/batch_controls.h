@@ -1,0 +1,79 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "core/controls.h"
+
+namespace tarnwick {
+
+// The window in memory, for running the station without one: flags, captions, the text of
+// the text boxes with caret and selection, radio items, slider positions, the clipboard and
+// the focus. Message boxes have no one to read them and are only counted; the file dialog is
+// always cancelled.
+class BatchControls final : public Controls {
+ public:
+  BatchControls();
+
+  void SetEnabled(Component c, bool enabled) override { At(c).enabled = enabled; }
+  bool IsEnabled(Component c) const override { return At(c).enabled; }
+  void SetVisible(Component c, bool visible) override { At(c).visible = visible; }
+  bool IsVisible(Component c) const override { return At(c).visible; }
+  void SetCaption(Component c, std::string_view text) override { At(c).caption = text; }
+  std::string Caption(Component c) const override { return At(c).caption; }
+  void SetColour(Component c, Rgb colour) override { At(c).colour = colour; }
+  Rgb Colour(Component c) const override { return At(c).colour; }
+
+  void Clear(Component c) override;
+  void InsertText(Component c, std::string_view text) override;
+  int TextLength(Component c) const override { return static_cast<int>(At(c).text.size()); }
+  std::string Text(Component c) const override { return At(c).text; }
+  void SetSelection(Component c, int start, int length) override;
+  int SelectionStart(Component c) const override { return At(c).selStart; }
+  int SelectionLength(Component c) const override { return At(c).selLength; }
+  std::string SelectedText(Component c) const override;
+  void CutSelection(Component c) override;
+  bool LoadFromFile(Component c, const std::string& path) override;
+  bool SaveToFile(Component c, const std::string& path) override;
+  std::string ClipboardText() const override { return clipboard_; }
+
+  void GiveFocus(Component c) override { focus_ = c; }
+  std::optional<Component> FocusedControl() const override { return focus_; }
+
+  int SelectedItem(Component c) const override { return At(c).item; }
+  void SelectItem(Component c, int index) override { At(c).item = index; }
+  int Position(Component c) const override { return At(c).position; }
+  void SetPosition(Component c, int position) override { At(c).position = position; }
+
+  void RepaintNow(Component) override {}
+  void Invalidate() override {}
+  void CloseWindow() override {}
+
+  std::optional<std::string> ChooseFile(Component) override { return std::nullopt; }
+  void MessageBox(std::string_view, std::string_view) override { ++messageBoxes_; }
+
+  int MessageBoxCount() const { return messageBoxes_; }
+
+ private:
+  struct State {
+    bool enabled = true;
+    bool visible = true;
+    std::string caption;
+    Rgb colour{};
+    std::string text;
+    int selStart = 0;
+    int selLength = 0;
+    int item = -1;
+    int position = 0;
+  };
+  State& At(Component c) { return states_[static_cast<std::size_t>(c)]; }
+  const State& At(Component c) const { return states_[static_cast<std::size_t>(c)]; }
+
+  std::array<State, kComponentCount> states_{};
+  std::optional<Component> focus_;
+  std::string clipboard_;
+  int messageBoxes_ = 0;
+};
+
+}  // namespace tarnwick

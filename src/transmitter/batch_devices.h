@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+
+#include "audio/sound_device.h"
+#include "core/station_state.h"
+#include "core/window_thread.h"
+#include "transmitter/serial_lines.h"
+
+namespace tarnwick {
+
+// Stand-ins for the devices when the station runs on files: nothing is heard, keyed or
+// captured, and the caller decides when a buffer has been played.
+
+// A sound input that opens and never delivers a block.
+class BatchCapture final : public CaptureDevice {
+ public:
+  bool Open(int, BufferDone) override { return true; }
+  void AddBuffer(int, std::int16_t*) override {}
+  void Start() override {}
+  void Reset() override {}
+};
+
+// A sound output that plays a buffer whenever the caller says so, handing its samples over.
+class BatchPlayback final : public PlaybackDevice {
+ public:
+  bool Open(int sampleRate, BufferDone done) override;
+  void Write(int index, const std::int16_t* samples) override;
+  void Pause() override { paused_ = true; }
+  void Restart() override { paused_ = false; }
+
+  // Plays the buffer at the head of the queue: `take` gets its samples, then the buffer is
+  // announced as played. False when paused, when nothing is queued or when `take` refuses.
+  bool PlayOne(const std::function<bool(const AudioBlock&)>& take);
+
+ private:
+  BufferDone done_;
+  AudioBlock slots_[2]{};
+  std::deque<int> queue_;
+  bool paused_ = false;
+};
+
+// A serial port that opens under any name and switches nothing.
+class BatchSerialLines final : public SerialLines {
+ public:
+  bool Open(const std::string&) override { return true; }
+  void SetRts(bool) override {}
+  void SetDtr(bool) override {}
+  void Close() override {}
+};
+
+// The window's thread as a list of work that the caller runs when it chooses.
+class BatchWindowThread final : public WindowThread {
+ public:
+  void Post(std::function<void()> work) override;
+  // Runs everything posted so far, and whatever that posts in turn.
+  void RunPending();
+
+ private:
+  std::mutex mutex_;
+  std::deque<std::function<void()>> pending_;
+};
+
+}  // namespace tarnwick

@@ -1,0 +1,111 @@
+#include "transmitter/transmission_render.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "audio/wav_file.h"
+#include "core/clock.h"
+#include "core/station.h"
+#include "transmitter/batch_controls.h"
+#include "transmitter/batch_devices.h"
+
+namespace tarnwick {
+
+int SpeedItemFor(int speedFactor) {
+  switch (speedFactor) {
+    case 1:
+      return 0;
+    case 2:
+      return 1;
+    case 4:
+      return 2;
+    default:
+      return -1;
+  }
+}
+
+bool RenderTransmission(std::string_view text, int speedFactor, const std::string& folder,
+                        const std::function<bool(const AudioBlock&)>& take) {
+  const int speedItem = SpeedItemFor(speedFactor);
+  if (speedItem < 0) return false;
+
+  BatchControls controls;
+  BatchCapture capture;
+  BatchPlayback playback;
+  BatchSerialLines serial;
+  SystemClock clock;
+  BatchWindowThread window;
+  Station station(controls, StationDevices{capture, playback, serial, clock, window}, folder);
+  controls.SelectItem(Component::RadioGroup1, speedItem);
+  station.FormActivate();
+  controls.InsertText(Component::Memo1, text);
+  station.Button4Click();
+
+  const StationState& state = station.State();
+  for (;;) {
+    // The refill this played buffer brings finds nothing left to send: it builds the one
+    // silent block that closes the transmission.
+    const bool closing = state.QueueCount == 0 && controls.TextLength(Component::Memo1) == 0 &&
+                         !state.TuneActive && !state.IdentAudioActive;
+    if (!playback.PlayOne(take)) return false;
+    window.RunPending();
+    if (closing) break;
+  }
+  // Two buffers are in the queue: the last element's block, then the closing silent one.
+  return playback.PlayOne(take) && playback.PlayOne(take);
+}
+
+namespace {
+
+// A name beside `path` that nobody else uses, created empty with the usual permissions.
+bool CreateTemporaryBeside(const std::string& path, std::string& temporary, std::string& error) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary = path + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      return true;
+    }
+    if (errno != EEXIST) break;
+  }
+  error = "cannot write " + path + ": " + std::strerror(errno);
+  return false;
+}
+
+}  // namespace
+
+bool WriteTransmissionWav(std::string_view text, int speedFactor, const std::string& folder,
+                          const std::string& path, std::string& error) {
+  if (SpeedItemFor(speedFactor) < 0) {
+    error = "speed must be 1, 2 or 4, not " + std::to_string(speedFactor);
+    return false;
+  }
+  std::string temporary;
+  if (!CreateTemporaryBeside(path, temporary, error)) return false;
+
+  WavWriter writer;
+  bool written = writer.Open(temporary);
+  if (written) {
+    written = RenderTransmission(text, speedFactor, folder, [&writer](const AudioBlock& block) {
+      return writer.Write(block.data(), kBlockLength);
+    });
+    written = writer.Close() && written;
+  }
+  if (!written) {
+    error = writer.Error().empty() ? "cannot write " + path : writer.Error();
+    std::remove(temporary.c_str());
+    return false;
+  }
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    error = "cannot write " + path + ": " + std::strerror(errno);
+    std::remove(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tarnwick

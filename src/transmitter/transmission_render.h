@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/station_state.h"
+
+namespace tarnwick {
+
+// The Speed group's item for a speed factor (1, 2 or 4), or -1 for any other.
+int SpeedItemFor(int speedFactor);
+
+// Plays `text` (in the window's 8-bit form) through the station as it would go out live: the
+// station starts without a window or devices, the text stands in the transmit box, Tx ON is
+// pressed and every played buffer is refilled by the station itself. `take` gets every block
+// the station plays: the two silent blocks of Tx ON, the silent first refill, one block per
+// element until the text and the queue are used up, then one silent block. Returns false for
+// a speed factor other than 1, 2 or 4, or when `take` refuses a block.
+//
+// `folder` is where the station looks for its configuration, as the live station does in its
+// working directory; neither the callsign nor the port changes the Hell audio.
+bool RenderTransmission(std::string_view text, int speedFactor, const std::string& folder,
+                        const std::function<bool(const AudioBlock&)>& take);
+
+// Writes what RenderTransmission plays to a WAV file of the station's format. The file
+// appears under `path` only when complete: it is written beside it under another name and
+// renamed at the end. False, with `error` set to one line, when it cannot be written.
+bool WriteTransmissionWav(std::string_view text, int speedFactor, const std::string& folder,
+                          const std::string& path, std::string& error);
+
+}  // namespace tarnwick

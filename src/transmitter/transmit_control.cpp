@@ -1,0 +1,120 @@
+#include <initializer_list>
+#include <optional>
+#include <string>
+
+#include "transmitter/transmitter.h"
+
+namespace tarnwick {
+
+namespace {
+
+constexpr std::string_view kNoCallsign = "No Callsign !\nRun Set Up if you want to Transmit";
+constexpr std::string_view kPlaceholderCallsign = "NOCALL";
+
+void SetAll(Controls& controls, std::initializer_list<Component> components, bool enabled) {
+  for (Component c : components) controls.SetEnabled(c, enabled);
+}
+
+}  // namespace
+
+void Transmitter::TxOn() {
+  using C = Component;
+  state_.TxActive = true;
+  controls_.GiveFocus(C::Memo1);
+  state_.PhaseCounter = 0.0f;
+  // A fresh queue: elements left over from a transmission cut short must not come back as the
+  // extra element at the end of the next text, as a stray tone pixel with the key line held.
+  state_.QueueCount = 0;
+  state_.ElementQueue.fill(0);
+  // A tone element dropped with the queue releases the key line it was holding, as at a
+  // fresh start (this matters when a beacon starts over a running transmission).
+  ptt_.SetKeyLine(false);
+  SetAll(controls_, {C::Recording1, C::Beaconing1, C::SetUp1}, false);
+  SetAll(controls_, {C::Button1, C::Button3, C::Button5, C::Button6}, true);
+  SetAll(controls_, {C::Button2, C::Button4, C::Button8}, false);
+  state_.IdentSeconds = 0;
+  controls_.SetEnabled(C::Timer6, true);
+  controls_.SetEnabled(C::Timer2, false);
+  streams_.ResetCapture();
+  // Two blocks of silence lead every transmission, so nothing of the last one is heard.
+  streams_.QueueSilentBlocks();
+  streams_.RestartPlayback();
+  ptt_.SetPttLine(true);
+}
+
+void Transmitter::TxOff() {
+  using C = Component;
+  state_.TxActive = false;
+  controls_.GiveFocus(C::Memo1);
+  streams_.PausePlayback();
+  SetAll(controls_, {C::Button1, C::Button2, C::Button3, C::Button5, C::Button6}, false);
+  SetAll(controls_, {C::Button4, C::Button8}, true);
+  controls_.SetEnabled(C::Timer6, false);
+  controls_.SetEnabled(C::Timer2, true);
+  SetAll(controls_, {C::Recording1, C::Beaconing1, C::SetUp1}, true);
+  streams_.StartCapture();
+  // A Tx OFF in the middle of a tone element would otherwise leave the key line down, and a
+  // transmitter keyed on it would go on sending a carrier. The key is released before PTT.
+  ptt_.SetKeyLine(false);
+  ptt_.SetPttLine(false);
+}
+
+void Transmitter::Button4Click() {
+  TxOn();
+}
+
+void Transmitter::Button5Click() {
+  TxOff();
+}
+
+void Transmitter::Button1Click() {
+  using C = Component;
+  controls_.SetEnabled(C::Button1, false);
+  controls_.SetEnabled(C::Button2, true);
+  SetAll(controls_, {C::Button3, C::Button4, C::Button5, C::Button6, C::Button7}, false);
+  state_.TuneActive = true;
+  state_.TuneBlockCount = 0;
+  state_.PhaseCounter = 0.0f;
+}
+
+void Transmitter::Button2Click() {
+  using C = Component;
+  controls_.SetEnabled(C::Button1, true);
+  controls_.SetEnabled(C::Button2, false);
+  controls_.SetEnabled(C::Button3, true);
+  controls_.SetEnabled(C::Button4, false);
+  SetAll(controls_, {C::Button5, C::Button6, C::Button7}, true);
+  controls_.GiveFocus(C::Memo1);
+  state_.TuneActive = false;
+}
+
+void Transmitter::Button6Click() {
+  if (state_.Callsign == kPlaceholderCallsign) {
+    controls_.MessageBox(kStationTitle, kNoCallsign);
+    return;
+  }
+  // An empty callsign (no configuration yet) still gives the call, with nothing between DE
+  // and K.
+  state_.TextScratch = "CQ CQ CQ DE ";
+  state_.TextScratch += state_.Callsign;
+  state_.TextScratch += " K";
+  controls_.InsertText(Component::Memo1, state_.TextScratch);
+}
+
+void Transmitter::Button7Click() {
+  // Elements already queued still go out; only the text not yet taken is dropped.
+  controls_.Clear(Component::Memo1);
+  controls_.GiveFocus(Component::Memo1);
+}
+
+void Transmitter::SendFile2Click() {
+  const std::optional<std::string> path = controls_.ChooseFile(Component::OpenDialog1);
+  if (!path) return;
+  // The text not yet sent is replaced only by a file that could be read; otherwise it stays,
+  // and the operator is told why nothing changed.
+  if (!controls_.LoadFromFile(Component::Memo1, *path)) {
+    controls_.MessageBox(kStationTitle, "Cannot open file " + *path);
+  }
+}
+
+}  // namespace tarnwick

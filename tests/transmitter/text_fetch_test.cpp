@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "fakes/fake_station.h"
+#include "transmitter/element_queue.h"
+
+namespace tarnwick {
+namespace {
+
+using testing::FakeStation;
+
+class TextFetchTest : public ::testing::Test {
+ protected:
+  void SetUp() override { st.Start(); }
+  void Type(const std::string& text) { st.controls.InsertText(Component::Memo1, text); }
+  std::string Memo1() const { return st.controls.Text(Component::Memo1); }
+
+  FakeStation st;
+  StationState& s = st.State();
+  Transmitter& tx = st.station->Transmit();
+};
+
+TEST_F(TextFetchTest, EachFetchCutsTheFirstCharacterToTheClipboardAndPutsTheCaretAtTheEnd) {
+  Type("HELLO");
+  st.controls.SetCaret(Component::Memo1, 2);  // the operator is typing in the middle
+  tx.FetchNextCharacter();
+  EXPECT_EQ(Memo1(), "ELLO");
+  EXPECT_EQ(st.controls.ClipboardText(), "H");
+  EXPECT_EQ(st.controls.Caret(Component::Memo1), 4);
+  EXPECT_EQ(st.controls.SelectionLength(Component::Memo1), 0);
+  EXPECT_EQ(s.QueueCount, 99) << "H is two blank and five marked columns";
+}
+
+TEST_F(TextFetchTest, LineBreaksAndCharactersWithoutAGlyphAreTakenOutAndAddNothing) {
+  Type("A\n\t\x7F\xE9\rB");
+  tx.FetchNextCharacter();
+  const int afterA = s.QueueCount;
+  for (int i = 0; i < 5; ++i) {
+    tx.FetchNextCharacter();
+    EXPECT_EQ(s.QueueCount, afterA) << "fetch " << i;
+  }
+  EXPECT_EQ(Memo1(), "B");
+  tx.FetchNextCharacter();
+  // B follows A directly: no gap where the line break stood.
+  auto fresh = std::make_unique<StationState>();
+  AppendGlyph(*fresh, 'A');
+  AppendGlyph(*fresh, 'B');
+  EXPECT_EQ(s.QueueCount, fresh->QueueCount);
+  EXPECT_EQ(s.ElementQueue, fresh->ElementQueue);
+}
+
+TEST_F(TextFetchTest, AnEmptyTextEndsARunningBeaconOnceAndOnlyOnce) {
+  int identsStarted = 0;
+  tx.SetIdentStarter([&] { ++identsStarted; });
+  s.BeaconActive = true;
+  s.BeaconStopArmed = true;
+  tx.FetchNextCharacter();
+  EXPECT_FALSE(s.BeaconActive);
+  EXPECT_FALSE(s.BeaconStopArmed);
+  EXPECT_EQ(identsStarted, 1);
+  EXPECT_TRUE(st.controls.IsEnabled(Component::Timer5));
+
+  st.controls.SetEnabled(Component::Timer5, false);
+  tx.FetchNextCharacter();
+  EXPECT_EQ(identsStarted, 1);
+  EXPECT_FALSE(st.controls.IsEnabled(Component::Timer5));
+  EXPECT_EQ(s.QueueCount, 0);
+}
+
+TEST_F(TextFetchTest, AnEmptyTextWithoutABeaconDoesNothing) {
+  tx.FetchNextCharacter();
+  EXPECT_EQ(s.QueueCount, 0);
+  EXPECT_FALSE(st.controls.IsEnabled(Component::Timer5));
+}
+
+TEST_F(TextFetchTest, ABeaconWithNoIdentYetStillEndsAndArmsTheDelayedTxOff) {
+  s.BeaconActive = true;
+  tx.FetchNextCharacter();
+  EXPECT_FALSE(s.BeaconActive);
+  EXPECT_TRUE(st.controls.IsEnabled(Component::Timer5));
+}
+
+TEST_F(TextFetchTest, TheSpeedGroupSetsTheFactorAndReopensThePortWithBothLinesOff) {
+  struct Case {
+    int item;
+    int factor;
+  };
+  for (Case c : {Case{2, 4}, Case{1, 2}, Case{-1, 2}, Case{0, 1}}) {
+    st.controls.SelectItem(Component::RadioGroup1, c.item);
+    st.station->Transmit().TxOn();  // PTT on, so the re-open has something to switch off
+    s.KeyLineOn = true;
+    st.serial.dtr = true;
+    st.serial.log.clear();
+    st.controls.GiveFocus(Component::Button4);
+    st.station->RadioGroup1Click();
+    EXPECT_EQ(s.SpeedFactor, c.factor) << "item " << c.item;
+    EXPECT_EQ(st.serial.log, (std::vector<std::string>{"close", "open COM1"}));
+    EXPECT_FALSE(st.serial.rts);
+    EXPECT_FALSE(st.serial.dtr);
+    EXPECT_FALSE(s.KeyLineOn);
+    EXPECT_EQ(st.controls.FocusedControl(), Component::Memo1);
+  }
+}
+
+}  // namespace
+}  // namespace tarnwick
