@@ -348,6 +348,24 @@ constexpr bool IsTextBox(Component c) {
   return k == ComponentKind::Edit || k == ComponentKind::Memo;
 }
 
+// Components whose caption can be read and set: the window, labels, buttons, panels, radio
+// groups and menu items.
+constexpr bool HasCaption(Component c) {
+  switch (KindOf(c)) {
+    case ComponentKind::Window:
+    case ComponentKind::Label:
+    case ComponentKind::Button:
+    case ComponentKind::OkButton:
+    case ComponentKind::CancelButton:
+    case ComponentKind::Panel:
+    case ComponentKind::RadioGroup:
+    case ComponentKind::MenuItem:
+      return true;
+    default:
+      return false;
+  }
+}
+
 constexpr const SliderLayout* SliderOf(Component c) {
   for (const SliderLayout& s : kSliders) {
     if (s.slider == c) return &s;
