@@ -7,6 +7,8 @@ namespace tarnwick {
 Panel::Panel(const QString& caption, QWidget* parent) : QFrame(parent), caption_(caption) {
   setFrameStyle(QFrame::Panel | QFrame::Raised);
   setLineWidth(1);
+  // A panel covers what lies beneath it, as a window of its own would.
+  setAutoFillBackground(true);
 }
 
 void Panel::SetCaption(const QString& caption) {

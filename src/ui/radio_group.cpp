@@ -11,6 +11,7 @@ namespace tarnwick {
 RadioGroup::RadioGroup(const QString& caption, std::span<const std::string_view> items,
                        QWidget* parent)
     : QWidget(parent), caption_(caption) {
+  setAutoFillBackground(true);
   for (std::string_view item : items) {
     auto* button = new QRadioButton(ToWindowText(item), this);
     group_.addButton(button, static_cast<int>(buttons_.size()));
