@@ -321,7 +321,7 @@ void MainWindow::MessageBox(std::string_view title, std::string_view text) {
     messageBoxHook_(title, text);
     return;
   }
-  // No owner: the box is a window of its own, as the station's warnings have always been.
+  // No owner: the warning is a window of its own, shown even while the main window is not.
   QMessageBox box(QMessageBox::Warning, ToWindowText(title), ToWindowText(text), QMessageBox::Ok);
   box.setTextFormat(Qt::PlainText);
   box.exec();

@@ -66,8 +66,8 @@ void MainWindow::ConnectEvents() {
                          [this, c] { Dispatch(c, WindowEvent::Timer); });
         break;
       case K::Slider:
-        // Any change of the position, by the operator or by the program, as the station's
-        // sliders have always reported it.
+        // Any change of the position, by the operator or by the program: the shading follows
+        // the slider however it moved.
         QObject::connect(static_cast<QSlider*>(part.widget), &QSlider::valueChanged, this,
                          [this, c] { Dispatch(c, WindowEvent::PositionChanged); });
         break;

@@ -5,56 +5,32 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QTest>
-#include <fstream>
-#include <memory>
 #include <thread>
 
-#include "core/station.h"
-#include "fakes/fake_clock.h"
-#include "fakes/fake_serial_lines.h"
-#include "fakes/fake_sound.h"
-#include "fakes/fake_station.h"
-#include "ui/handler_table.h"
 #include "ui/image_view.h"
 #include "ui/qt_window_thread.h"
 #include "ui/radio_group.h"
 #include "ui_test_support.h"
+#include "window_station.h"
 
 namespace tarnwick {
 namespace {
 
 using C = Component;
-using testing::ShownWindow;
 using testing::WaitUntil;
 
 class StationWindowTest : public ::testing::Test {
  protected:
-  // Builds the station on the window and lets the window's first activation start it.
   void Start(const std::string& config = "G4ABC NONE") {
-    if (!config.empty()) std::ofstream(folder.Path() / "QUAMBIX.INI") << config;
-    station = std::make_unique<Station>(
-        window, StationDevices{capture, playback, serial, clock, windowThread}, folder.Path());
-    WireStation(window, *station);
-    shown.Show();
-    ASSERT_TRUE(WaitUntil([&] { return window.IsEnabled(C::Timer2); })) << "no start-up";
+    ASSERT_TRUE(w.Start(config)) << "no start-up";
   }
   void TearDown() override { testing::Settle(); }
+  QWidget* Widget(Component c) { return w.Widget(c); }
 
-  QWidget* Widget(Component c) { return window.WidgetOf(c); }
-  void ShowPanel(Component panel) {
-    window.SetVisible(panel, true);
-    window.SetEnabled(panel, true);
-  }
-
-  testing::TempFolder folder;
-  testing::FakeCaptureDevice capture;
-  testing::FakePlaybackDevice playback;
-  testing::FakeSerialLines serial;
-  testing::FakeClock clock;
-  QtWindowThread windowThread;
-  ShownWindow shown;
-  MainWindow& window = shown.window;
-  std::unique_ptr<Station> station;  // goes before the window it drives
+  testing::WindowStation w;
+  MainWindow& window = w.window;
+  testing::ShownWindow& shown = w.shown;
+  testing::FakeCaptureDevice& capture = w.capture;
 };
 
 TEST_F(StationWindowTest, AfterStartUpOnlyTxOnClearTxBufAndRecordCanBePressed) {
@@ -87,8 +63,8 @@ TEST_F(StationWindowTest, StartsWithOneWarningForEachMissingPiece) {
 
 TEST_F(StationWindowTest, LettersTypedInTheThreeTextBoxesAppearInCapitals) {
   Start();
-  ShowPanel(C::Panel1);
-  ShowPanel(C::Panel7);
+  w.ShowPanel(C::Panel1);
+  w.ShowPanel(C::Panel7);
   for (Component box : {C::Memo1, C::Memo2, C::Edit13}) {
     QTest::keyClicks(Widget(box), "cq de g4abc/p 73? z");
     EXPECT_EQ(window.Text(box), "CQ DE G4ABC/P 73? Z") << NameOf(box);
@@ -108,13 +84,13 @@ TEST_F(StationWindowTest, TheReceivePollTakesEachCapturedBlock) {
   AudioBlock block;
   block.fill(1234);
   ASSERT_TRUE(capture.Finish(block));
-  EXPECT_TRUE(WaitUntil([&] { return station->State().InputBlock == block; }));
+  EXPECT_TRUE(WaitUntil([&] { return w.State().InputBlock == block; }));
 }
 
 TEST_F(StationWindowTest, TheImagesShowTheReceiversPictures) {
   Start();
-  EXPECT_EQ(window.ImageOf(C::Image2)->Surface(), &station->Receive().Image2());
-  EXPECT_EQ(window.ImageOf(C::Image3)->Surface(), &station->Receive().Image3());
+  EXPECT_EQ(window.ImageOf(C::Image2)->Surface(), &w.station->Receive().Image2());
+  EXPECT_EQ(window.ImageOf(C::Image3)->Surface(), &w.station->Receive().Image3());
 }
 
 TEST_F(StationWindowTest, ExitClosesTheWindow) {
