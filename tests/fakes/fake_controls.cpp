@@ -4,32 +4,45 @@
 #include <fstream>
 #include <iterator>
 
+#include "ui/window_layout.h"
+
 namespace tarnwick::testing {
 
 FakeControls::FakeControls() {
-  using C = Component;
-  for (C c : {C::Timer1, C::Timer2, C::Timer3, C::Timer4, C::Timer5, C::Timer6, C::Button10,
-              C::Button12, C::TrackBar2, C::Edit3, C::Panel1, C::Panel5, C::Panel6, C::Panel7}) {
-    At(c).enabled = false;
+  for (const layout::ComponentLayout& row : layout::kComponents) {
+    State& s = At(row.component);
+    s.enabled = row.enabled;
+    s.visible = row.shown;
+    if (layout::IsTextBox(row.component)) {
+      s.text = row.caption;
+    } else {
+      s.caption = row.caption;
+    }
   }
-  for (C c : {C::Image1, C::Button10, C::Button11, C::Button12, C::TrackBar2, C::Edit3, C::Panel1,
-              C::Panel2, C::Panel3, C::Panel4, C::Panel5, C::Panel6, C::Panel7}) {
-    At(c).visible = false;
+  for (const layout::RadioGroupLayout& group : layout::kRadioGroups) {
+    At(group.group).item = group.selected;
   }
-  At(C::Form1).caption = "Halvaren Tarnwick Program (V1.2)";
-  At(C::Label5).caption = "Label5";
-  At(C::Label6).caption = "Label6";
-  At(C::Label7).caption = "I/P Level";
-  At(C::Label7).colour = kLampGreen;
-  At(C::Edit2).text = " Sending CW Ident. Please Wait";
-  At(C::RadioGroup1).item = 0;
-  At(C::TrackBar1).position = 10;
-  At(C::TrackBar2).position = 13;
-  At(C::TrackBar3).position = 0;
-  focus_ = C::Memo1;
+  for (const layout::SliderLayout& slider : layout::kSliders) {
+    At(slider.slider).position = slider.position;
+  }
+  for (const layout::ColourLayout& colour : layout::kColours) {
+    if (colour.background) At(colour.component).colour = *colour.background;
+  }
+  // The transmit text box is first in the window's tab order.
+  focus_ = Component::Memo1;
+}
+
+void FakeControls::SetCaption(Component c, std::string_view text) {
+  if (layout::HasCaption(c)) At(c).caption = text;
+}
+
+void FakeControls::SetColour(Component c, Rgb colour) {
+  const ComponentKind kind = layout::KindOf(c);
+  if (kind == ComponentKind::Label || kind == ComponentKind::Panel) At(c).colour = colour;
 }
 
 void FakeControls::Clear(Component c) {
+  if (!layout::IsTextBox(c)) return;
   State& s = At(c);
   s.text.clear();
   s.selStart = 0;
@@ -37,13 +50,21 @@ void FakeControls::Clear(Component c) {
 }
 
 void FakeControls::InsertText(Component c, std::string_view text) {
+  if (!layout::IsTextBox(c)) return;
   State& s = At(c);
-  s.text.replace(static_cast<size_t>(s.selStart), static_cast<size_t>(s.selLength), text);
+  s.text.erase(static_cast<size_t>(s.selStart), static_cast<size_t>(s.selLength));
+  // A box with a limit takes what still fits.
+  if (const int limit = layout::MaxLengthOf(c); limit > 0) {
+    const size_t room = static_cast<size_t>(std::max(0, limit - static_cast<int>(s.text.size())));
+    text = text.substr(0, std::min(room, text.size()));
+  }
+  s.text.insert(static_cast<size_t>(s.selStart), text);
   s.selStart += static_cast<int>(text.size());
   s.selLength = 0;
 }
 
 void FakeControls::SetSelection(Component c, int start, int length) {
+  if (!layout::IsTextBox(c)) return;
   State& s = At(c);
   const int size = static_cast<int>(s.text.size());
   start = std::clamp(start, 0, size);
@@ -66,14 +87,21 @@ void FakeControls::CutSelection(Component c) {
 }
 
 bool FakeControls::LoadFromFile(Component c, const std::string& path) {
+  if (!layout::IsTextBox(c)) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  // A text box keeps its lines, not the file's line ends: a CR LF pair is one line break.
+  if (in.bad()) return false;
+  // A text box keeps its lines, not the file's line ends: CR LF, a lone CR and a lone LF each
+  // break the line once.
   std::string lines;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    lines += text[i];
+    if (text[i] == '\r') {
+      lines += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      lines += text[i];
+    }
   }
   State& s = At(c);
   s.text = lines;
@@ -83,10 +111,37 @@ bool FakeControls::LoadFromFile(Component c, const std::string& path) {
 }
 
 bool FakeControls::SaveToFile(Component c, const std::string& path) {
+  if (!layout::IsTextBox(c)) return false;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) return false;
-  out << At(c).text;
-  return static_cast<bool>(out);
+  // Line breaks are written as CR LF; no line end follows the last line.
+  for (char ch : At(c).text) {
+    if (ch == '\n') out << '\r';
+    out << ch;
+  }
+  out.close();
+  return !out.fail();
+}
+
+void FakeControls::GiveFocus(Component c) {
+  for (Component at = c;; at = layout::LayoutOf(at).parent) {
+    if (!At(at).visible || !At(at).enabled) return;
+    if (at == Component::Form1) break;
+  }
+  focus_ = c;
+}
+
+void FakeControls::SelectItem(Component c, int index) {
+  const layout::RadioGroupLayout* group = layout::RadioGroupOf(c);
+  if (group == nullptr) return;
+  const int last = static_cast<int>(group->items.size()) - 1;
+  At(c).item = index < 0 ? -1 : std::min(index, last);
+}
+
+void FakeControls::SetPosition(Component c, int position) {
+  const layout::SliderLayout* slider = layout::SliderOf(c);
+  if (slider == nullptr) return;
+  At(c).position = std::clamp(position, slider->minimum, slider->maximum);
 }
 
 std::optional<std::string> FakeControls::ChooseFile(Component) {

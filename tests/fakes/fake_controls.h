@@ -13,7 +13,9 @@ namespace tarnwick::testing {
 
 // The window as the logic sees it, in memory: enabled and visible flags, captions, colours,
 // text with caret and selection, radio selections, slider positions, the clipboard, the
-// focus, and every message box shown. It starts in the state the real window starts in.
+// focus, and every message box shown. It starts from the real window's layout tables
+// (ui/window_layout.h) and behaves as the real window does: the Controls contract tests run
+// against both.
 class FakeControls : public Controls {
  public:
   struct Box {
@@ -27,9 +29,9 @@ class FakeControls : public Controls {
   bool IsEnabled(Component c) const override { return At(c).enabled; }
   void SetVisible(Component c, bool visible) override { At(c).visible = visible; }
   bool IsVisible(Component c) const override { return At(c).visible; }
-  void SetCaption(Component c, std::string_view text) override { At(c).caption = text; }
+  void SetCaption(Component c, std::string_view text) override;
   std::string Caption(Component c) const override { return At(c).caption; }
-  void SetColour(Component c, Rgb colour) override { At(c).colour = colour; }
+  void SetColour(Component c, Rgb colour) override;
   Rgb Colour(Component c) const override { return At(c).colour; }
 
   void Clear(Component c) override;
@@ -45,13 +47,16 @@ class FakeControls : public Controls {
   bool SaveToFile(Component c, const std::string& path) override;
   std::string ClipboardText() const override { return clipboard_; }
 
-  void GiveFocus(Component c) override { focus_ = c; }
+  // A hidden or disabled control, or one in a hidden or disabled panel, cannot take the focus.
+  void GiveFocus(Component c) override;
   std::optional<Component> FocusedControl() const override { return focus_; }
 
   int SelectedItem(Component c) const override { return At(c).item; }
-  void SelectItem(Component c, int index) override { At(c).item = index; }
+  // Radio groups only; -1 (or less) selects none, an index past the last item the last.
+  void SelectItem(Component c, int index) override;
   int Position(Component c) const override { return At(c).position; }
-  void SetPosition(Component c, int position) override { At(c).position = position; }
+  // Sliders only; the position is clipped to the slider's range.
+  void SetPosition(Component c, int position) override;
 
   void RepaintNow(Component c) override { ++At(c).repaints; }
   void Invalidate() override { ++invalidations_; }
@@ -66,7 +71,9 @@ class FakeControls : public Controls {
   const std::vector<Box>& Boxes() const { return boxes_; }
   void ClearBoxes() { boxes_.clear(); }
   // The next answers of the open-file dialog; an empty optional is a cancel.
-  void QueueFileChoice(std::optional<std::string> choice) { fileChoices_.push_back(std::move(choice)); }
+  void QueueFileChoice(std::optional<std::string> choice) {
+    fileChoices_.push_back(std::move(choice));
+  }
   int Repaints(Component c) const { return At(c).repaints; }
   int Invalidations() const { return invalidations_; }
   bool Closed() const { return closed_; }

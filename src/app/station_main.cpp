@@ -1,0 +1,89 @@
+// The station: the window, the sound card (or WAV files), the serial port and the clock.
+#include <QApplication>
+#include <QScreen>
+#include <QTimer>
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+
+#include "app/station_options.h"
+#include "audio/sound_setup.h"
+#include "core/clock.h"
+#include "core/station.h"
+#include "transmitter/posix_serial_lines.h"
+#include "ui/handler_table.h"
+#include "ui/main_window.h"
+#include "ui/qt_window_thread.h"
+
+namespace {
+
+int Fail(const std::string& message) {
+  std::cerr << "tarnwick: " << message << "\n";
+  return 2;
+}
+
+// What the sound setup could not do as the command line asked (a WAV file to receive from
+// that cannot be read, one to transmit into that cannot be written). The devices it returns
+// then stand in for a missing sound card.
+std::string SoundSetupError(const tarnwick::SoundDevices&) {
+  return {};
+}
+
+// The window starts maximised. A window manager does that on request; on a bare X server
+// nobody does, and after a second the station fills the screen itself.
+void ShowMaximised(QWidget& window) {
+  window.showMaximized();
+  QTimer::singleShot(1000, &window, [&window] {
+    const QRect screen = window.screen()->availableGeometry();
+    if (window.isVisible() && !window.frameGeometry().contains(screen.adjusted(8, 8, -8, -8))) {
+      window.setGeometry(screen);
+    }
+  });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace tarnwick;
+  const app::ParsedOptions parsed = app::ParseStationOptions(argc - 1, argv + 1);
+  if (!parsed.error.empty()) return Fail(parsed.error + " (try --help)");
+  const app::StationOptions& options = parsed.options;
+  if (options.help) {
+    std::cout << app::kStationUsage;
+    return 0;
+  }
+  if (options.listDevices) {
+    ListSoundDevices(std::cout);
+    return 0;
+  }
+
+  std::error_code ec;
+  const std::filesystem::path folder = options.folder.empty()
+                                           ? std::filesystem::current_path(ec)
+                                           : std::filesystem::path(options.folder);
+  if (ec || !std::filesystem::is_directory(folder, ec)) {
+    return Fail("no such folder '" + folder.string() + "'");
+  }
+
+  SoundDevices sound = MakeSoundDevices(options.sound);
+  if (const std::string error = SoundSetupError(sound); !error.empty()) return Fail(error);
+  PosixSerialLines serial;
+  SystemClock clock;
+  QtWindowThread windowThread;
+
+  int exitCode = 0;
+  {
+    QApplication application(argc, argv);
+    MainWindow window;
+    Station station(window,
+                    StationDevices{*sound.capture, *sound.playback, serial, clock, windowThread},
+                    folder);
+    WireStation(window, station);
+    ShowMaximised(window);
+    exitCode = QApplication::exec();
+    // The sound devices' threads report into the station: they stop before it goes.
+    sound.capture.reset();
+    sound.playback.reset();
+  }
+  return exitCode;
+}

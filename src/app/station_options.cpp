@@ -1,0 +1,79 @@
+#include "app/station_options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+namespace tarnwick::app {
+
+const char* const kStationUsage =
+    "usage: tarnwick [OPTION]...\n"
+    "The station: receives slow Hell through the sound card and transmits it.\n"
+    "  --folder DIR             where QUAMBIX.INI and store.dat live (default: the working\n"
+    "                           directory)\n"
+    "  --capture-wav FILE       receive from a WAV file (16-bit mono, 11025 samples/s) instead\n"
+    "                           of the sound card\n"
+    "  --pace N                 play that file N times faster than real time (default 1)\n"
+    "  --playback-wav FILE      write the transmitted audio to a WAV file instead of the sound\n"
+    "                           card\n"
+    "  --input-device NAME|N    the sound card input, by name or number (see --list-devices)\n"
+    "  --output-device NAME|N   the sound card output, by name or number\n"
+    "  --list-devices           list the sound devices and exit\n"
+    "  --help                   show this text and exit\n";
+
+namespace {
+
+// A positive, finite number, written whole.
+bool ParsePace(const std::string& text, double& pace) {
+  if (text.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (errno != 0 || end != text.c_str() + text.size()) return false;
+  if (!std::isfinite(value) || value <= 0.0) return false;
+  pace = value;
+  return true;
+}
+
+}  // namespace
+
+ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
+  ParsedOptions parsed;
+  StationOptions& o = parsed.options;
+  for (int i = 0; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      o.help = true;
+      continue;
+    }
+    if (arg == "--list-devices") {
+      o.listDevices = true;
+      continue;
+    }
+    std::string* target = nullptr;
+    if (arg == "--capture-wav") target = &o.sound.captureWav;
+    if (arg == "--playback-wav") target = &o.sound.playbackWav;
+    if (arg == "--input-device") target = &o.sound.inputDevice;
+    if (arg == "--output-device") target = &o.sound.outputDevice;
+    if (arg == "--folder") target = &o.folder;
+    std::string pace;
+    if (arg == "--pace") target = &pace;
+    if (target == nullptr) {
+      parsed.error = "unknown option '" + std::string(arg) + "'";
+      return parsed;
+    }
+    if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) {
+      parsed.error = std::string(arg) + " needs a value";
+      return parsed;
+    }
+    *target = argv[++i];
+    if (arg == "--pace" && !ParsePace(pace, o.sound.pace)) {
+      parsed.error = "--pace needs a number above 0, not '" + pace + "'";
+      return parsed;
+    }
+  }
+  return parsed;
+}
+
+}  // namespace tarnwick::app

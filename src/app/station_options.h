@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include "audio/sound_setup.h"
+
+namespace tarnwick::app {
+
+// What the station's command line asks for.
+struct StationOptions {
+  SoundOptions sound;
+  std::string folder;  // where QUAMBIX.INI and store.dat live; empty for the working directory
+  bool listDevices = false;
+  bool help = false;
+};
+
+struct ParsedOptions {
+  StationOptions options;
+  std::string error;  // empty when the command line was understood
+};
+
+// Reads the arguments after the program's name.
+ParsedOptions ParseStationOptions(int argc, const char* const* argv);
+
+// The --help text.
+extern const char* const kStationUsage;
+
+}  // namespace tarnwick::app

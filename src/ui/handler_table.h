@@ -1,0 +1,76 @@
+#pragma once
+
+// Which handler of the station serves each event of the window: one row per event, read
+// against the window's list of events and their handlers. A handler is a member of the station
+// named after its component and event; a row is added here when its handler is built.
+
+#include <array>
+
+#include "core/component.h"
+#include "ui/main_window.h"
+#include "ui/window_events.h"
+
+namespace tarnwick {
+
+class Station;
+
+// One event and the member of `Target` that serves it: `handler` for every event but a key
+// press, `keyHandler` for a key press (it returns the character to type instead).
+template <class Target>
+struct HandlerEntry {
+  Component component;
+  WindowEvent event;
+  void (Target::*handler)() = nullptr;
+  char (Target::*keyHandler)(char) const = nullptr;
+};
+
+// The table, for the station or for anything with the same handlers (a test's spy).
+template <class Target>
+constexpr auto HandlerTable() {
+  using C = Component;
+  using E = WindowEvent;
+  using T = Target;
+  return std::to_array<HandlerEntry<T>>({
+      // Start-up and the end.
+      {C::Form1, E::Activate, &T::FormActivate},
+      {C::Exit1, E::MenuClick, &T::Exit1Click},
+      // Receive.
+      {C::Timer2, E::Timer, &T::Timer2Timer},
+      {C::Timer1, E::Timer, &T::Timer1Timer},
+      {C::TrackBar1, E::PositionChanged, &T::TrackBar1Change},
+      {C::TrackBar3, E::PositionChanged, &T::TrackBar3Change},
+      // Transmit.
+      {C::RadioGroup1, E::ItemClicked, &T::RadioGroup1Click},
+      {C::Memo1, E::KeyPress, nullptr, &T::Memo1KeyPress},
+      {C::Button4, E::Click, &T::Button4Click},
+      {C::Button5, E::Click, &T::Button5Click},
+      {C::Button1, E::Click, &T::Button1Click},
+      {C::Button2, E::Click, &T::Button2Click},
+      {C::Button6, E::Click, &T::Button6Click},
+      {C::Button7, E::Click, &T::Button7Click},
+      {C::SendFile2, E::MenuClick, &T::SendFile2Click},
+      // Set-Up panel.
+      {C::Memo2, E::KeyPress, nullptr, &T::Memo2KeyPress},
+      // Schedule.
+      {C::Edit13, E::KeyPress, nullptr, &T::Edit13KeyPress},
+  });
+}
+
+// Installs every handler of the table in the window, bound to `target`, which must outlive
+// the window's events.
+template <class Target>
+void WireHandlers(MainWindow& window, Target& target) {
+  for (const HandlerEntry<Target>& entry : HandlerTable<Target>()) {
+    if (entry.event == WindowEvent::KeyPress) {
+      window.OnKeyPress(entry.component,
+                        [&target, h = entry.keyHandler](char key) { return (target.*h)(key); });
+    } else {
+      window.OnEvent(entry.component, entry.event, [&target, h = entry.handler] { (target.*h)(); });
+    }
+  }
+}
+
+// The station's handlers in the window, and its pictures in the window's images.
+void WireStation(MainWindow& window, Station& station);
+
+}  // namespace tarnwick

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+
+#include "core/pixel_surface.h"
+
+namespace tarnwick {
+
+// Shows a pixel surface that the station paints, unscaled from the top-left corner. The
+// station writes the pixels; the view only reads them on the window's thread, so it shows
+// whole passes of the painting.
+class ImageView : public QWidget {
+ public:
+  explicit ImageView(QWidget* parent);
+
+  // The surface to show; nullptr shows nothing. The surface must outlive the view or be
+  // detached first.
+  void Attach(const PixelSurface* surface);
+  const PixelSurface* Surface() const { return surface_; }
+
+  // Schedules a redraw when the surface has changed since it was last drawn.
+  void RefreshIfChanged();
+  // The surface's generation as last drawn on the screen.
+  std::uint64_t ShownGeneration() const { return shownGeneration_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  const PixelSurface* surface_ = nullptr;
+  std::uint64_t shownGeneration_ = 0;
+  bool shownOnce_ = false;
+};
+
+}  // namespace tarnwick

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QKeyEvent>
+#include <QString>
+#include <functional>
+
+namespace tarnwick {
+
+// The station's key-press handler of a text box: takes the typed character and returns the
+// character to put in its place, or 0 to drop the key.
+using KeyPressHandler = std::function<char(char)>;
+
+enum class KeyOutcome { Unchanged, Replaced, Dropped };
+
+// Runs the handler on a key that types one Latin-1 character; `replacement` receives the text
+// to type instead when the outcome is Replaced. Keys that type nothing, or a character beyond
+// Latin-1, pass unchanged: the handler only ever sees the station's 8-bit characters.
+KeyOutcome ApplyKeyPress(const KeyPressHandler& handler, const QKeyEvent& event,
+                         QString& replacement);
+
+}  // namespace tarnwick

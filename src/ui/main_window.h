@@ -1,0 +1,142 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QTimer>
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/component.h"
+#include "core/controls.h"
+#include "core/pixel_surface.h"
+#include "ui/key_press.h"
+#include "ui/window_events.h"
+
+class QAction;
+class QFileDialog;
+class QMenu;
+class QScrollArea;
+
+namespace tarnwick {
+
+class ImageView;
+
+// The station's one window, `Form1`: every component at its fixed pixel place (window_layout.h),
+// the menu, the six timers and the open-file dialog. It is the station's Controls, and it hands
+// each event of a component to the handler installed for it (see handler_table.h).
+class MainWindow : public QMainWindow, public Controls {
+ public:
+  MainWindow();
+  ~MainWindow() override;
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+
+  // Controls.
+  void SetEnabled(Component c, bool enabled) override;
+  bool IsEnabled(Component c) const override;
+  void SetVisible(Component c, bool visible) override;
+  bool IsVisible(Component c) const override;
+  void SetCaption(Component c, std::string_view text) override;
+  std::string Caption(Component c) const override;
+  void SetColour(Component c, Rgb colour) override;
+  Rgb Colour(Component c) const override;
+  void Clear(Component c) override;
+  void InsertText(Component c, std::string_view text) override;
+  int TextLength(Component c) const override;
+  std::string Text(Component c) const override;
+  void SetSelection(Component c, int start, int length) override;
+  int SelectionStart(Component c) const override;
+  int SelectionLength(Component c) const override;
+  std::string SelectedText(Component c) const override;
+  void CutSelection(Component c) override;
+  bool LoadFromFile(Component c, const std::string& path) override;
+  bool SaveToFile(Component c, const std::string& path) override;
+  std::string ClipboardText() const override;
+  void GiveFocus(Component c) override;
+  std::optional<Component> FocusedControl() const override;
+  int SelectedItem(Component c) const override;
+  void SelectItem(Component c, int index) override;
+  int Position(Component c) const override;
+  void SetPosition(Component c, int position) override;
+  void RepaintNow(Component c) override;
+  void Invalidate() override;
+  void CloseWindow() override;
+  std::optional<std::string> ChooseFile(Component dialog) override;
+  void MessageBox(std::string_view title, std::string_view text) override;
+
+  // Events. Installs the handler of one event of one component, replacing any before it.
+  // False when the component has no such event. The window's activation is handled once, on
+  // its first activation or first showing, whichever comes first.
+  bool OnEvent(Component c, WindowEvent event, std::function<void()> handler);
+  bool OnKeyPress(Component c, KeyPressHandler handler);
+
+  // Shows a pixel surface of the station in an image component (nullptr shows nothing). The
+  // window redraws it every kRefreshMs when it has changed, and at once on RepaintNow.
+  void AttachSurface(Component image, const PixelSurface* surface);
+  static constexpr int kRefreshMs = 50;
+
+  // For tests, which run without anyone to close a modal box: when set, a message box or the
+  // open-file dialog is answered by the hook instead of being shown.
+  using MessageBoxHook = std::function<void(std::string_view title, std::string_view text)>;
+  using FileChooserHook = std::function<std::optional<std::string>()>;
+  void SetMessageBoxHook(MessageBoxHook hook) { messageBoxHook_ = std::move(hook); }
+  void SetFileChooserHook(FileChooserHook hook) { fileChooserHook_ = std::move(hook); }
+
+  // The Qt objects behind a component (nullptr where it has none of that kind).
+  QWidget* WidgetOf(Component c) const { return At(c).widget; }
+  QAction* ActionOf(Component c) const { return At(c).action; }
+  QTimer* TimerOf(Component c) const { return At(c).timer; }
+  ImageView* ImageOf(Component c) const;
+  QScrollArea* ContentScrollArea() const { return scrollArea_; }
+  QWidget* Content() const { return content_; }
+
+ protected:
+  bool event(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  // What stands behind one component. Components with no Qt object of their own (the dialog)
+  // keep their flags here.
+  struct Part {
+    QWidget* widget = nullptr;
+    QAction* action = nullptr;
+    QMenu* menu = nullptr;
+    QTimer* timer = nullptr;
+    bool enabled = true;
+    bool shown = true;
+  };
+
+  // Building, in main_window_build.cpp.
+  void BuildComponents();
+  void BuildMenuItem(Component c, Component parent, std::string_view caption, bool hasItems);
+  void BuildTimer(Component c);
+  void FitLabel(Component c);
+  void ApplyColours();
+  void StackLabelsBeneath();
+  void SetTabOrder();
+  void ConnectEvents();
+
+  Part& At(Component c) { return parts_[static_cast<size_t>(c)]; }
+  const Part& At(Component c) const { return parts_[static_cast<size_t>(c)]; }
+  std::optional<Component> ComponentOfWidget(const QWidget* widget) const;
+  QWidget* TextBox(Component c) const;
+  void Dispatch(Component c, WindowEvent event);
+  void ScheduleFirstActivation();
+  bool PressPanelButton(bool okButton);
+  void RefreshImages();
+
+  std::array<Part, kComponentCount> parts_{};
+  std::array<std::array<std::function<void()>, kWindowEventCount>, kComponentCount> handlers_{};
+  QScrollArea* scrollArea_ = nullptr;
+  QWidget* content_ = nullptr;
+  QFileDialog* openDialog_ = nullptr;
+  QTimer refresh_;
+  bool activationScheduled_ = false;
+  MessageBoxHook messageBoxHook_;
+  FileChooserHook fileChooserHook_;
+};
+
+}  // namespace tarnwick

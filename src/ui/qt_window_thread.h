@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QObject>
+
+#include "core/window_thread.h"
+
+namespace tarnwick {
+
+// The window's thread as Qt has it: posted work runs from the event loop of the thread that
+// made this object, one piece at a time between the window's own events, in posting order.
+class QtWindowThread final : public WindowThread {
+ public:
+  QtWindowThread() = default;
+  void Post(std::function<void()> work) override;
+
+ private:
+  QObject receiver_;  // lives on the window's thread; posted work is delivered to it
+};
+
+}  // namespace tarnwick

@@ -1,0 +1,60 @@
+#include "app/station_options.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace tarnwick::app {
+namespace {
+
+ParsedOptions Parse(std::vector<const char*> args) {
+  return ParseStationOptions(static_cast<int>(args.size()), args.data());
+}
+
+TEST(StationOptions, ReadsEveryOption) {
+  const ParsedOptions p =
+      Parse({"--capture-wav", "in.wav", "--pace", "8", "--playback-wav", "out.wav",
+             "--input-device", "2", "--output-device", "USB Audio", "--folder", "/srv/hell"});
+  ASSERT_EQ(p.error, "");
+  EXPECT_EQ(p.options.sound.captureWav, "in.wav");
+  EXPECT_EQ(p.options.sound.pace, 8.0);
+  EXPECT_EQ(p.options.sound.playbackWav, "out.wav");
+  EXPECT_EQ(p.options.sound.inputDevice, "2");
+  EXPECT_EQ(p.options.sound.outputDevice, "USB Audio");
+  EXPECT_EQ(p.options.folder, "/srv/hell");
+  EXPECT_FALSE(p.options.help);
+  EXPECT_FALSE(p.options.listDevices);
+}
+
+TEST(StationOptions, WithoutArgumentsTheStationUsesTheSoundCardHere) {
+  const ParsedOptions p = Parse({});
+  EXPECT_EQ(p.error, "");
+  EXPECT_EQ(p.options.folder, "");
+  EXPECT_EQ(p.options.sound.pace, 1.0);
+  EXPECT_TRUE(p.options.sound.captureWav.empty());
+  EXPECT_TRUE(Parse({"--help"}).options.help);
+  EXPECT_TRUE(Parse({"--list-devices"}).options.listDevices);
+  EXPECT_EQ(Parse({"--pace", "0.5"}).options.sound.pace, 0.5);
+}
+
+TEST(StationOptions, RefusesWhatItCannotUse) {
+  const struct {
+    std::vector<const char*> args;
+    const char* error;
+  } cases[] = {
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"capture.wav"}, "unknown option 'capture.wav'"},
+      {{"--capture-wav"}, "--capture-wav needs a value"},
+      {{"--folder", ""}, "--folder needs a value"},
+      {{"--pace", "fast"}, "--pace needs a number above 0, not 'fast'"},
+      {{"--pace", "0"}, "--pace needs a number above 0, not '0'"},
+      {{"--pace", "-2"}, "--pace needs a number above 0, not '-2'"},
+      {{"--pace", "nan"}, "--pace needs a number above 0, not 'nan'"},
+      {{"--pace", "inf"}, "--pace needs a number above 0, not 'inf'"},
+      {{"--pace", "4x"}, "--pace needs a number above 0, not '4x'"},
+  };
+  for (const auto& k : cases) EXPECT_EQ(Parse(k.args).error, k.error) << k.args[0];
+}
+
+}  // namespace
+}  // namespace tarnwick::app

@@ -1,0 +1,176 @@
+// Every event of the handler table, raised on the real window, reaches the handler named after
+// its component and event.
+#include "ui/handler_table.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAction>
+#include <QTest>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ui/radio_group.h"
+#include "ui/window_layout.h"
+#include "ui_test_support.h"
+
+namespace tarnwick {
+namespace {
+
+using C = Component;
+using E = WindowEvent;
+using testing::ShownWindow;
+using testing::WaitUntil;
+
+// Stands in for the station: each handler only notes its own name. A key handler turns 'q'
+// into '#', so the test sees that the window typed what the handler returned.
+struct SpyStation {
+  mutable std::vector<std::string> calls;  // the key handlers are const, as the station's
+  void Note(const char* name) const { calls.emplace_back(name); }
+  char NoteKey(const char* name, char key) const {
+    Note(name);
+    return key == 'q' ? '#' : key;
+  }
+
+  void FormActivate() { Note("FormActivate"); }
+  void Exit1Click() { Note("Exit1Click"); }
+  void Timer1Timer() { Note("Timer1Timer"); }
+  void Timer2Timer() { Note("Timer2Timer"); }
+  void TrackBar1Change() { Note("TrackBar1Change"); }
+  void TrackBar3Change() { Note("TrackBar3Change"); }
+  void RadioGroup1Click() { Note("RadioGroup1Click"); }
+  char Memo1KeyPress(char key) const { return NoteKey("Memo1KeyPress", key); }
+  char Memo2KeyPress(char key) const { return NoteKey("Memo2KeyPress", key); }
+  char Edit13KeyPress(char key) const { return NoteKey("Edit13KeyPress", key); }
+  void Button1Click() { Note("Button1Click"); }
+  void Button2Click() { Note("Button2Click"); }
+  void Button4Click() { Note("Button4Click"); }
+  void Button5Click() { Note("Button5Click"); }
+  void Button6Click() { Note("Button6Click"); }
+  void Button7Click() { Note("Button7Click"); }
+  void SendFile2Click() { Note("SendFile2Click"); }
+};
+
+// The window's rule for handler names: the component's name and the event's.
+std::string HandlerNameFor(Component c, WindowEvent event) {
+  switch (event) {
+    case E::Activate:
+      return "FormActivate";
+    case E::Click:
+    case E::MenuClick:
+    case E::ItemClicked:
+      return std::string(NameOf(c)) + "Click";
+    case E::Timer:
+      return std::string(NameOf(c)) + "Timer";
+    case E::PositionChanged:
+      return std::string(NameOf(c)) + "Change";
+    case E::KeyPress:
+      return std::string(NameOf(c)) + "KeyPress";
+  }
+  return {};
+}
+
+class HandlerTableTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WireHandlers(window, spy);
+    shown.Show();
+    ASSERT_TRUE(WaitUntil([&] { return !spy.calls.empty(); }));
+  }
+
+  // Shows and enables the panel a component stands in, as its own handlers will.
+  void OpenParent(Component c) {
+    const Component parent = layout::LayoutOf(c).parent;
+    if (layout::KindOf(parent) != ComponentKind::Panel) return;
+    window.SetVisible(parent, true);
+    window.SetEnabled(parent, true);
+  }
+
+  // Raises the event as the operator or the clock would.
+  void Raise(Component c, WindowEvent event) {
+    OpenParent(c);
+    switch (event) {
+      case E::Activate:
+        break;
+      case E::Click:
+        static_cast<QAbstractButton*>(window.WidgetOf(c))->click();
+        break;
+      case E::MenuClick:
+        window.ActionOf(c)->trigger();
+        break;
+      case E::Timer:
+        window.TimerOf(c)->setInterval(1);
+        window.SetEnabled(c, true);
+        WaitUntil([&] { return !spy.calls.empty(); });
+        window.SetEnabled(c, false);
+        break;
+      case E::PositionChanged:
+        static_cast<QAbstractSlider*>(window.WidgetOf(c))
+            ->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        break;
+      case E::ItemClicked: {
+        auto* group = static_cast<RadioGroup*>(window.WidgetOf(c));
+        group->Item(group->Selected() == 1 ? 2 : 1)->click();
+        break;
+      }
+      case E::KeyPress:
+        window.Clear(c);
+        QTest::keyClick(window.WidgetOf(c), 'q');
+        break;
+    }
+  }
+
+  ShownWindow shown;
+  MainWindow& window = shown.window;
+  SpyStation spy;
+};
+
+TEST(HandlerTable, HasOneRowPerEvent) {
+  std::set<std::pair<Component, WindowEvent>> seen;
+  for (const HandlerEntry<SpyStation>& entry : HandlerTable<SpyStation>()) {
+    EXPECT_TRUE(seen.insert({entry.component, entry.event}).second) << NameOf(entry.component);
+    EXPECT_EQ(entry.event == E::KeyPress, entry.keyHandler != nullptr) << NameOf(entry.component);
+    EXPECT_EQ(entry.event != E::KeyPress, entry.handler != nullptr) << NameOf(entry.component);
+  }
+}
+
+TEST_F(HandlerTableTest, TheWindowsFirstActivationRunsStartUpOnce) {
+  EXPECT_EQ(spy.calls, std::vector<std::string>{"FormActivate"});
+  QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(&window, &activate);
+  window.hide();
+  window.show();
+  testing::Settle();
+  EXPECT_EQ(spy.calls, std::vector<std::string>{"FormActivate"});
+}
+
+TEST_F(HandlerTableTest, EveryEventReachesTheHandlerNamedAfterIt) {
+  for (const HandlerEntry<SpyStation>& entry : HandlerTable<SpyStation>()) {
+    if (entry.event == E::Activate) continue;
+    const std::string expected = HandlerNameFor(entry.component, entry.event);
+    spy.calls.clear();
+    Raise(entry.component, entry.event);
+    EXPECT_EQ(spy.calls, std::vector<std::string>{expected});
+  }
+}
+
+TEST_F(HandlerTableTest, AKeyPressTypesWhatItsHandlerReturns) {
+  for (Component box : {C::Memo1, C::Memo2, C::Edit13}) {
+    Raise(box, E::KeyPress);
+    EXPECT_EQ(window.Text(box), "#") << NameOf(box);
+  }
+}
+
+TEST_F(HandlerTableTest, EventsOfADisabledControlReachNoHandler) {
+  spy.calls.clear();
+  window.SetEnabled(C::Button4, false);
+  static_cast<QAbstractButton*>(window.WidgetOf(C::Button4))->click();
+  window.SetEnabled(C::SendFile2, false);
+  window.ActionOf(C::SendFile2)->trigger();
+  EXPECT_TRUE(spy.calls.empty());
+}
+
+}  // namespace
+}  // namespace tarnwick

@@ -1,0 +1,423 @@
+// The window as a person meets it: places, captions, menus, timers, keys, stacking, scrolling,
+// the pictures, and the real message box and file dialog.
+#include "ui/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+#include <fstream>
+#include <set>
+
+#include "core/key_press.h"
+#include "fakes/fake_station.h"
+#include "ui/image_view.h"
+#include "ui/panel.h"
+#include "ui/radio_group.h"
+#include "ui/window_layout.h"
+#include "ui_test_support.h"
+
+namespace tarnwick {
+namespace {
+
+using C = Component;
+using testing::Settle;
+using testing::ShownWindow;
+using testing::WaitUntil;
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override { shown.Show(); }
+
+  QWidget* Widget(Component c) { return window.WidgetOf(c); }
+  void ShowPanel(Component panel) {
+    window.SetVisible(panel, true);
+    window.SetEnabled(panel, true);
+  }
+  // Counts the clicks of a button through the window's own event.
+  int* CountClicks(Component button) {
+    clicks.push_back(0);
+    int* count = &clicks.back();
+    window.OnEvent(button, WindowEvent::Click, [count] { ++*count; });
+    return count;
+  }
+
+  ShownWindow shown;
+  MainWindow& window = shown.window;
+  std::deque<int> clicks;
+};
+
+TEST(WindowLayout, NamesEveryComponentOnceAndEveryParentBeforeItsChildren) {
+  std::set<Component> seen;
+  for (const layout::ComponentLayout& row : layout::kComponents) {
+    EXPECT_TRUE(seen.insert(row.component).second) << "twice: " << NameOf(row.component);
+    if (row.component != C::Form1) {
+      EXPECT_TRUE(seen.count(row.parent)) << NameOf(row.component) << " before its parent";
+    }
+  }
+  EXPECT_EQ(seen.size(), static_cast<size_t>(kComponentCount));
+}
+
+TEST_F(MainWindowTest, EveryComponentCarriesItsName) {
+  for (int i = 0; i < kComponentCount; ++i) {
+    const Component c = static_cast<Component>(i);
+    const QString name = QString::fromLatin1(NameOf(c).data(), NameOf(c).size());
+    const QObject* object = window.WidgetOf(c);
+    if (object == nullptr) object = window.ActionOf(c);
+    if (object == nullptr) object = window.TimerOf(c);
+    if (object == nullptr) object = window.findChild<QFileDialog*>(name);
+    ASSERT_NE(object, nullptr) << NameOf(c);
+    EXPECT_EQ(object->objectName(), name);
+  }
+}
+
+TEST_F(MainWindowTest, ComponentsStandAtTheirPlaces) {
+  const struct {
+    Component c;
+    Component parent;
+    QRect place;
+  } cases[] = {
+      {C::Image2, C::Form1, {8, 56, 521, 280}},     {C::Image1, C::Form1, {24, 56, 521, 280}},
+      {C::Image3, C::Form1, {598, 72, 30, 256}},    {C::Memo1, C::Form1, {8, 336, 625, 41}},
+      {C::Button4, C::Form1, {8, 384, 73, 25}},     {C::Button5, C::Form1, {80, 384, 73, 25}},
+      {C::Button9, C::Form1, {560, 384, 73, 25}},   {C::RadioGroup1, C::Form1, {528, 0, 97, 57}},
+      {C::TrackBar1, C::Form1, {544, 176, 33, 49}}, {C::TrackBar2, C::Form1, {472, 360, 150, 29}},
+      {C::Panel1, C::Form1, {200, 64, 161, 265}},   {C::Label9, C::Panel1, {8, 8, 87, 13}},
+      {C::Memo2, C::Panel1, {8, 40, 107, 17}},      {C::RadioGroup2, C::Panel1, {8, 104, 121, 105}},
+      {C::BitBtn1, C::Panel1, {9, 232, 65, 25}},    {C::BitBtn2, C::Panel1, {81, 232, 65, 25}},
+      {C::Panel4, C::Form1, {0, 56, 20, 278}},      {C::Label32, C::Panel4, {1, 243, 18, 1}},
+      {C::Label50, C::Panel4, {1, 266, 18, 11}},    {C::Edit13, C::Panel7, {8, 16, 175, 21}},
+      {C::Panel6, C::Form1, {0, 0, 401, 49}},       {C::Edit12, C::Panel6, {269, 25, 121, 21}},
+  };
+  for (const auto& k : cases) {
+    QWidget* widget = Widget(k.c);
+    EXPECT_EQ(widget->geometry(), k.place) << NameOf(k.c);
+    const QWidget* parent = k.parent == C::Form1 ? window.Content() : Widget(k.parent);
+    EXPECT_EQ(widget->parentWidget(), parent) << NameOf(k.c);
+  }
+  EXPECT_EQ(window.Content()->size(), QSize(633, 409));
+}
+
+TEST_F(MainWindowTest, ALabelWidensForACaptionLongerThanItsPlace) {
+  auto* title = static_cast<QLabel*>(Widget(C::Label36));
+  EXPECT_EQ(title->width(), 3);
+  window.SetCaption(C::Label36, "SETUP RECORDING START");
+  EXPECT_GE(title->width(), title->fontMetrics().horizontalAdvance(title->text()));
+  EXPECT_EQ(title->pos(), QPoint(9, 9));
+  EXPECT_EQ(title->height(), 13);
+  // Every caption of the layout can be read whole.
+  for (const layout::ComponentLayout& row : layout::kComponents) {
+    if (row.kind != ComponentKind::Label) continue;
+    auto* label = static_cast<QLabel*>(Widget(row.component));
+    EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
+        << NameOf(row.component);
+  }
+}
+
+TEST_F(MainWindowTest, TheWindowHasItsCaptionFontAndRestoredPlace) {
+  EXPECT_EQ(window.windowTitle(), "Halvaren Tarnwick Program (V1.2)");
+  EXPECT_EQ(window.font().pointSize(), 8);
+  EXPECT_EQ(Widget(C::Memo1)->font().pointSize(), 8);
+  MainWindow fresh;
+  EXPECT_EQ(fresh.pos(), QPoint(130, 95));
+}
+
+TEST_F(MainWindowTest, TheMenuBarHoldsTheMenusWithTheirAccessLetters) {
+  QStringList bar;
+  for (QAction* action : window.menuBar()->actions()) bar << action->text();
+  EXPECT_EQ(bar, QStringList({"File", "Set Up", "Recording", "Beaconing"}));
+  const struct {
+    Component menu;
+    QStringList items;
+  } menus[] = {
+      {C::SendFile1, {"&Send File", "E&xit"}},
+      {C::Recording1,
+       {"Set Up Recording Start Time", "Set Up Recording Stop Time", "Play Recording"}},
+      {C::Beaconing1, {"Set Up Beacon Start Time", "Set Up Beacon Stop Time"}},
+  };
+  for (const auto& m : menus) {
+    QMenu* menu = window.ActionOf(m.menu)->menu();
+    ASSERT_NE(menu, nullptr) << NameOf(m.menu);
+    QStringList items;
+    for (QAction* action : menu->actions()) items << action->text();
+    EXPECT_EQ(items, m.items) << NameOf(m.menu);
+  }
+  EXPECT_EQ(window.ActionOf(C::SetUp1)->menu(), nullptr) << "Set Up is a command";
+  for (const layout::ComponentLayout& row : layout::kComponents) {
+    if (row.kind != ComponentKind::MenuItem) continue;
+    EXPECT_TRUE(window.ActionOf(row.component)->shortcut().isEmpty()) << NameOf(row.component);
+  }
+}
+
+TEST_F(MainWindowTest, TheSixTimersHaveTheirIntervalsAndAllStandStill) {
+  const struct {
+    Component timer;
+    int ms;
+  } timers[] = {{C::Timer1, 1},     {C::Timer2, 2},    {C::Timer3, 67},
+                {C::Timer4, 10000}, {C::Timer5, 7000}, {C::Timer6, 1000}};
+  for (const auto& t : timers) {
+    EXPECT_EQ(window.TimerOf(t.timer)->interval(), t.ms) << NameOf(t.timer);
+    EXPECT_FALSE(window.TimerOf(t.timer)->isActive()) << NameOf(t.timer);
+  }
+}
+
+TEST_F(MainWindowTest, EnablingARunningTimerDoesNotRestartItsInterval) {
+  // The overload lamp enables Timer1 again and again during one pass; the flash must still end
+  // one interval after the first.
+  QTimer* timer = window.TimerOf(C::Timer5);
+  window.SetEnabled(C::Timer5, true);
+  const int running = timer->timerId();
+  window.SetEnabled(C::Timer5, true);
+  EXPECT_EQ(timer->timerId(), running);
+  window.SetEnabled(C::Timer5, false);
+  EXPECT_FALSE(timer->isActive());
+}
+
+TEST_F(MainWindowTest, SlidersRadioGroupsAndTheDialogAreSetUp) {
+  auto* sensitivity = static_cast<QSlider*>(Widget(C::TrackBar1));
+  EXPECT_EQ(sensitivity->orientation(), Qt::Vertical);
+  EXPECT_EQ(sensitivity->minimum(), 1);
+  EXPECT_EQ(sensitivity->maximum(), 100);
+  EXPECT_EQ(sensitivity->value(), 10);
+  EXPECT_TRUE(sensitivity->invertedAppearance()) << "the minimum stands at the top";
+  EXPECT_EQ(sensitivity->tickPosition(), QSlider::TicksRight);
+  EXPECT_EQ(sensitivity->tickInterval(), 1);
+  auto* threshold = static_cast<QSlider*>(Widget(C::TrackBar3));
+  EXPECT_EQ(threshold->minimum(), 0);
+  EXPECT_EQ(threshold->tickInterval(), 100) << "ticks at the two ends only";
+  auto* band = static_cast<QSlider*>(Widget(C::TrackBar2));
+  EXPECT_EQ(band->orientation(), Qt::Horizontal);
+  EXPECT_EQ(band->tickPosition(), QSlider::TicksBelow);
+  EXPECT_EQ(band->value(), 13);
+
+  auto* speed = static_cast<RadioGroup*>(Widget(C::RadioGroup1));
+  ASSERT_EQ(speed->Count(), 3);
+  EXPECT_EQ(speed->Item(0)->text(), "2 Chars/min");
+  EXPECT_EQ(speed->Item(1)->text(), "1Char/min");
+  EXPECT_EQ(speed->Item(2)->text(), "0.5 Char/min");
+  auto* port = static_cast<RadioGroup*>(Widget(C::RadioGroup2));
+  ASSERT_EQ(port->Count(), 5);
+  EXPECT_EQ(port->Item(4)->text(), "NONE");
+
+  auto* dialog = window.findChild<QFileDialog*>("OpenDialog1");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->nameFilters(), QStringList({"Text Files(*.txt)", "Text Files(*.TXT)"}));
+  EXPECT_EQ(dialog->selectedNameFilter(), "Text Files(*.txt)");
+}
+
+TEST_F(MainWindowTest, PanelsAndColouredLabelsShowTheirColours) {
+  auto* panel = static_cast<Panel*>(Widget(C::Panel3));
+  EXPECT_EQ(panel->frameShape(), QFrame::Panel);
+  EXPECT_EQ(panel->frameShadow(), QFrame::Raised);
+  EXPECT_EQ(panel->lineWidth(), 1);
+  EXPECT_EQ(panel->palette().color(QPalette::WindowText), QColor(Qt::white));
+  EXPECT_EQ(window.Colour(C::Panel3), (Rgb{0, 0, 255}));
+  EXPECT_EQ(window.Colour(C::Panel4), (Rgb{255, 255, 0}));
+  EXPECT_EQ(window.Colour(C::Label10), (Rgb{255, 255, 0})) << "on the panel's yellow";
+  EXPECT_EQ(window.Colour(C::Label38), (Rgb{0, 0, 255}));
+  EXPECT_EQ(Widget(C::Label38)->palette().color(QPalette::WindowText), QColor(Qt::white));
+  EXPECT_EQ(window.Colour(C::Label7), kLampGreen);
+
+  // The lamp shows its colour on the screen.
+  const QImage lamp = Widget(C::Label7)->grab().toImage();
+  EXPECT_EQ(lamp.pixelColor(40, 50), QColor(0, 128, 0));
+  window.SetColour(C::Label7, kRed);
+  EXPECT_EQ(Widget(C::Label7)->grab().toImage().pixelColor(40, 50), QColor(255, 0, 0));
+}
+
+TEST_F(MainWindowTest, LabelsLieBeneathTheControlsThatCoverThem) {
+  // "Channel No." is covered by the transmit text until that is hidden in the recording view.
+  const QPoint insideLabel35(478, 342);
+  QWidget* top = window.Content()->childAt(insideLabel35);
+  ASSERT_NE(top, nullptr);
+  EXPECT_TRUE(top == Widget(C::Memo1) || Widget(C::Memo1)->isAncestorOf(top));
+  window.SetVisible(C::Memo1, false);
+  EXPECT_EQ(window.Content()->childAt(insideLabel35), Widget(C::Label35));
+
+  // Of two overlapping panels the one laid out later lies on top.
+  ShowPanel(C::Panel5);
+  ShowPanel(C::Panel7);
+  QWidget* over = window.Content()->childAt(QPoint(360, 230));
+  EXPECT_TRUE(over == Widget(C::Panel7) || Widget(C::Panel7)->isAncestorOf(over));
+}
+
+TEST_F(MainWindowTest, EnterInTheTransmitTextBreaksNoLineButInTheCallsignBoxItDoes) {
+  QWidget* memo1 = Widget(C::Memo1);
+  QTest::keyClicks(memo1, "AB");
+  QTest::keyClick(memo1, Qt::Key_Return);
+  QTest::keyClick(memo1, Qt::Key_Enter);
+  QTest::keyClicks(memo1, "C");
+  EXPECT_EQ(window.Text(C::Memo1), "ABC");
+
+  ShowPanel(C::Panel1);
+  QWidget* memo2 = Widget(C::Memo2);
+  QTest::keyClicks(memo2, "G4");
+  QTest::keyClick(memo2, Qt::Key_Return);
+  QTest::keyClicks(memo2, "ABC");
+  EXPECT_EQ(window.Text(C::Memo2), "G4\nABC");
+}
+
+TEST_F(MainWindowTest, EscAndEnterPressTheButtonsOfTheShownPanel) {
+  int* ok = CountClicks(C::BitBtn1);
+  int* cancel = CountClicks(C::BitBtn2);
+  int* beaconOk = CountClicks(C::BitBtn5);
+
+  // While the Set-Up panel is hidden, Esc and Enter press nothing.
+  QTest::keyClick(Widget(C::Memo1), Qt::Key_Escape);
+  QTest::keyClick(Widget(C::Memo1), Qt::Key_Return);
+  EXPECT_EQ(*ok + *cancel + *beaconOk, 0);
+
+  ShowPanel(C::Panel1);
+  auto* port = static_cast<RadioGroup*>(Widget(C::RadioGroup2));
+  QTest::keyClick(port->Item(0), Qt::Key_Escape);
+  EXPECT_EQ(*cancel, 1);
+  QTest::keyClick(port->Item(0), Qt::Key_Return);
+  EXPECT_EQ(*ok, 1);
+  // The callsign box takes Enter itself; Esc still cancels from it.
+  QTest::keyClick(Widget(C::Memo2), Qt::Key_Return);
+  EXPECT_EQ(*ok, 1);
+  QTest::keyClick(Widget(C::Memo2), Qt::Key_Escape);
+  EXPECT_EQ(*cancel, 2);
+  // The transmit text does not take Enter: it goes to the panel's OK button.
+  QTest::keyClick(Widget(C::Memo1), Qt::Key_Return);
+  EXPECT_EQ(*ok, 2);
+
+  window.SetVisible(C::Panel1, false);
+  ShowPanel(C::Panel7);
+  QTest::keyClick(Widget(C::Edit13), Qt::Key_Return);
+  EXPECT_EQ(*beaconOk, 1);
+  EXPECT_EQ(*ok, 2);
+}
+
+TEST_F(MainWindowTest, AKeyHandlerReplacesOrDropsTheTypedCharacter) {
+  window.OnKeyPress(C::Memo1, [](char key) { return key == 'x' ? '\0' : UpperCaseKey(key); });
+  QTest::keyClicks(Widget(C::Memo1), "cq x1!");
+  EXPECT_EQ(window.Text(C::Memo1), "CQ 1!");
+  QTest::keyClick(Widget(C::Memo1), Qt::Key_Backspace);
+  EXPECT_EQ(window.Text(C::Memo1), "CQ 1");
+}
+
+TEST_F(MainWindowTest, CharactersBeyondLatin1ReadAsDelete) {
+  auto* memo = static_cast<QPlainTextEdit*>(Widget(C::Memo1));
+  memo->insertPlainText(QString::fromUtf8("A\u20ACB\U0001F600C"));
+  EXPECT_EQ(window.Text(C::Memo1),
+            "A\x7F"
+            "B\x7F"
+            "C");
+  EXPECT_EQ(window.TextLength(C::Memo1), 5);
+  // Positions count characters, so the fetch takes the pair of surrogates as one.
+  window.SetSelection(C::Memo1, 3, 1);
+  EXPECT_EQ(window.SelectedText(C::Memo1), "\x7F");
+  window.CutSelection(C::Memo1);
+  EXPECT_EQ(window.Text(C::Memo1),
+            "A\x7F"
+            "BC");
+  EXPECT_EQ(memo->toPlainText(), QString::fromUtf8("A\u20ACBC"));
+}
+
+TEST_F(MainWindowTest, ASmallerWindowScrollsOverTheContent) {
+  window.showNormal();
+  window.resize(400, 300);
+  Settle();
+  QScrollArea* area = window.ContentScrollArea();
+  EXPECT_TRUE(area->horizontalScrollBar()->isVisible());
+  EXPECT_TRUE(area->verticalScrollBar()->isVisible());
+  window.resize(900, 700);
+  Settle();
+  EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+  EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+  EXPECT_EQ(window.Content()->mapTo(&window, QPoint(0, 0)).y(), window.menuBar()->height())
+      << "the content starts right below the menu bar";
+}
+
+TEST_F(MainWindowTest, TheImagesShowTheirSurfacesSoonAndAtOnceWhenAsked) {
+  PixelSurface hell(521, 280);
+  window.AttachSurface(C::Image2, &hell);
+  ImageView* view = window.ImageOf(C::Image2);
+  hell.SetPixel(5, 7, kRed);
+  EXPECT_TRUE(WaitUntil([&] { return view->ShownGeneration() == hell.Generation(); }, 1000));
+
+  hell.SetPixel(6, 7, kBlack);
+  window.RepaintNow(C::Image2);
+  EXPECT_EQ(view->ShownGeneration(), hell.Generation()) << "drawn before RepaintNow returned";
+
+  const QImage picture = view->grab().toImage();
+  EXPECT_EQ(picture.pixelColor(5, 7), QColor(255, 0, 0));
+  EXPECT_EQ(picture.pixelColor(6, 7), QColor(0, 0, 0));
+  EXPECT_EQ(picture.pixelColor(7, 7), QColor(255, 255, 255));
+  window.AttachSurface(C::Image2, nullptr);
+}
+
+TEST_F(MainWindowTest, TheTabKeyFollowsTheTabOrder) {
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  window.GiveFocus(C::Memo1);
+  std::vector<Component> order;
+  for (int i = 0; i < 14; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    const std::optional<Component> focused = window.FocusedControl();
+    ASSERT_TRUE(focused.has_value());
+    if (order.empty() || order.back() != *focused) order.push_back(*focused);
+  }
+  // Hidden controls and panels are passed over.
+  const std::vector<Component> expected = {
+      C::Button1, C::Button2,     C::Button3, C::Button4, C::Button5, C::TrackBar1, C::Button6,
+      C::Button7, C::RadioGroup1, C::Edit1,   C::Button8, C::Button9, C::TrackBar3, C::Memo1};
+  ASSERT_GE(order.size(), expected.size());
+  order.resize(expected.size());
+  EXPECT_EQ(order, expected);
+}
+
+// The real message box: a warning, one OK button, no owner, the given title.
+TEST_F(MainWindowTest, TheMessageBoxIsAModalWarningWithoutOwner) {
+  window.SetMessageBoxHook(nullptr);
+  bool seen = false;
+  // Whatever happens, nothing stays open to block the test.
+  QTimer::singleShot(3000, [] {
+    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  });
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    seen = true;
+    EXPECT_EQ(box->icon(), QMessageBox::Warning);
+    EXPECT_EQ(box->windowTitle(), "Halvaren Ossergate Program");
+    EXPECT_EQ(box->text(), "Cannot Open Audio Input Device");
+    EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
+    EXPECT_EQ(box->parentWidget(), nullptr);
+    box->accept();
+  });
+  window.MessageBox(kAudioInputTitle, "Cannot Open Audio Input Device");
+  EXPECT_TRUE(seen);
+}
+
+TEST_F(MainWindowTest, TheOpenDialogReturnsTheChosenFileOrNothing) {
+  testing::TempFolder folder;
+  const std::string path = (folder.Path() / "beacon.txt").string();
+  { std::ofstream(path) << "CQ"; }
+  window.SetFileChooserHook(nullptr);
+  auto* dialog = window.findChild<QFileDialog*>("OpenDialog1");
+  QTimer::singleShot(0, [&] {
+    ASSERT_TRUE(dialog->isVisible());
+    dialog->selectFile(QString::fromStdString(path));
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  EXPECT_EQ(window.ChooseFile(C::OpenDialog1), path);
+  QTimer::singleShot(0, [&] { dialog->reject(); });
+  EXPECT_EQ(window.ChooseFile(C::OpenDialog1), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tarnwick

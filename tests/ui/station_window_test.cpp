@@ -1,0 +1,122 @@
+// The real station on the real window, with fake sound devices and serial port: what the
+// operator sees after start-up and what typing does.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QTest>
+#include <thread>
+
+#include "ui/image_view.h"
+#include "ui/qt_window_thread.h"
+#include "ui/radio_group.h"
+#include "ui_test_support.h"
+#include "window_station.h"
+
+namespace tarnwick {
+namespace {
+
+using C = Component;
+using testing::WaitUntil;
+
+class StationWindowTest : public ::testing::Test {
+ protected:
+  void Start(const std::string& config = "G4ABC NONE") {
+    ASSERT_TRUE(w.Start(config)) << "no start-up";
+  }
+  void TearDown() override { testing::Settle(); }
+  QWidget* Widget(Component c) { return w.Widget(c); }
+
+  testing::WindowStation w;
+  MainWindow& window = w.window;
+  testing::ShownWindow& shown = w.shown;
+  testing::FakeCaptureDevice& capture = w.capture;
+};
+
+TEST_F(StationWindowTest, AfterStartUpOnlyTxOnClearTxBufAndRecordCanBePressed) {
+  Start();
+  EXPECT_TRUE(shown.boxes.empty());
+  std::vector<std::string> pressable;
+  for (Component c : {C::Button4, C::Button5, C::Button3, C::Button1, C::Button2, C::Button6,
+                      C::Button7, C::Button8, C::Button9}) {
+    QWidget* button = Widget(c);
+    if (button->isVisible() && button->isEnabled()) {
+      pressable.push_back(static_cast<QAbstractButton*>(button)->text().toStdString());
+    }
+  }
+  EXPECT_EQ(pressable, (std::vector<std::string>{"Tx ON", "Clear Tx Buf", "Record"}));
+  EXPECT_EQ(window.FocusedControl(), C::Memo1);
+  EXPECT_EQ(window.focusWidget(), Widget(C::Memo1));
+}
+
+TEST_F(StationWindowTest, StartsWithOneWarningForEachMissingPiece) {
+  capture.failOpen = true;
+  Start("");
+  ASSERT_EQ(shown.boxes.size(), 2u);
+  EXPECT_EQ(shown.boxes[0].title, "Halvaren Tarnwick Program");
+  EXPECT_EQ(shown.boxes[0].text, "No Configuration File !\nRun Set Up if you want to Transmit");
+  EXPECT_EQ(shown.boxes[1].title, "Halvaren Ossergate Program");
+  EXPECT_EQ(shown.boxes[1].text, "Cannot Open Audio Input Device");
+  EXPECT_EQ(window.SelectedItem(C::RadioGroup2), 4);
+  EXPECT_TRUE(window.isVisible()) << "the station runs on";
+}
+
+TEST_F(StationWindowTest, LettersTypedInTheThreeTextBoxesAppearInCapitals) {
+  Start();
+  w.ShowPanel(C::Panel1);
+  w.ShowPanel(C::Panel7);
+  for (Component box : {C::Memo1, C::Memo2, C::Edit13}) {
+    QTest::keyClicks(Widget(box), "cq de g4abc/p 73? z");
+    EXPECT_EQ(window.Text(box), "CQ DE G4ABC/P 73? Z") << NameOf(box);
+  }
+}
+
+TEST_F(StationWindowTest, ChoosingASpeedGivesTheFocusBackToTheTransmitText) {
+  Start();
+  auto* speed = static_cast<RadioGroup*>(Widget(C::RadioGroup1));
+  QTest::mouseClick(speed->Item(2), Qt::LeftButton);
+  EXPECT_EQ(window.SelectedItem(C::RadioGroup1), 2);
+  EXPECT_EQ(window.FocusedControl(), C::Memo1);
+}
+
+TEST_F(StationWindowTest, TheReceivePollTakesEachCapturedBlock) {
+  Start();
+  AudioBlock block;
+  block.fill(1234);
+  ASSERT_TRUE(capture.Finish(block));
+  EXPECT_TRUE(WaitUntil([&] { return w.State().InputBlock == block; }));
+}
+
+TEST_F(StationWindowTest, TheImagesShowTheReceiversPictures) {
+  Start();
+  EXPECT_EQ(window.ImageOf(C::Image2)->Surface(), &w.station->Receive().Image2());
+  EXPECT_EQ(window.ImageOf(C::Image3)->Surface(), &w.station->Receive().Image3());
+}
+
+TEST_F(StationWindowTest, ExitClosesTheWindow) {
+  Start();
+  window.ActionOf(C::Exit1)->trigger();
+  EXPECT_FALSE(window.isVisible());
+}
+
+TEST(QtWindowThread, RunsPostedWorkOnTheWindowsThreadInOrder) {
+  QtWindowThread windowThread;
+  std::vector<int> ran;
+  bool offThread = false;
+  const std::thread::id windowsThread = std::this_thread::get_id();
+  std::thread soundThread([&] {
+    for (int i = 0; i < 200; ++i) {
+      windowThread.Post([&, i] {
+        if (std::this_thread::get_id() != windowsThread) offThread = true;
+        ran.push_back(i);
+      });
+    }
+  });
+  soundThread.join();
+  ASSERT_TRUE(WaitUntil([&] { return ran.size() == 200; }));
+  EXPECT_FALSE(offThread);
+  for (int i = 0; i < 200; ++i) EXPECT_EQ(ran[static_cast<size_t>(i)], i);
+}
+
+}  // namespace
+}  // namespace tarnwick
