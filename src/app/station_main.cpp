@@ -25,9 +25,7 @@ int Fail(const std::string& message) {
 // What the sound setup could not do as the command line asked (a WAV file to receive from
 // that cannot be read, one to transmit into that cannot be written). The devices it returns
 // then stand in for a missing sound card.
-std::string SoundSetupError(const tarnwick::SoundDevices&) {
-  return {};
-}
+std::string SoundSetupError(const tarnwick::SoundDevices& sound) { return sound.error; }
 
 // The window starts maximised. A window manager does that on request; on a bare X server
 // nobody does, and after a second the station fills the screen itself.
@@ -81,9 +79,8 @@ int main(int argc, char** argv) {
     WireStation(window, station);
     ShowMaximised(window);
     exitCode = QApplication::exec();
-    // The sound devices' threads report into the station: they stop before it goes.
-    sound.capture.reset();
-    sound.playback.reset();
+    // The station's streams close the sound devices as they go, so no device thread reports
+    // into a station that is gone; the devices themselves outlive it.
   }
   return exitCode;
 }

@@ -22,6 +22,7 @@ class BatchCapture final : public CaptureDevice {
   void AddBuffer(int, std::int16_t*) override {}
   void Start() override {}
   void Reset() override {}
+  void Close() override {}
 };
 
 // A sound output that plays a buffer whenever the caller says so, handing its samples over.
@@ -31,6 +32,7 @@ class BatchPlayback final : public PlaybackDevice {
   void Write(int index, const std::int16_t* samples) override;
   void Pause() override { paused_ = true; }
   void Restart() override { paused_ = false; }
+  void Close() override { done_ = nullptr; }
 
   // Plays the buffer at the head of the queue: `take` gets its samples, then the buffer is
   // announced as played. False when paused, when nothing is queued or when `take` refuses.
