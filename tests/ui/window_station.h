@@ -41,6 +41,13 @@ struct WindowStation {
     return WaitUntil([&] { return window.IsEnabled(Component::Timer2); });
   }
   StationState& State() { return station->State(); }
+  // One played buffer served as the sound system and the window serve it: the notification
+  // posts the refill to the window's thread, whose event loop builds the next block into the
+  // buffer and queues it again. False when nothing was played or no refill came.
+  bool PlayOneBlock() {
+    if (!playback.PlayOne()) return false;
+    return WaitUntil([&] { return playback.QueuedIndexes().size() == 2; });
+  }
   QWidget* Widget(Component c) { return window.WidgetOf(c); }
   void ShowPanel(Component panel) {
     window.SetVisible(panel, true);
