@@ -14,9 +14,11 @@ void PlaybackEngine::OnOutput(std::int16_t* samples, std::size_t count) noexcept
     std::fill(samples, samples + count, std::int16_t{0});
     return;
   }
+  // The silenced stretch is read before the samples: once they are taken, the service
+  // thread may see the stretch played and forget it, and old tone would slip through.
+  const std::uint64_t silenced = silenced_.load(std::memory_order_acquire);
   const std::uint64_t position = ring_.ReadPosition();
   const std::size_t n = ring_.Read(samples, count);
-  const std::uint64_t silenced = silenced_.load(std::memory_order_acquire);
   const auto from = static_cast<std::uint32_t>(silenced >> 32);
   const auto span = static_cast<std::uint32_t>(silenced) - from;
   if (span != 0) {
