@@ -40,7 +40,9 @@ void FillGreyLevels(std::array<Rgb, 256>& palette) {
 float GainOfSensitivity(int position) {
   // Squared in 64 bits: a slider position never overflows, whatever the window reports.
   const std::int64_t squared = static_cast<std::int64_t>(position) * position;
-  return static_cast<float>(squared) * 0.00005f;
+  // The product is formed in double and rounded once to single, so every position gets the
+  // nearest single-precision gain.
+  return static_cast<float>(static_cast<double>(squared) * 0.00005);
 }
 
 StripEdgeFrequencies StripEdgesOf(const StationState& state) {

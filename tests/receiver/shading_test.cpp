@@ -94,6 +94,12 @@ TEST(ShadingSliders, SensitivityGainIsPositionSquaredInSinglePrecision) {
   EXPECT_FLOAT_EQ(GainOfSensitivity(10), 0.0049999999f);
   EXPECT_EQ(GainOfSensitivity(1), 0.00005f);
   EXPECT_EQ(GainOfSensitivity(100), 0.5f);
+  // Rounded once: a product taken in single precision is one step off at positions such as
+  // 15, 21 and 30, which moves values right on a shade boundary by a grey level.
+  for (int position = 1; position <= 100; ++position) {
+    EXPECT_EQ(GainOfSensitivity(position), static_cast<float>(position * position * 0.00005))
+        << "position " << position;
+  }
 }
 
 TEST(ShadingSliders, PaletteEntryIsItsOwnGreyLevel) {
