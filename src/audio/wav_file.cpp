@@ -1,5 +1,9 @@
 #include "audio/wav_file.h"
 
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
 #include "core/station_state.h"
 
 namespace tarnwick {
@@ -29,12 +33,46 @@ bool WavReader::Open(const std::string& path) {
     return false;
   }
   frames_ = info.frames;
+  CheckDataLength(path);
   return true;
+}
+
+void WavReader::CheckDataLength(const std::string& path) {
+  // The sample reader quietly stops where the file ends, so a recording cut short would pass
+  // for a whole one. The data chunk's own length tells what the writer meant to leave.
+  std::ifstream in(path, std::ios::binary);
+  std::error_code ec;
+  const auto fileSize = static_cast<std::uint64_t>(std::filesystem::file_size(path, ec));
+  char riff[12];
+  if (ec || !in.read(riff, sizeof riff) || std::memcmp(riff, "RIFF", 4) != 0) return;
+  std::uint64_t offset = sizeof riff;
+  unsigned char header[8];
+  while (in.read(reinterpret_cast<char*>(header), sizeof header)) {
+    const std::uint32_t size = header[4] | (header[5] << 8) | (header[6] << 16) |
+                               (static_cast<std::uint32_t>(header[7]) << 24);
+    offset += sizeof header;
+    if (std::memcmp(header, "data", 4) == 0) {
+      // 0 and 0xFFFFFFFF are what streaming writers leave when they never come back to the
+      // header: no promise was made, so nothing is missing.
+      if (size == 0 || size == 0xFFFFFFFFu || offset + size <= fileSize) return;
+      const std::uint64_t promised = size / 2;
+      cutShort_ = path + " is cut short: its header promises " + std::to_string(promised) +
+                  " samples but the file holds only " + std::to_string(frames_);
+      return;
+    }
+    offset += size + (size & 1u);
+    in.seekg(static_cast<std::streamoff>(offset));
+  }
 }
 
 std::int64_t WavReader::Read(std::int16_t* samples, std::int64_t count) {
   if (file_ == nullptr) return 0;
-  return sf_read_short(file_, samples, count);
+  const sf_count_t got = sf_read_short(file_, samples, count);
+  if (got < count && sf_error(file_) != SF_ERR_NO_ERROR) {
+    readFailed_ = true;
+    error_ = std::string("cannot read the samples: ") + sf_strerror(file_);
+  }
+  return got;
 }
 
 bool WavReader::Rewind() {

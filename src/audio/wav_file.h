@@ -25,11 +25,20 @@ class WavReader {
   bool Rewind();
   std::int64_t FrameCount() const { return frames_; }
   const std::string& Error() const { return error_; }
+  // True once a read failed on the way (not at the end of the samples); Error() says why.
+  bool ReadFailed() const { return readFailed_; }
+  // Empty, or one sentence when the file holds fewer samples than its header promises (a
+  // recording whose writer stopped short, or a copy that broke off).
+  const std::string& CutShort() const { return cutShort_; }
 
  private:
+  void CheckDataLength(const std::string& path);
+
   SNDFILE* file_ = nullptr;
   std::int64_t frames_ = 0;
+  bool readFailed_ = false;
   std::string error_;
+  std::string cutShort_;
 };
 
 // Writes a WAV file of the station's format. The header is completed on Close (or when the

@@ -30,6 +30,11 @@ WavHellResult RenderHellOfWav(const std::filesystem::path& wav, int sensitivity,
     result.error = reader.Error();
     return result;
   }
+  if (!reader.CutShort().empty()) {
+    // A recording cut short is refused rather than passed off as the whole night.
+    result.error = reader.CutShort();
+    return result;
+  }
   const std::int64_t expected = WholeBlocksOf(reader.FrameCount());
   if (expected == 0) {
     result.error = wav.string() + " holds no whole block of 4096 samples, so nothing to paint";
@@ -43,6 +48,10 @@ WavHellResult RenderHellOfWav(const std::filesystem::path& wav, int sensitivity,
   while (blocks < expected && ReadWholeBlock(reader, block)) {
     receiver.Analyse(block, events);
     ++blocks;
+  }
+  if (reader.ReadFailed()) {
+    result.error = wav.string() + ": " + reader.Error();
+    return result;
   }
   if (blocks == 0) {
     result.error = "cannot read the samples of " + wav.string();

@@ -49,6 +49,11 @@ WavRecordResult RecordWavFile(const std::filesystem::path& wav, const std::files
     result.error = reader.Error();
     return result;
   }
+  if (!reader.CutShort().empty()) {
+    // A recording cut short is refused rather than passed off as the whole night.
+    result.error = reader.CutShort();
+    return result;
+  }
   result.blocks = WholeBlocksOf(reader.FrameCount());
 
   ReplacingFile file;
@@ -61,6 +66,10 @@ WavRecordResult RecordWavFile(const std::filesystem::path& wav, const std::files
   AudioBlock block{};
   while (!writer.Full() && !writer.Failed() && ReadWholeBlock(reader, block)) {
     receiver.Analyse(block, writer);
+  }
+  if (reader.ReadFailed()) {
+    result.error = wav.string() + ": " + reader.Error();
+    return result;  // the half-made recording goes with the file object
   }
   if (writer.Failed() || !file.Commit()) {
     result.error = file.Error();

@@ -211,6 +211,19 @@ TEST_F(WavToolsTest, UnwritableOutputFailsWithoutLeavingAnythingBehind) {
   }
 }
 
+TEST_F(WavToolsTest, AWavCutShortIsRefusedByBothToolsAndLeavesNoOutput) {
+  ASSERT_TRUE(WriteWav(Path("in.wav"), std::vector<std::int16_t>(20 * 4096, 100)));
+  // A copy that broke off: the header still promises all 20 blocks.
+  std::filesystem::resize_file(Path("in.wav"), 50000);
+  const WavRecordResult record = RecordWavFile(Path("in.wav"), Path("out.dat"));
+  EXPECT_FALSE(record.ok);
+  EXPECT_NE(record.error.find("cut short"), std::string::npos) << record.error;
+  const WavHellResult hell = RenderHellOfWav(Path("in.wav"), 10, 0);
+  EXPECT_FALSE(hell.picture.has_value());
+  EXPECT_NE(hell.error.find("cut short"), std::string::npos) << hell.error;
+  EXPECT_EQ(FolderEntries(folder.Path()), (std::vector<std::string>{"in.wav"}));
+}
+
 TEST_F(WavToolsTest, SuccessfulRecordReplacesAnEarlierFile) {
   ASSERT_TRUE(WriteWav(Path("in.wav"), std::vector<std::int16_t>(2 * 4096)));
   std::ofstream(Path("out.dat")) << "earlier recording";
