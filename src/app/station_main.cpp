@@ -22,11 +22,6 @@ int Fail(const std::string& message) {
   return 2;
 }
 
-// What the sound setup could not do as the command line asked (a WAV file to receive from
-// that cannot be read, one to transmit into that cannot be written). The devices it returns
-// then stand in for a missing sound card.
-std::string SoundSetupError(const tarnwick::SoundDevices& sound) { return sound.error; }
-
 // The window starts maximised. A window manager does that on request; on a bare X server
 // nobody does, and after a second the station fills the screen itself.
 void ShowMaximised(QWidget& window) {
@@ -64,7 +59,7 @@ int main(int argc, char** argv) {
   }
 
   SoundDevices sound = MakeSoundDevices(options.sound);
-  if (const std::string error = SoundSetupError(sound); !error.empty()) return Fail(error);
+  if (!sound.error.empty()) return Fail(sound.error);
   PosixSerialLines serial;
   SystemClock clock;
   QtWindowThread windowThread;
@@ -82,5 +77,6 @@ int main(int argc, char** argv) {
     // The station's streams close the sound devices as they go, so no device thread reports
     // into a station that is gone; the devices themselves outlive it.
   }
+  if (const std::string lost = sound.playback->LostAudio(); !lost.empty()) return Fail(lost);
   return exitCode;
 }

@@ -54,6 +54,9 @@ class PlaybackDevice {
   virtual void Restart() = 0;
   // As for the capture device: no `done` runs or comes after it returns.
   virtual void Close() = 0;
+  // After Close: empty, or one sentence when played audio was lost on the way out (a file
+  // that could not be written to the end).
+  virtual std::string LostAudio() const { return {}; }
 };
 
 }  // namespace tarnwick

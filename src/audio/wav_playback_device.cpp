@@ -76,7 +76,15 @@ void WavPlaybackDevice::Close() {
   }
   wake_.notify_all();
   if (thread_.joinable()) thread_.join();
-  writer_.Close();
+  if (!writer_.Close()) {
+    std::lock_guard lock(mutex_);
+    if (lost_.empty()) lost_ = "the transmitted audio could not all be written to " + path_;
+  }
+}
+
+std::string WavPlaybackDevice::LostAudio() const {
+  std::lock_guard lock(mutex_);
+  return lost_;
 }
 
 void WavPlaybackDevice::Run() {
@@ -97,9 +105,13 @@ void WavPlaybackDevice::Run() {
     playing_ = slots_[index];
     pacer_.Advance();
     lock.unlock();
-    writer_.Write(playing_.data(), kBlockLength);
+    const bool written = writer_.Write(playing_.data(), kBlockLength);
     done_(index);  // no lock held: the refill it leads to writes the buffer again
     lock.lock();
+    if (!written && lost_.empty()) {
+      lost_ = "the transmitted audio could not all be written to " + path_ + " (" +
+              writer_.Error() + ")";
+    }
   }
 }
 

@@ -39,6 +39,7 @@ class WavPlaybackDevice : public PlaybackDevice {
   void Restart() override;
   // Also completes the file.
   void Close() override;
+  std::string LostAudio() const override;
 
  private:
   void Run();
@@ -47,9 +48,10 @@ class WavPlaybackDevice : public PlaybackDevice {
   const double pace_;
   std::string error_;
   WavWriter writer_;  // the device's thread only, once open
+  std::string lost_;  // the first write that failed, guarded by mutex_
   bool prepared_ = false;
 
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::condition_variable wake_;
   BufferDone done_;
   std::array<AudioBlock, kStreamBuffers> slots_{};

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <fstream>
 #include <limits>
 #include <mutex>
@@ -292,6 +294,53 @@ TEST_F(WavPlaybackTest, NothingIsWrittenWhilePausedAndARewrittenBufferIsNotQueue
   ASSERT_TRUE(WaitFor([&] { return Count() == 2; }));
   device.Close();
   EXPECT_EQ(BlockValues(path), (std::vector<int>{8, 9}));
+}
+
+// Lets this process write files only up to `bytes`, as a disk about to fill would; the old
+// limit comes back when it goes.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
+    getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit old_{};
+  void (*oldHandler_)(int) = nullptr;
+};
+
+TEST_F(WavPlaybackTest, AudioLostToAFullDiskIsReportedAfterClose) {
+  WavPlaybackDevice device(path, kFastPace);
+  ASSERT_TRUE(device.Prepare()) << device.Error();
+  Open(device, 0);
+  {
+    FileSizeLimit full(4096);  // room for the header, not for a block
+    device.Write(0, BlockOf(1).data());
+    device.Restart();
+    ASSERT_TRUE(WaitFor([&] { return Count() == 1; }));
+    device.Close();
+  }
+  EXPECT_NE(device.LostAudio().find("could not all be written to " + path), std::string::npos)
+      << device.LostAudio();
+}
+
+TEST_F(WavPlaybackTest, AWholeFileReportsNothingLost) {
+  WavPlaybackDevice device(path, kFastPace);
+  ASSERT_TRUE(device.Prepare()) << device.Error();
+  Open(device, 0);
+  device.Write(0, BlockOf(1).data());
+  device.Restart();
+  ASSERT_TRUE(WaitFor([&] { return Count() == 1; }));
+  device.Close();
+  EXPECT_EQ(device.LostAudio(), "");
 }
 
 TEST(WavPlaybackRefusalTest, AFileThatCannotBeWrittenIsRefused) {
