@@ -45,6 +45,7 @@ void Station::FormActivate() {
   streams_.OpenCapture(kSampleRate);
 
   receiver_.ClearHellPage();
+  s.HellRow = 13;
   transmitter_.FillTables();
   receiver_.FillGrayPalette();
   s.IdentAudioActive = false;
@@ -60,7 +61,9 @@ void Station::ApplyStationSettings() {
   receiver_.FillAnalysisWindow();
 }
 
-void Station::Exit1Click() { controls_.CloseWindow(); }
+void Station::Exit1Click() {
+  controls_.CloseWindow();
+}
 
 void Station::LoadConfiguration() {
   std::string text;

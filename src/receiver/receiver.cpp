@@ -28,7 +28,6 @@ void Receiver::FillAnalysisWindow() {
 void Receiver::ClearHellPage() {
   controls_.SetVisible(Component::Image2, true);
   image2_.FillWhite();
-  state_.HellRow = 13;
 }
 
 void Receiver::FillGrayPalette() {

@@ -30,7 +30,7 @@ class Receiver : private AnalysisEvents {
   void FillAnalysisWindow();
 
   // Start-up steps of the displays.
-  void ClearHellPage();  // Image2 shown and white, HellRow 13
+  void ClearHellPage();  // Image2 shown and white; the HellRow walk is left as it stands
   void FillGrayPalette();
   void SetInitialShading();  // gain from the Sensitivity slider, threshold 0
 
