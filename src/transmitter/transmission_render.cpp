@@ -2,9 +2,10 @@
 
 #include "audio/wav_file.h"
 #include "core/clock.h"
+#include "core/memory_controls.h"
+#include "core/memory_window_thread.h"
 #include "core/replacing_file.h"
 #include "core/station.h"
-#include "transmitter/batch_controls.h"
 #include "transmitter/batch_devices.h"
 
 namespace tarnwick {
@@ -27,12 +28,12 @@ bool RenderTransmission(std::string_view text, int speedFactor, const std::strin
   const int speedItem = SpeedItemFor(speedFactor);
   if (speedItem < 0) return false;
 
-  BatchControls controls;
+  MemoryControls controls;
   BatchCapture capture;
   BatchPlayback playback;
   BatchSerialLines serial;
   SystemClock clock;
-  BatchWindowThread window;
+  MemoryWindowThread window;
   Station station(controls, StationDevices{capture, playback, serial, clock, window}, folder);
   controls.SelectItem(Component::RadioGroup1, speedItem);
   station.FormActivate();
