@@ -6,8 +6,9 @@
 #include <string>
 
 #include "core/clock.h"
+#include "core/memory_controls.h"
+#include "core/memory_window_thread.h"
 #include "core/station.h"
-#include "transmitter/batch_controls.h"
 #include "transmitter/batch_devices.h"
 #include "transmitter/transmission_render.h"
 
@@ -17,12 +18,12 @@ namespace {
 const std::string kTwentyCharacters = "CQ CQ DE G4ABC TEST ";
 
 void BM_RefillLoneToneElement(benchmark::State& bench) {
-  BatchControls controls;
+  MemoryControls controls;
   BatchCapture capture;
   BatchPlayback playback;
   BatchSerialLines serial;
   SystemClock clock;
-  BatchWindowThread window;
+  MemoryWindowThread window;
   const std::string folder = std::filesystem::temp_directory_path().string();
   Station station(controls, StationDevices{capture, playback, serial, clock, window}, folder);
   station.FormActivate();

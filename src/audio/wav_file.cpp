@@ -84,14 +84,32 @@ WavWriter::~WavWriter() {
   Close();
 }
 
-bool WavWriter::Open(const std::string& path) {
+namespace {
+
+SF_INFO StationFormat() {
   SF_INFO info{};
   info.samplerate = kSampleRate;
   info.channels = 1;
   info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  file_ = sf_open(path.c_str(), SFM_WRITE, &info);
+  return info;
+}
+
+}  // namespace
+
+bool WavWriter::Open(const std::string& path) {
+  SF_INFO info = StationFormat();
+  return Opened(sf_open(path.c_str(), SFM_WRITE, &info), path);
+}
+
+bool WavWriter::OpenDescriptor(int fd, const std::string& name) {
+  SF_INFO info = StationFormat();
+  return Opened(sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE), name);
+}
+
+bool WavWriter::Opened(SNDFILE* file, const std::string& name) {
+  file_ = file;
   if (file_ == nullptr) {
-    error_ = "cannot write " + path + ": " + sf_strerror(nullptr);
+    error_ = "cannot write " + name + ": " + sf_strerror(nullptr);
     return false;
   }
   failed_ = false;

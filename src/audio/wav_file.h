@@ -51,6 +51,9 @@ class WavWriter {
   WavWriter& operator=(const WavWriter&) = delete;
 
   bool Open(const std::string& path);
+  // Writes into a file already open for writing (such as a ReplacingFile's), which stays
+  // open: its owner closes it. `name` is the file's name in error sentences.
+  bool OpenDescriptor(int fd, const std::string& name);
   // From now on the header is rewritten after every Write, so that the file is whole at any
   // moment: for a file that grows while others read it, or a program that may be killed.
   bool KeepHeaderCurrent();
@@ -60,6 +63,8 @@ class WavWriter {
   const std::string& Error() const { return error_; }
 
  private:
+  bool Opened(SNDFILE* file, const std::string& name);
+
   SNDFILE* file_ = nullptr;
   bool failed_ = false;
   std::string error_;

@@ -25,22 +25,4 @@ bool BatchPlayback::PlayOne(const std::function<bool(const AudioBlock&)>& take) 
   return true;
 }
 
-void BatchWindowThread::Post(std::function<void()> work) {
-  std::lock_guard lock(mutex_);
-  pending_.push_back(std::move(work));
-}
-
-void BatchWindowThread::RunPending() {
-  for (;;) {
-    std::function<void()> work;
-    {
-      std::lock_guard lock(mutex_);
-      if (pending_.empty()) return;
-      work = std::move(pending_.front());
-      pending_.pop_front();
-    }
-    work();
-  }
-}
-
 }  // namespace tarnwick

@@ -3,11 +3,9 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <mutex>
 
 #include "audio/sound_device.h"
 #include "core/station_state.h"
-#include "core/window_thread.h"
 #include "transmitter/serial_lines.h"
 
 namespace tarnwick {
@@ -52,18 +50,6 @@ class BatchSerialLines final : public SerialLines {
   void SetRts(bool) override {}
   void SetDtr(bool) override {}
   void Close() override {}
-};
-
-// The window's thread as a list of work that the caller runs when it chooses.
-class BatchWindowThread final : public WindowThread {
- public:
-  void Post(std::function<void()> work) override;
-  // Runs everything posted so far, and whatever that posts in turn.
-  void RunPending();
-
- private:
-  std::mutex mutex_;
-  std::deque<std::function<void()>> pending_;
 };
 
 }  // namespace tarnwick

@@ -1,16 +1,11 @@
 #include "transmitter/transmission_render.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 #include "audio/wav_file.h"
 #include "core/clock.h"
+#include "core/memory_controls.h"
+#include "core/memory_window_thread.h"
+#include "core/replacing_file.h"
 #include "core/station.h"
-#include "transmitter/batch_controls.h"
 #include "transmitter/batch_devices.h"
 
 namespace tarnwick {
@@ -33,12 +28,12 @@ bool RenderTransmission(std::string_view text, int speedFactor, const std::strin
   const int speedItem = SpeedItemFor(speedFactor);
   if (speedItem < 0) return false;
 
-  BatchControls controls;
+  MemoryControls controls;
   BatchCapture capture;
   BatchPlayback playback;
   BatchSerialLines serial;
   SystemClock clock;
-  BatchWindowThread window;
+  MemoryWindowThread window;
   Station station(controls, StationDevices{capture, playback, serial, clock, window}, folder);
   controls.SelectItem(Component::RadioGroup1, speedItem);
   station.FormActivate();
@@ -59,50 +54,32 @@ bool RenderTransmission(std::string_view text, int speedFactor, const std::strin
   return playback.PlayOne(take) && playback.PlayOne(take);
 }
 
-namespace {
-
-// A name beside `path` that nobody else uses, created empty with the usual permissions.
-bool CreateTemporaryBeside(const std::string& path, std::string& temporary, std::string& error) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary = path + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      ::close(fd);
-      return true;
-    }
-    if (errno != EEXIST) break;
-  }
-  error = "cannot write " + path + ": " + std::strerror(errno);
-  return false;
-}
-
-}  // namespace
-
 bool WriteTransmissionWav(std::string_view text, int speedFactor, const std::string& folder,
                           const std::string& path, std::string& error) {
   if (SpeedItemFor(speedFactor) < 0) {
     error = "speed must be 1, 2 or 4, not " + std::to_string(speedFactor);
     return false;
   }
-  std::string temporary;
-  if (!CreateTemporaryBeside(path, temporary, error)) return false;
-
+  ReplacingFile file;
+  if (!file.Open(path)) {
+    error = file.Error();
+    return false;
+  }
   WavWriter writer;
-  bool written = writer.Open(temporary);
+  bool written = writer.OpenDescriptor(file.Descriptor(), path);
   if (written) {
     written = RenderTransmission(text, speedFactor, folder, [&writer](const AudioBlock& block) {
       return writer.Write(block.data(), kBlockLength);
     });
+    // Completes the header; the file itself is closed by the commit.
     written = writer.Close() && written;
   }
   if (!written) {
     error = writer.Error().empty() ? "cannot write " + path : writer.Error();
-    std::remove(temporary.c_str());
-    return false;
+    return false;  // the half-made file goes with the file object
   }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    std::remove(temporary.c_str());
+  if (!file.Commit()) {
+    error = file.Error();
     return false;
   }
   return true;

@@ -11,13 +11,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/window_layout.h"
 #include "ui/image_view.h"
 #include "ui/main_window.h"
 #include "ui/panel.h"
 #include "ui/radio_group.h"
 #include "ui/station_text.h"
 #include "ui/text_boxes.h"
-#include "ui/window_layout.h"
 
 namespace tarnwick {
 

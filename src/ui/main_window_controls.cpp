@@ -10,12 +10,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/window_layout.h"
 #include "ui/main_window.h"
 #include "ui/panel.h"
 #include "ui/radio_group.h"
 #include "ui/station_text.h"
 #include "ui/text_box_access.h"
-#include "ui/window_layout.h"
 
 namespace tarnwick {
 

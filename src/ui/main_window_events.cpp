@@ -5,11 +5,11 @@
 #include <QShowEvent>
 #include <QSlider>
 
+#include "core/window_layout.h"
 #include "ui/image_view.h"
 #include "ui/main_window.h"
 #include "ui/radio_group.h"
 #include "ui/text_boxes.h"
-#include "ui/window_layout.h"
 
 namespace tarnwick {
 

@@ -3,8 +3,8 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "core/window_layout.h"
 #include "ui/station_text.h"
-#include "ui/window_layout.h"
 
 namespace tarnwick {
 

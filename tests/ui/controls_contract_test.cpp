@@ -7,9 +7,9 @@
 #include <iterator>
 #include <string>
 
+#include "core/window_layout.h"
 #include "fakes/fake_controls.h"
 #include "fakes/fake_station.h"
-#include "ui/window_layout.h"
 #include "ui_test_support.h"
 
 namespace tarnwick {

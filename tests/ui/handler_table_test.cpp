@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "core/window_layout.h"
 #include "ui/radio_group.h"
-#include "ui/window_layout.h"
 #include "ui_test_support.h"
 
 namespace tarnwick {

@@ -22,11 +22,11 @@
 #include <set>
 
 #include "core/key_press.h"
+#include "core/window_layout.h"
 #include "fakes/fake_station.h"
 #include "ui/image_view.h"
 #include "ui/panel.h"
 #include "ui/radio_group.h"
-#include "ui/window_layout.h"
 #include "ui_test_support.h"
 
 namespace tarnwick {

@@ -2,8 +2,8 @@
 
 // The station's window as plain data: every component's kind, parent, place, size, caption and
 // state at start, the slider ranges, the radio items, the colours, the text limits, the timer
-// intervals and the tab order. The Qt window is built from these tables and the fake window of
-// the tests starts from them, so the two cannot start differently.
+// intervals and the tab order. The Qt window is built from these tables and the window in
+// memory (memory_controls.h) starts from them, so the two cannot start differently.
 //
 // No Qt here: the tables are read by code that builds without a windowing toolkit.
 

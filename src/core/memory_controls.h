@@ -8,21 +8,22 @@
 
 namespace tarnwick {
 
-// The window in memory, for running the station without one: flags, captions, the text of
-// the text boxes with caret and selection, radio items, slider positions, the clipboard and
-// the focus. Message boxes have no one to read them and are only counted; the file dialog is
-// always cancelled.
-class BatchControls final : public Controls {
+// The window in memory, for running the station without one: enabled and visible flags,
+// captions, colours, text with caret and selection, radio selections, slider positions, the
+// clipboard and the focus. It starts from the window's layout tables (window_layout.h) and
+// behaves as the Qt window does; the Controls contract tests hold both to that. Nothing is
+// painted, message boxes have no one to read them, and the file dialog is always cancelled.
+class MemoryControls : public Controls {
  public:
-  BatchControls();
+  MemoryControls();
 
   void SetEnabled(Component c, bool enabled) override { At(c).enabled = enabled; }
   bool IsEnabled(Component c) const override { return At(c).enabled; }
   void SetVisible(Component c, bool visible) override { At(c).visible = visible; }
   bool IsVisible(Component c) const override { return At(c).visible; }
-  void SetCaption(Component c, std::string_view text) override { At(c).caption = text; }
+  void SetCaption(Component c, std::string_view text) override;
   std::string Caption(Component c) const override { return At(c).caption; }
-  void SetColour(Component c, Rgb colour) override { At(c).colour = colour; }
+  void SetColour(Component c, Rgb colour) override;
   Rgb Colour(Component c) const override { return At(c).colour; }
 
   void Clear(Component c) override;
@@ -38,22 +39,23 @@ class BatchControls final : public Controls {
   bool SaveToFile(Component c, const std::string& path) override;
   std::string ClipboardText() const override { return clipboard_; }
 
-  void GiveFocus(Component c) override { focus_ = c; }
+  // A hidden or disabled control, or one in a hidden or disabled panel, cannot take the focus.
+  void GiveFocus(Component c) override;
   std::optional<Component> FocusedControl() const override { return focus_; }
 
   int SelectedItem(Component c) const override { return At(c).item; }
-  void SelectItem(Component c, int index) override { At(c).item = index; }
+  // Radio groups only; -1 (or less) selects none, an index past the last item the last.
+  void SelectItem(Component c, int index) override;
   int Position(Component c) const override { return At(c).position; }
-  void SetPosition(Component c, int position) override { At(c).position = position; }
+  // Sliders only; the position is clipped to the slider's range.
+  void SetPosition(Component c, int position) override;
 
   void RepaintNow(Component) override {}
   void Invalidate() override {}
   void CloseWindow() override {}
 
   std::optional<std::string> ChooseFile(Component) override { return std::nullopt; }
-  void MessageBox(std::string_view, std::string_view) override { ++messageBoxes_; }
-
-  int MessageBoxCount() const { return messageBoxes_; }
+  void MessageBox(std::string_view, std::string_view) override {}
 
  private:
   struct State {
@@ -73,7 +75,6 @@ class BatchControls final : public Controls {
   std::array<State, kComponentCount> states_{};
   std::optional<Component> focus_;
   std::string clipboard_;
-  int messageBoxes_ = 0;
 };
 
 }  // namespace tarnwick
