@@ -1,11 +1,27 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <string>
 
 #include "audio/wav_file.h"
 #include "core/station_state.h"
 
 namespace tarnwick {
+
+// Opens a WAV file for the batch tools. A recording cut short is refused rather than passed
+// off as the whole night. False with `error` set when the file cannot be used.
+inline bool OpenWholeWav(WavReader& reader, const std::filesystem::path& wav, std::string& error) {
+  if (!reader.Open(wav.string())) {
+    error = reader.Error();
+    return false;
+  }
+  if (!reader.CutShort().empty()) {
+    error = reader.CutShort();
+    return false;
+  }
+  return true;
+}
 
 // Whole blocks of 4096 samples in a WAV file of `frames` samples; a short tail is not a block.
 inline std::int64_t WholeBlocksOf(std::int64_t frames) {

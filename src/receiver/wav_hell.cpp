@@ -26,15 +26,7 @@ PixelSurface CropHellPicture(const PixelSurface& page, std::int64_t blocks) {
 WavHellResult RenderHellOfWav(const std::filesystem::path& wav, int sensitivity, int threshold) {
   WavHellResult result;
   WavReader reader;
-  if (!reader.Open(wav.string())) {
-    result.error = reader.Error();
-    return result;
-  }
-  if (!reader.CutShort().empty()) {
-    // A recording cut short is refused rather than passed off as the whole night.
-    result.error = reader.CutShort();
-    return result;
-  }
+  if (!OpenWholeWav(reader, wav, result.error)) return result;
   const std::int64_t expected = WholeBlocksOf(reader.FrameCount());
   if (expected == 0) {
     result.error = wav.string() + " holds no whole block of 4096 samples, so nothing to paint";

@@ -45,15 +45,7 @@ class RecordWriter final : public AnalysisEvents {
 WavRecordResult RecordWavFile(const std::filesystem::path& wav, const std::filesystem::path& out) {
   WavRecordResult result;
   WavReader reader;
-  if (!reader.Open(wav.string())) {
-    result.error = reader.Error();
-    return result;
-  }
-  if (!reader.CutShort().empty()) {
-    // A recording cut short is refused rather than passed off as the whole night.
-    result.error = reader.CutShort();
-    return result;
-  }
+  if (!OpenWholeWav(reader, wav, result.error)) return result;
   result.blocks = WholeBlocksOf(reader.FrameCount());
 
   ReplacingFile file;
