@@ -10,6 +10,7 @@
 
 #include "audio/service_thread.h"
 #include "core/station_state.h"
+#include "fakes/test_helpers.h"
 
 namespace tarnwick {
 namespace {
@@ -20,11 +21,7 @@ AudioBlock Ramp(int first) {
   return b;
 }
 
-AudioBlock BlockOf(std::int16_t value) {
-  AudioBlock b;
-  b.fill(value);
-  return b;
-}
+using testing::BlockOf;
 
 std::vector<std::int16_t> Concat(std::initializer_list<AudioBlock> blocks) {
   std::vector<std::int16_t> out;

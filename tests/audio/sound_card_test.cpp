@@ -14,6 +14,7 @@
 #include "audio/wav_file.h"
 #include "core/station_state.h"
 #include "fakes/fake_station.h"
+#include "fakes/test_helpers.h"
 
 namespace tarnwick {
 namespace {
@@ -91,16 +92,7 @@ TEST(SoundCardTest, TheDefaultDevicesOpenOrFailQuietly) {
   }
 }
 
-// Waits for `condition`, giving up after ten seconds.
-template <typename Condition>
-bool WaitFor(Condition condition) {
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > giveUp) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
+using testing::WaitFor;
 
 // ALSA's "null" plugin as the default device stands in for a card, so that the real callbacks,
 // service threads and PortAudio streams run even where there is no card. It takes and gives

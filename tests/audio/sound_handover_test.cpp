@@ -14,6 +14,7 @@
 #include "fakes/fake_sound.h"
 #include "fakes/fake_station.h"
 #include "fakes/fake_window_thread.h"
+#include "fakes/test_helpers.h"
 
 namespace tarnwick {
 namespace {
@@ -24,11 +25,7 @@ using testing::FakePlaybackDevice;
 using testing::FakeWindowThread;
 using testing::TempFolder;
 
-AudioBlock BlockOf(std::int16_t value) {
-  AudioBlock b;
-  b.fill(value);
-  return b;
-}
+using testing::BlockOf;
 
 bool IsUniform(const AudioBlock& b) {
   return std::all_of(b.begin(), b.end(), [&](std::int16_t s) { return s == b[0]; });

@@ -7,6 +7,7 @@
 #include "fakes/fake_controls.h"
 #include "fakes/fake_sound.h"
 #include "fakes/fake_window_thread.h"
+#include "fakes/test_helpers.h"
 
 namespace tarnwick {
 namespace {
@@ -16,11 +17,7 @@ using testing::FakeControls;
 using testing::FakePlaybackDevice;
 using testing::FakeWindowThread;
 
-AudioBlock BlockOf(std::int16_t value) {
-  AudioBlock b;
-  b.fill(value);
-  return b;
-}
+using testing::BlockOf;
 
 class SoundStreamsTest : public ::testing::Test {
  protected:

@@ -16,6 +16,7 @@
 #include "audio/wav_playback_device.h"
 #include "core/station_state.h"
 #include "fakes/fake_station.h"
+#include "fakes/test_helpers.h"
 
 namespace tarnwick {
 namespace {
@@ -25,11 +26,7 @@ using testing::TempFolder;
 // Fast enough that a test's few blocks take milliseconds.
 constexpr double kFastPace = 1000.0;
 
-AudioBlock BlockOf(std::int16_t value) {
-  AudioBlock b;
-  b.fill(value);
-  return b;
-}
+using testing::BlockOf;
 
 // A WAV file of the station's format: block k holds the value k + 1 throughout, followed by
 // `extra` samples of 99.
@@ -45,17 +42,7 @@ std::string WriteBlocks(const TempFolder& folder, int blocks, int extra) {
   return path;
 }
 
-// Waits for `condition`, giving up after ten seconds (a hung device fails the test instead of
-// blocking the suite).
-template <typename Condition>
-bool WaitFor(Condition condition) {
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > giveUp) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
+using testing::WaitFor;
 
 // The values of the blocks in a WAV file, one per block; -1 for a block of mixed samples.
 std::vector<int> BlockValues(const std::string& path) {

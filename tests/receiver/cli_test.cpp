@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fakes/fake_station.h"
+#include "fakes/test_helpers.h"
 #include "receiver/wav_hell.h"
 #include "receiver/wav_record.h"
 #include "test_signals.h"
@@ -47,14 +48,7 @@ CliRun RunCli(const std::filesystem::path& folder, const std::vector<std::string
   return run;
 }
 
-std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(folder)) {
-    names.push_back(e.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+using testing::FolderEntries;
 
 class CliTest : public ::testing::Test {
  protected:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fakes/fake_station.h"
+#include "fakes/test_helpers.h"
 #include "receiver/receiver.h"
 #include "receiver/spectrum_record_bytes.h"
 #include "receiver/wav_hell.h"
@@ -32,14 +33,7 @@ std::vector<SpectrumRowArray> ReadRecords(const std::filesystem::path& path) {
   return records;
 }
 
-std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(folder)) {
-    names.push_back(e.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
+using testing::FolderEntries;
 
 std::string FileText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
