@@ -72,12 +72,23 @@ void SoundStreams::PlaybackCallback(SoundMessage message, int index) {
   // The refill changes controls and the element queue, so it runs on the window's thread,
   // where it is one step between the handlers. TxActive is read there too, so a Tx OFF that
   // comes first stops the buffer from going round again.
-  window_.Post([this, index] {
+  //
+  // A Tx ON can also come first, over a running transmission (a beacon falling due while the
+  // operator sends). It has queued both buffers with silence already; a refill of the earlier
+  // transmission would overwrite one of those two lead blocks and start the new text one block
+  // early. So each refill carries the transmission it was posted in, and one of an earlier
+  // transmission is dropped.
+  const std::uint32_t transmission = transmission_.load(std::memory_order_acquire);
+  window_.Post([this, index, transmission] {
+    if (transmission != transmission_.load(std::memory_order_relaxed)) return;
     if (state_.TxActive && refill_) refill_(index);
   });
 }
 
 void SoundStreams::QueueSilentBlocks() {
+  // The silent lead opens a new transmission: refills still on their way to the window's
+  // thread belong to the one before.
+  transmission_.fetch_add(1, std::memory_order_release);
   for (int index : {0, 1}) {
     PreparePlaybackBuffer(index);
     playbackBuffers_[index].fill(0);

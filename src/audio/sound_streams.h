@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -77,6 +78,10 @@ class SoundStreams {
 
   bool captureOpen_ = false;
   bool playbackOpen_ = false;
+
+  // Which transmission the played buffers belong to: one more at each silent lead. Written on
+  // the window's thread only; read by the device's thread when it posts a refill.
+  std::atomic<std::uint32_t> transmission_{0};
 
   // Written by the device's thread between AddBuffer and the buffer's notification only.
   std::array<AudioBlock, 2> captureBuffers_{};

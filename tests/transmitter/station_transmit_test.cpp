@@ -164,5 +164,33 @@ TEST_F(StationTransmitTest, ATxOnOverARunningToneReleasesTheKeyLineWithTheDroppe
   EXPECT_TRUE(st.serial.rts);
 }
 
+// A buffer played just before a Tx ON over a running transmission had its refill posted to
+// the window's thread, where it ran after the Tx ON: it overwrote one of the two silent lead
+// blocks and the new text went out one block early.
+TEST_F(StationTransmitTest, ARefillPostedBeforeATxOnOverARunningTransmissionIsDropped) {
+  Type("EEE");
+  st.station->Button4Click();
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(st.PlayOneBlock());
+  // The sound system reports a played buffer, but the window is busy: a beacon falls due and
+  // replaces the text before the refill gets its turn.
+  ASSERT_TRUE(st.playback.PlayOne());
+  ASSERT_EQ(st.window.PendingCount(), 1u);
+  st.controls.Clear(Component::Memo1);
+  Type("I");
+  st.station->Transmit().TxOn();
+  st.window.RunPending();
+
+  // From here on, exactly as a fresh start: two silent blocks, the first refill's block, then
+  // element e in block e + 3.
+  const int before = st.playback.BlocksPlayed();
+  const std::vector<std::int16_t> elements = ElementsOf("I");
+  for (std::size_t k = 0; k < elements.size() + 2; ++k) ASSERT_TRUE(st.PlayOneBlock()) << k;
+  for (int b = 0; b < 3; ++b) EXPECT_TRUE(IsSilent(Block(before + b))) << b;
+  for (std::size_t e = 0; e + 2 < elements.size(); ++e) {
+    EXPECT_EQ(IsSilent(Block(before + static_cast<int>(e) + 3)), elements[e] == 0)
+        << "element " << e;
+  }
+}
+
 }  // namespace
 }  // namespace tarnwick
