@@ -12,6 +12,7 @@
 #include "core/station.h"
 #include "transmitter/posix_serial_lines.h"
 #include "ui/handler_table.h"
+#include "ui/locale_date_time_format.h"
 #include "ui/main_window.h"
 #include "ui/qt_window_thread.h"
 
@@ -68,8 +69,10 @@ int main(int argc, char** argv) {
   {
     QApplication application(argc, argv);
     MainWindow window;
+    const LocaleDateTimeFormat dateTimeFormat;
     Station station(window,
-                    StationDevices{*sound.capture, *sound.playback, serial, clock, windowThread},
+                    StationDevices{*sound.capture, *sound.playback, serial, clock, windowThread,
+                                   &dateTimeFormat},
                     folder);
     WireStation(window, station);
     ShowMaximised(window);

@@ -16,8 +16,16 @@ Station::Station(Controls& controls, const StationDevices& devices, std::filesys
       streams_(*state_, controls, devices.capture, devices.playback, devices.window),
       ptt_(*state_, controls, devices.serial),
       receiver_(*state_, controls, streams_),
-      transmitter_(*state_, controls, streams_, ptt_) {
+      transmitter_(*state_, controls, streams_, ptt_),
+      schedule_(*state_, controls, devices.clock,
+                devices.dateTimeFormat ? *devices.dateTimeFormat : plainDateTimeFormat_) {
   streams_.SetRefill([this](int index) { transmitter_.RefillOutputBlock(index); });
+  schedule_.SetActions(ScheduleActions{
+      .startRecording = [this] { StartRecordingPlaceholder(); },
+      .stopRecording = [this] { StopRecordingPlaceholder(); },
+      .txOn = [this] { transmitter_.TxOn(); },
+      .startIdent = [this] { transmitter_.StartIdent(); },
+  });
 }
 
 void Station::FormActivate() {
@@ -86,6 +94,14 @@ void Station::ReadConfigurationFile() {
   ConfigurationWords words = ParseConfiguration(text);
   if (words.count >= 1) state_->Callsign = words.callsign;
   if (words.count >= 2) state_->PttPort = words.port;
+}
+
+void Station::StartRecordingPlaceholder() {
+  state_->RecordingActive = true;
+}
+
+void Station::StopRecordingPlaceholder() {
+  state_->RecordingActive = false;
 }
 
 void Station::RadioGroup1Click() {

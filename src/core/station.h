@@ -7,10 +7,12 @@
 #include "audio/sound_streams.h"
 #include "core/clock.h"
 #include "core/controls.h"
+#include "core/date_time_format.h"
 #include "core/key_press.h"
 #include "core/station_state.h"
 #include "core/window_thread.h"
 #include "receiver/receiver.h"
+#include "schedule/schedule.h"
 #include "transmitter/ptt_port.h"
 #include "transmitter/serial_lines.h"
 #include "transmitter/transmitter.h"
@@ -25,6 +27,9 @@ struct StationDevices {
   SerialLines& serial;
   Clock& clock;
   WindowThread& window;
+  // How set dates and times are written for the operator: the window's locale. Without one the
+  // station writes them in the plain "C" form.
+  const DateTimeFormat* dateTimeFormat = nullptr;
 };
 
 // The station: its shared state and its subsystems, wired together. The window forwards each
@@ -61,6 +66,16 @@ class Station {
   void RadioGroup1Click();
   char Memo1KeyPress(char key) const { return UpperCaseKey(key); }
   char Memo2KeyPress(char key) const { return UpperCaseKey(key); }
+
+  // Schedule.
+  void SetUpRecording1Click() { schedule_.SetUpRecording1Click(); }
+  void SetUpRecordingStopTime1Click() { schedule_.SetUpRecordingStopTime1Click(); }
+  void SetUPBeaconStartTime1Click() { schedule_.SetUPBeaconStartTime1Click(); }
+  void SetUpBeaconStopTime1Click() { schedule_.SetUpBeaconStopTime1Click(); }
+  void BitBtn4Click() { schedule_.BitBtn4Click(); }
+  void BitBtn3Click() { schedule_.BitBtn3Click(); }
+  void BitBtn5Click() { schedule_.BitBtn5Click(); }
+  void Timer4Timer() { schedule_.Timer4Timer(); }
   char Edit13KeyPress(char key) const { return UpperCaseKey(key); }
 
   StationState& State() { return *state_; }
@@ -68,6 +83,7 @@ class Station {
   SoundStreams& Streams() { return streams_; }
   Receiver& Receive() { return receiver_; }
   Transmitter& Transmit() { return transmitter_; }
+  Schedule& Scheduler() { return schedule_; }
   PttPort& Ptt() { return ptt_; }
   const std::filesystem::path& Folder() const { return folder_; }
 
@@ -79,6 +95,14 @@ class Station {
   PttPort ptt_;
   Receiver receiver_;
   Transmitter transmitter_;
+  PlainDateTimeFormat plainDateTimeFormat_;
+  Schedule schedule_;
+
+  // PLACEHOLDER until the recorder joins the station: the schedule's recording start and stop
+  // only mark the recording as running or ended. To be replaced by the recorder's own start
+  // and stop when it is merged.
+  void StartRecordingPlaceholder();
+  void StopRecordingPlaceholder();
 };
 
 }  // namespace tarnwick

@@ -39,12 +39,13 @@ class Transmitter {
   // Takes the first character out of the transmit text and queues its elements, or ends a
   // running beacon when the text is empty.
   void FetchNextCharacter();
+  // The Morse ident, through the starter the station gave.
+  void StartIdent();
 
  private:
   void ShowQueuePosition();
   void ShowTuneEnded();
   void ShowIdentEnded();
-  void StartIdent();
 
   StationState& state_;
   Controls& controls_;

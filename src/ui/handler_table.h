@@ -52,7 +52,15 @@ constexpr auto HandlerTable() {
       // Set-Up panel.
       {C::Memo2, E::KeyPress, nullptr, &T::Memo2KeyPress},
       // Schedule.
+      {C::SetUpRecording1, E::MenuClick, &T::SetUpRecording1Click},
+      {C::SetUpRecordingStopTime1, E::MenuClick, &T::SetUpRecordingStopTime1Click},
+      {C::SetUPBeaconStartTime1, E::MenuClick, &T::SetUPBeaconStartTime1Click},
+      {C::SetUpBeaconStopTime1, E::MenuClick, &T::SetUpBeaconStopTime1Click},
+      {C::BitBtn4, E::Click, &T::BitBtn4Click},
+      {C::BitBtn3, E::Click, &T::BitBtn3Click},
       {C::Edit13, E::KeyPress, nullptr, &T::Edit13KeyPress},
+      {C::BitBtn5, E::Click, &T::BitBtn5Click},
+      {C::Timer4, E::Timer, &T::Timer4Timer},
   });
 }
 

@@ -51,6 +51,14 @@ struct SpyStation {
   void Button6Click() { Note("Button6Click"); }
   void Button7Click() { Note("Button7Click"); }
   void SendFile2Click() { Note("SendFile2Click"); }
+  void SetUpRecording1Click() { Note("SetUpRecording1Click"); }
+  void SetUpRecordingStopTime1Click() { Note("SetUpRecordingStopTime1Click"); }
+  void SetUPBeaconStartTime1Click() { Note("SetUPBeaconStartTime1Click"); }
+  void SetUpBeaconStopTime1Click() { Note("SetUpBeaconStopTime1Click"); }
+  void BitBtn4Click() { Note("BitBtn4Click"); }
+  void BitBtn3Click() { Note("BitBtn3Click"); }
+  void BitBtn5Click() { Note("BitBtn5Click"); }
+  void Timer4Timer() { Note("Timer4Timer"); }
 };
 
 // The window's rule for handler names: the component's name and the event's.

@@ -1,0 +1,141 @@
+#include <string>
+
+#include "schedule/date_entry.h"
+#include "schedule/schedule.h"
+
+namespace tarnwick {
+
+namespace {
+constexpr std::string_view kBadEntry = "Error in Date/Time Entry";
+constexpr std::string_view kBeforeNow = "Error, Date Before Current";
+constexpr std::string_view kBeforeStart = "Error, Time is Before Start";
+constexpr std::string_view kNoStart = "Error, No Start Time Entered";
+constexpr std::size_t kBeaconTextLength = 99;
+}  // namespace
+
+Schedule::Schedule(StationState& state, Controls& controls, const Clock& clock,
+                   const DateTimeFormat& format)
+    : state_(state), controls_(controls), clock_(clock), format_(format) {}
+
+void Schedule::SetUpRecording1Click() {
+  OpenSlot(1, "SETUP RECORDING START");
+}
+
+void Schedule::SetUpRecordingStopTime1Click() {
+  if (!state_.RecordStartArmed) {
+    controls_.MessageBox(kStationTitle, kNoStart);
+    return;
+  }
+  OpenSlot(2, "SETUP RECORDING STOP");
+}
+
+void Schedule::SetUPBeaconStartTime1Click() {
+  OpenSlot(3, "SETUP BEACON START");
+}
+
+void Schedule::SetUpBeaconStopTime1Click() {
+  OpenSlot(4, "SETUP BEACON STOP");
+}
+
+void Schedule::OpenSlot(int slot, std::string_view title) {
+  state_.ScheduleSlot = slot;
+  controls_.SetCaption(Component::Label36, title);
+  ShowDatePanel();
+}
+
+void Schedule::ShowDatePanel() {
+  controls_.SetEnabled(Component::Panel5, true);
+  controls_.SetVisible(Component::Panel5, true);
+}
+
+void Schedule::HideDatePanel() {
+  using C = Component;
+  for (C box : {C::Edit4, C::Edit5, C::Edit6, C::Edit7, C::Edit8}) controls_.Clear(box);
+  controls_.SetEnabled(C::Panel5, false);
+  controls_.SetVisible(C::Panel5, false);
+  controls_.GiveFocus(C::Memo1);
+}
+
+void Schedule::BitBtn3Click() {
+  HideDatePanel();
+}
+
+void Schedule::BitBtn4Click() {
+  using C = Component;
+  const LocalDateTime entry = MakeEntry(
+      ReadEntryNumber(controls_.Text(C::Edit4)), ReadEntryNumber(controls_.Text(C::Edit5)),
+      ReadEntryNumber(controls_.Text(C::Edit6)), ReadEntryNumber(controls_.Text(C::Edit7)),
+      ReadEntryNumber(controls_.Text(C::Edit8)));
+  if (!IsValidEntry(entry)) {
+    controls_.MessageBox(kStationTitle, kBadEntry);
+    return;
+  }
+  const std::string shown = format_.TimeText(entry) + " " + format_.DateText(entry);
+  const LocalDateTime now = clock_.Now();
+  controls_.SetEnabled(C::Panel6, true);
+  controls_.SetVisible(C::Panel6, true);
+
+  // A refused entry leaves the slot as it was: a slot still armed keeps the time it was
+  // accepted with, rather than acting at a time the operator was just told is wrong.
+  bool beaconStartAccepted = false;
+  switch (state_.ScheduleSlot) {
+    case 1:
+      if (entry <= now) {
+        controls_.MessageBox(kStationTitle, kBeforeNow);
+        return;
+      }
+      controls_.InsertText(C::Edit9, shown);
+      state_.RecordStartTime = entry;
+      state_.RecordStartArmed = true;
+      controls_.SetEnabled(C::Timer4, true);
+      break;
+    case 2:
+      // A stop is compared with its start only: one already past acts at the next poll.
+      controls_.InsertText(C::Edit10, shown);
+      if (entry <= state_.RecordStartTime) {
+        controls_.MessageBox(kStationTitle, kBeforeStart);
+        return;
+      }
+      state_.RecordStopTime = entry;
+      state_.RecordStopArmed = true;
+      break;
+    case 3:
+      if (entry <= now) {
+        controls_.MessageBox(kStationTitle, kBeforeNow);
+        return;
+      }
+      controls_.InsertText(C::Edit11, shown);
+      state_.BeaconStartTime = entry;
+      controls_.SetEnabled(C::Panel7, true);
+      controls_.SetVisible(C::Panel7, true);
+      state_.BeaconStartArmed = true;
+      controls_.SetEnabled(C::Timer4, true);
+      beaconStartAccepted = true;
+      break;
+    case 4:
+      controls_.InsertText(C::Edit12, shown);
+      if (entry <= state_.BeaconStartTime) {
+        controls_.MessageBox(kStationTitle, kBeforeStart);
+        return;
+      }
+      state_.BeaconStopTime = entry;
+      state_.BeaconStopArmed = true;
+      break;
+    default:
+      break;
+  }
+  HideDatePanel();
+  // The beacon's text comes next.
+  if (beaconStartAccepted) controls_.GiveFocus(C::Edit13);
+}
+
+void Schedule::BitBtn5Click() {
+  using C = Component;
+  state_.BeaconText = controls_.Text(C::Edit13).substr(0, kBeaconTextLength);
+  controls_.Clear(C::Edit13);
+  controls_.SetEnabled(C::Panel7, false);
+  controls_.SetVisible(C::Panel7, false);
+  controls_.GiveFocus(C::Memo1);
+}
+
+}  // namespace tarnwick

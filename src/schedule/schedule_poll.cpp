@@ -1,0 +1,69 @@
+#include "schedule/schedule.h"
+
+namespace tarnwick {
+
+namespace {
+void Run(const std::function<void()>& action) {
+  if (action) action();
+}
+}  // namespace
+
+bool Schedule::AllDisarmed() const {
+  return !state_.RecordStartArmed && !state_.RecordStopArmed && !state_.BeaconStartArmed &&
+         !state_.BeaconStopArmed;
+}
+
+void Schedule::Timer4Timer() {
+  using C = Component;
+  StationState& s = state_;
+  if (AllDisarmed()) {
+    controls_.SetEnabled(C::Timer4, false);
+    controls_.SetEnabled(C::Panel6, false);
+    controls_.SetVisible(C::Panel6, false);
+    return;
+  }
+  // The recording view has capture stopped and the recording file open for reading, and its
+  // transmit controls are hidden. Slots falling due meanwhile wait for the live view and act
+  // at the first poll after it returns, in their usual order: a recording could hold nothing
+  // while capture is stopped anyway, and the view's file is left alone.
+  if (!s.LiveViewActive) return;
+
+  const LocalDateTime now = clock_.Now();
+  if (s.RecordStartArmed && now >= s.RecordStartTime) {
+    s.RecordStartArmed = false;
+    Run(actions_.startRecording);
+  }
+  if (s.RecordStopArmed && now >= s.RecordStopTime) {
+    s.RecordStopArmed = false;
+    Run(actions_.stopRecording);
+  }
+  if (s.BeaconStartArmed && now >= s.BeaconStartTime) {
+    s.BeaconStartArmed = false;
+    if (s.RecordingActive) {
+      // The poll goes on for the other slots at its next tick: a recording stop or a beacon
+      // stop still armed acts at its time.
+      controls_.InsertText(C::Edit11, "Cannot Beacon if Recording");
+      return;
+    }
+    controls_.Clear(C::Memo1);
+    controls_.InsertText(C::Memo1, s.BeaconText);
+    s.BeaconActive = true;
+    Run(actions_.txOn);
+  }
+  if (s.BeaconStopArmed && now >= s.BeaconStopTime) {
+    s.BeaconStopArmed = false;
+    EndBeacon();
+  }
+}
+
+void Schedule::EndBeacon() {
+  state_.BeaconActive = false;
+  // With nothing on the air there is nothing to close: an ident would key the key line with
+  // PTT off, or wait in the playback until the next Tx ON, and the Tx OFF after it would
+  // restart a receiver that may be stopped for good reason.
+  if (!state_.TxActive) return;
+  Run(actions_.startIdent);
+  controls_.SetEnabled(Component::Timer5, true);
+}
+
+}  // namespace tarnwick

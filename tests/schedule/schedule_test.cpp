@@ -1,0 +1,357 @@
+// The schedule on its own: the date/time panel's checks, the status strip, the beacon text and
+// the poll, with the window in memory, a clock the test sets, and actions that only note
+// themselves.
+#include "schedule/schedule.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fakes/fake_clock.h"
+#include "fakes/fake_controls.h"
+
+namespace tarnwick {
+namespace {
+
+using C = Component;
+
+class ScheduleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    clock.now = {2026, 3, 28, 21, 30, 17};
+    schedule.SetActions(ScheduleActions{
+        .startRecording =
+            [this] {
+              log.push_back("start recording");
+              s.RecordingActive = true;
+            },
+        .stopRecording =
+            [this] {
+              log.push_back("stop recording");
+              s.RecordingActive = false;
+            },
+        .txOn =
+            [this] {
+              log.push_back("tx on");
+              s.TxActive = true;
+            },
+        .startIdent = [this] { log.push_back("ident"); },
+    });
+  }
+
+  // Chooses the slot's menu command and, when the panel opens, types the entry and presses OK.
+  void Enter(int slot, LocalDateTime at) {
+    switch (slot) {
+      case 1:
+        schedule.SetUpRecording1Click();
+        break;
+      case 2:
+        schedule.SetUpRecordingStopTime1Click();
+        break;
+      case 3:
+        schedule.SetUPBeaconStartTime1Click();
+        break;
+      case 4:
+        schedule.SetUpBeaconStopTime1Click();
+        break;
+    }
+    TypeEntry(std::to_string(at.day), std::to_string(at.month), std::to_string(at.year),
+              std::to_string(at.hour), std::to_string(at.minute));
+    schedule.BitBtn4Click();
+  }
+  void TypeEntry(const std::string& day, const std::string& month, const std::string& year,
+                 const std::string& hour, const std::string& minute) {
+    const std::pair<C, const std::string*> boxes[] = {{C::Edit4, &day},
+                                                      {C::Edit5, &month},
+                                                      {C::Edit6, &year},
+                                                      {C::Edit7, &hour},
+                                                      {C::Edit8, &minute}};
+    for (auto [box, text] : boxes) {
+      controls.Clear(box);
+      controls.InsertText(box, *text);
+    }
+  }
+  std::vector<std::string> Messages() const {
+    std::vector<std::string> texts;
+    for (const auto& box : controls.Boxes()) {
+      EXPECT_EQ(box.title, "Halvaren Tarnwick Program");
+      texts.push_back(box.text);
+    }
+    return texts;
+  }
+  bool Shown(C c) const { return controls.IsVisible(c) && controls.IsEnabled(c); }
+  // The window's 10 s timer, for `seconds` of simulated time.
+  void Run(int seconds) {
+    for (int t = 0; t < seconds; t += 10) {
+      clock.Advance(10);
+      if (controls.IsEnabled(C::Timer4)) schedule.Timer4Timer();
+    }
+  }
+
+  testing::FakeControls controls;
+  testing::FakeClock clock;
+  PlainDateTimeFormat format;
+  std::unique_ptr<StationState> state = std::make_unique<StationState>();
+  StationState& s = *state;
+  Schedule schedule{s, controls, clock, format};
+  std::vector<std::string> log;
+};
+
+TEST_F(ScheduleTest, EachMenuCommandOpensThePanelForItsSlot) {
+  s.RecordStartArmed = true;  // the recording stop needs a start
+  struct Case {
+    void (Schedule::*command)();
+    int slot;
+    const char* title;
+  };
+  for (Case c : {Case{&Schedule::SetUpRecording1Click, 1, "SETUP RECORDING START"},
+                 Case{&Schedule::SetUpRecordingStopTime1Click, 2, "SETUP RECORDING STOP"},
+                 Case{&Schedule::SetUPBeaconStartTime1Click, 3, "SETUP BEACON START"},
+                 Case{&Schedule::SetUpBeaconStopTime1Click, 4, "SETUP BEACON STOP"}}) {
+    schedule.BitBtn3Click();
+    controls.InsertText(C::Edit4, "12");
+    (schedule.*c.command)();
+    EXPECT_EQ(s.ScheduleSlot, c.slot);
+    EXPECT_EQ(controls.Caption(C::Label36), c.title);
+    EXPECT_TRUE(Shown(C::Panel5)) << c.title;
+    EXPECT_EQ(controls.Text(C::Edit4), "12") << "the boxes keep their text";
+  }
+  EXPECT_TRUE(controls.Boxes().empty());
+}
+
+TEST_F(ScheduleTest, ARecordingStopNeedsARecordingStartFirst) {
+  schedule.SetUpRecordingStopTime1Click();
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Error, No Start Time Entered"});
+  EXPECT_FALSE(controls.IsVisible(C::Panel5));
+  EXPECT_EQ(s.ScheduleSlot, 0);
+}
+
+TEST_F(ScheduleTest, AnEntryThatIsNoDateAndTimeIsRefusedWithThePanelLeftAsTyped) {
+  struct Case {
+    const char* day;
+    const char* month;
+    const char* year;
+    const char* hour;
+    const char* minute;
+  };
+  for (Case c : {Case{"1", "13", "2027", "12", "00"}, Case{"0", "1", "2027", "12", "00"},
+                 Case{"1", "1", "2027", "24", "00"}, Case{"", "1", "2027", "12", "00"},
+                 Case{"1", "", "2027", "12", "00"}, Case{"29", "2", "2027", "12", "00"},
+                 Case{"1", "1", "", "12", "00"}, Case{"1", "1", "2027", "-1", "00"}}) {
+    controls.ClearBoxes();
+    schedule.SetUpRecording1Click();
+    TypeEntry(c.day, c.month, c.year, c.hour, c.minute);
+    schedule.BitBtn4Click();
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Error in Date/Time Entry"})
+        << c.day << "/" << c.month << " " << c.hour;
+    EXPECT_TRUE(Shown(C::Panel5));
+    EXPECT_EQ(controls.Text(C::Edit4), c.day);
+    EXPECT_FALSE(controls.IsVisible(C::Panel6)) << "refused before the strip opens";
+    EXPECT_FALSE(s.RecordStartArmed);
+  }
+}
+
+TEST_F(ScheduleTest, AStartWithinTheCurrentMinuteIsRefusedAndTheNextMinuteIsTheEarliest) {
+  Enter(1, {2026, 3, 28, 21, 30, 0});  // now is 21:30:17
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Error, Date Before Current"});
+  EXPECT_TRUE(Shown(C::Panel5));
+  EXPECT_TRUE(Shown(C::Panel6));
+  EXPECT_FALSE(s.RecordStartArmed);
+  EXPECT_FALSE(controls.IsEnabled(C::Timer4));
+  EXPECT_EQ(controls.Text(C::Edit9), "");
+
+  controls.ClearBoxes();
+  schedule.BitBtn3Click();
+  Enter(1, {2026, 3, 28, 21, 31, 0});
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(s.RecordStartArmed);
+  EXPECT_EQ(s.RecordStartTime, (LocalDateTime{2026, 3, 28, 21, 31, 0}));
+  EXPECT_TRUE(controls.IsEnabled(C::Timer4));
+  EXPECT_EQ(controls.Text(C::Edit9), "21:31 Sat Mar 28 2026");
+  EXPECT_FALSE(controls.IsVisible(C::Panel5));
+  EXPECT_TRUE(Shown(C::Panel6));
+  for (C box : {C::Edit4, C::Edit5, C::Edit6, C::Edit7, C::Edit8}) {
+    EXPECT_EQ(controls.Text(box), "") << NameOf(box);
+  }
+  EXPECT_EQ(controls.FocusedControl(), C::Memo1);
+}
+
+TEST_F(ScheduleTest, AStopIsComparedWithItsStartOnly) {
+  Enter(1, {2026, 3, 28, 22, 0, 0});
+  Enter(2, {2026, 3, 28, 22, 0, 0});
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Error, Time is Before Start"});
+  EXPECT_FALSE(s.RecordStopArmed);
+  EXPECT_TRUE(Shown(C::Panel5));
+  EXPECT_EQ(controls.Text(C::Edit10), "22:00 Sat Mar 28 2026") << "written before the check";
+
+  // The beacon stop needs no start: any valid time is later than the zero time, even one
+  // already past, which then acts at the next poll.
+  controls.ClearBoxes();
+  Enter(4, {2020, 1, 1, 0, 0, 0});
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(s.BeaconStopArmed);
+  EXPECT_EQ(controls.Text(C::Edit12), "00:00 Wed Jan 01 2020");
+}
+
+// A refused entry used to become the slot's time before it was checked, so an armed slot
+// then acted at the time the operator had just been told was wrong.
+TEST_F(ScheduleTest, ARefusedEntryLeavesAnArmedSlotAtItsAcceptedTime) {
+  Enter(1, {2026, 3, 28, 22, 0, 0});
+  Enter(2, {2026, 3, 28, 23, 0, 0});
+  Enter(1, {2026, 3, 28, 21, 0, 0});   // before now: refused
+  Enter(2, {2026, 3, 28, 21, 45, 0});  // before the start: refused
+  ASSERT_EQ(Messages(), (std::vector<std::string>{"Error, Date Before Current",
+                                                  "Error, Time is Before Start"}));
+  EXPECT_EQ(s.RecordStartTime, (LocalDateTime{2026, 3, 28, 22, 0, 0}));
+  EXPECT_EQ(s.RecordStopTime, (LocalDateTime{2026, 3, 28, 23, 0, 0}));
+  Run(25 * 60);
+  EXPECT_TRUE(log.empty()) << "nothing acts before 22:00";
+  Run(65 * 60);
+  EXPECT_EQ(log, (std::vector<std::string>{"start recording", "stop recording"}));
+}
+
+TEST_F(ScheduleTest, ABeaconStartOpensTheTextPanelWhichKeeps99Characters) {
+  Enter(3, {2026, 3, 28, 23, 15, 0});
+  EXPECT_TRUE(s.BeaconStartArmed);
+  EXPECT_EQ(controls.Text(C::Edit11), "23:15 Sat Mar 28 2026");
+  EXPECT_TRUE(Shown(C::Panel7));
+  EXPECT_EQ(controls.FocusedControl(), C::Edit13);
+
+  const std::string typed = std::string(98, 'A') + "BC";
+  controls.InsertText(C::Edit13, typed);
+  ASSERT_EQ(controls.Text(C::Edit13), typed) << "the box takes 100 characters";
+  schedule.BitBtn5Click();
+  EXPECT_EQ(s.BeaconText, std::string(98, 'A') + "B");
+  EXPECT_EQ(controls.Text(C::Edit13), "");
+  EXPECT_FALSE(controls.IsVisible(C::Panel7));
+  EXPECT_FALSE(controls.IsEnabled(C::Panel7));
+  EXPECT_EQ(controls.FocusedControl(), C::Memo1);
+}
+
+TEST_F(ScheduleTest, CancelClearsTheBoxesAndChangesNoSlot) {
+  schedule.SetUPBeaconStartTime1Click();
+  TypeEntry("1", "1", "2027", "12", "00");
+  schedule.BitBtn3Click();
+  EXPECT_FALSE(controls.IsVisible(C::Panel5));
+  EXPECT_FALSE(controls.IsEnabled(C::Panel5));
+  EXPECT_EQ(controls.Text(C::Edit6), "");
+  EXPECT_FALSE(s.BeaconStartArmed);
+  EXPECT_FALSE(controls.IsVisible(C::Panel6));
+  EXPECT_EQ(controls.FocusedControl(), C::Memo1);
+}
+
+TEST_F(ScheduleTest, StatusTextsFollowTheEarlierOnes) {
+  Enter(1, {2026, 3, 28, 22, 0, 0});
+  Enter(1, {2026, 3, 29, 6, 5, 0});
+  EXPECT_EQ(controls.Text(C::Edit9), "22:00 Sat Mar 28 202606:05 Sun Mar 29 2026");
+}
+
+TEST_F(ScheduleTest, EventsDueTogetherActInOrderAndARefusedBeaconLeavesThePollRunning) {
+  Enter(1, {2026, 3, 28, 22, 0, 0});
+  Enter(3, {2026, 3, 28, 22, 0, 0});
+  Enter(2, {2026, 3, 28, 22, 30, 0});
+  Enter(4, {2026, 3, 28, 22, 5, 0});
+  Run(30 * 60);  // to 22:00:17
+  EXPECT_EQ(log, std::vector<std::string>{"start recording"});
+  EXPECT_EQ(controls.Text(C::Edit11), "22:00 Sat Mar 28 2026Cannot Beacon if Recording");
+  EXPECT_FALSE(s.BeaconStartArmed);
+  EXPECT_TRUE(controls.IsEnabled(C::Timer4)) << "the stops are still armed";
+
+  Run(30 * 60 - 10);  // to the poll that stops the recording
+  EXPECT_EQ(log, (std::vector<std::string>{"start recording", "stop recording"}))
+      << "the beacon stop finds nothing on the air to close";
+  EXPECT_FALSE(s.BeaconStopArmed);
+  EXPECT_FALSE(s.RecordStopArmed);
+  EXPECT_TRUE(Shown(C::Panel6));
+  Run(10);
+  EXPECT_FALSE(controls.IsEnabled(C::Timer4)) << "nothing armed: the poll ends";
+  EXPECT_FALSE(controls.IsVisible(C::Panel6));
+  EXPECT_FALSE(controls.IsEnabled(C::Panel6));
+}
+
+TEST_F(ScheduleTest, ABeaconSendsItsTextAndItsStopClosesItWithTheIdent) {
+  Enter(3, {2026, 3, 28, 22, 0, 0});
+  controls.InsertText(C::Edit13, "VVV DE G4ABC");
+  schedule.BitBtn5Click();
+  Enter(4, {2026, 3, 28, 22, 10, 0});
+  controls.InsertText(C::Memo1, "TEXT OF THE OPERATOR");
+  Run(30 * 60);
+  EXPECT_EQ(log, std::vector<std::string>{"tx on"});
+  EXPECT_EQ(controls.Text(C::Memo1), "VVV DE G4ABC");
+  EXPECT_TRUE(s.BeaconActive);
+  EXPECT_FALSE(controls.IsEnabled(C::Timer5));
+
+  Run(10 * 60);
+  EXPECT_EQ(log, (std::vector<std::string>{"tx on", "ident"}));
+  EXPECT_FALSE(s.BeaconActive);
+  EXPECT_TRUE(controls.IsEnabled(C::Timer5)) << "Tx OFF follows the ident";
+  EXPECT_EQ(controls.Text(C::Memo1), "VVV DE G4ABC") << "a stop leaves the rest of the text";
+}
+
+TEST_F(ScheduleTest, ABeaconStopWaitsForAStartToSwitchThePollOn) {
+  s.TxActive = true;  // the operator is sending
+  Enter(4, {2026, 3, 28, 21, 40, 0});
+  Run(60 * 60);
+  EXPECT_TRUE(log.empty());
+  EXPECT_TRUE(s.BeaconStopArmed);
+  Enter(1, {2026, 3, 29, 1, 0, 0});
+  Run(10);
+  EXPECT_EQ(log, std::vector<std::string>{"ident"});
+  EXPECT_TRUE(controls.IsEnabled(C::Timer5));
+}
+
+TEST_F(ScheduleTest, SlotsFallingDueInTheRecordingViewActWhenTheLiveViewReturns) {
+  Enter(1, {2026, 3, 28, 22, 0, 0});
+  Enter(2, {2026, 3, 28, 22, 20, 0});
+  Enter(3, {2026, 3, 28, 22, 30, 0});
+  s.LiveViewActive = false;
+  Run(60 * 60);
+  EXPECT_TRUE(log.empty());
+  EXPECT_TRUE(controls.IsEnabled(C::Timer4));
+  EXPECT_TRUE(s.RecordStartArmed && s.RecordStopArmed && s.BeaconStartArmed);
+  s.LiveViewActive = true;
+  Run(10);
+  EXPECT_EQ(log, (std::vector<std::string>{"start recording", "stop recording", "tx on"}));
+}
+
+// Schedule times are readings of the wall clock. At a change to summer time the clock skips
+// an hour; at the change back it shows an hour twice.
+TEST_F(ScheduleTest, ATimeTheClockSkipsActsJustAfterTheJumpAndOneItShowsTwiceActsOnce) {
+  // 02:30 does not exist on the night the clock goes from 02:00 to 03:00.
+  clock.now = {2026, 3, 29, 1, 50, 0};
+  Enter(1, {2026, 3, 29, 2, 30, 0});
+  Run(9 * 60 + 50);
+  ASSERT_EQ(clock.now, (LocalDateTime{2026, 3, 29, 1, 59, 50}));
+  EXPECT_TRUE(log.empty());
+  clock.now = {2026, 3, 29, 2, 59, 55};  // the next tick reads 03:00:05
+  Run(10);
+  EXPECT_EQ(log, std::vector<std::string>{"start recording"});
+
+  // 01:30 comes twice on the night the clock goes back from 02:00 to 01:00.
+  log.clear();
+  clock.now = {2026, 10, 25, 0, 50, 0};
+  Enter(1, {2026, 10, 25, 1, 30, 0});
+  Enter(2, {2026, 10, 25, 1, 45, 0});
+  Enter(3, {2026, 10, 25, 3, 0, 0});  // keeps the poll running through the night
+  Run(40 * 60);
+  EXPECT_EQ(log, std::vector<std::string>{"start recording"}) << "at the first 01:30";
+  Run(15 * 60);
+  EXPECT_EQ(log, (std::vector<std::string>{"start recording", "stop recording"}));
+  clock.now = {2026, 10, 25, 0, 59, 55};  // 02:00 again reads 01:00
+  Run(60 * 60);
+  EXPECT_EQ(log, (std::vector<std::string>{"start recording", "stop recording"}))
+      << "the second showing sets off nothing again";
+
+  // Entered during the repeated hour, a time counts from the clock as it reads then.
+  clock.now = {2026, 10, 25, 1, 10, 0};
+  Enter(1, {2026, 10, 25, 1, 20, 0});
+  EXPECT_TRUE(s.RecordStartArmed);
+  Run(10 * 60);
+  EXPECT_EQ(log.back(), "start recording");
+  EXPECT_EQ(log.size(), 3u);
+}
+
+}  // namespace
+}  // namespace tarnwick

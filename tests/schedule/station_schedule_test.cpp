@@ -1,0 +1,183 @@
+// The schedule in the station, on the fakes, in simulated time: the operator sets the slots
+// through the menus and panels, the clock runs, the poll fires every 10 s and the sound card
+// plays about 27 blocks in that time.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fakes/fake_station.h"
+#include "transmitter/element_queue.h"
+
+namespace tarnwick {
+namespace {
+
+using C = Component;
+using testing::FakeStation;
+
+std::vector<std::int16_t> ElementsOf(const std::string& text) {
+  auto s = std::make_unique<StationState>();
+  s->SpeedFactor = 1;
+  for (char c : text) AppendGlyph(*s, static_cast<unsigned char>(c));
+  return std::vector<std::int16_t>(s->ElementQueue.begin() + 1,
+                                   s->ElementQueue.begin() + s->QueueCount + 1);
+}
+
+class StationScheduleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    st.Start();
+    st.clock.now = {2026, 6, 20, 22, 0, 5};
+    st.station->Transmit().SetIdentStarter([this] { ++idents; });
+  }
+
+  void Enter(void (Station::*menu)(), int hour, int minute) {
+    (st.station.get()->*menu)();
+    const std::pair<C, std::string> boxes[] = {{C::Edit4, "20"},
+                                               {C::Edit5, "6"},
+                                               {C::Edit6, "2026"},
+                                               {C::Edit7, std::to_string(hour)},
+                                               {C::Edit8, std::to_string(minute)}};
+    for (const auto& [box, text] : boxes) {
+      st.controls.Clear(box);
+      st.controls.InsertText(box, text);
+    }
+    st.station->BitBtn4Click();
+  }
+  void SetBeaconText(const std::string& text) {
+    st.controls.InsertText(C::Edit13, text);
+    st.station->BitBtn5Click();
+  }
+  // `seconds` of the station's life: the sound card plays while transmitting, the clock runs
+  // and the poll fires when its timer is on.
+  void Live(int seconds) {
+    for (int t = 0; t < seconds; t += 10) {
+      for (int b = 0; b < 27 && s.TxActive; ++b) st.PlayOneBlock();
+      st.clock.Advance(10);
+      if (st.controls.IsEnabled(C::Timer4)) st.station->Timer4Timer();
+    }
+  }
+  bool IsSilent(int block) const {
+    const std::vector<std::int16_t> all = st.playback.Played();
+    const auto first = all.begin() + static_cast<std::ptrdiff_t>(block) * kBlockLength;
+    return std::all_of(first, first + kBlockLength, [](std::int16_t v) { return v == 0; });
+  }
+  std::string Memo1() const { return st.controls.Text(C::Memo1); }
+
+  FakeStation st;
+  StationState& s = st.State();
+  int idents = 0;
+};
+
+TEST_F(StationScheduleTest, ABeaconSendsItsTextOnceThenIdentifiesAndArmsTheTxOff) {
+  Enter(&Station::SetUPBeaconStartTime1Click, 22, 1);
+  SetBeaconText("E");
+  Live(50);
+  EXPECT_FALSE(s.TxActive);
+  EXPECT_FALSE(st.serial.rts);
+  Live(10);  // the poll at 22:01:05
+  ASSERT_TRUE(s.TxActive);
+  EXPECT_TRUE(st.serial.rts);
+  EXPECT_EQ(Memo1(), "E");
+
+  const int before = st.playback.BlocksPlayed();
+  const std::vector<std::int16_t> elements = ElementsOf("E");
+  for (int k = 0; k < 400 && !st.controls.IsEnabled(C::Timer5); ++k) st.PlayOneBlock();
+  ASSERT_TRUE(st.controls.IsEnabled(C::Timer5)) << "the text ran out";
+  EXPECT_EQ(idents, 1);
+  EXPECT_FALSE(s.BeaconActive);
+  EXPECT_EQ(Memo1(), "");
+  // The ident starts as the text runs out of the transmit box; the queued elements still go
+  // out (here the ident is only counted, so they follow at once).
+  while (st.playback.BlocksPlayed() < before + static_cast<int>(elements.size()) + 3) {
+    ASSERT_TRUE(st.PlayOneBlock());
+  }
+  for (int b = 0; b < 3; ++b) EXPECT_TRUE(IsSilent(before + b)) << b;
+  for (std::size_t e = 0; e + 2 < elements.size(); ++e) {
+    EXPECT_EQ(IsSilent(before + 3 + static_cast<int>(e)), elements[e] == 0) << e;
+  }
+
+  // Sent once: the seconds until Tx OFF add nothing, and the poll, with nothing armed, ends.
+  Live(10);
+  EXPECT_EQ(idents, 1);
+  EXPECT_EQ(s.QueueCount, 0);
+  EXPECT_FALSE(st.controls.IsEnabled(C::Timer4));
+  EXPECT_FALSE(st.controls.IsVisible(C::Panel6));
+  st.station->Transmit().TxOff();  // what the delayed Tx OFF does
+  EXPECT_FALSE(st.serial.rts);
+  EXPECT_FALSE(st.serial.dtr);
+}
+
+TEST_F(StationScheduleTest, ABeaconStopCutsTheTextShortAndTheRestEndsNothingAgain) {
+  Enter(&Station::SetUPBeaconStartTime1Click, 22, 1);
+  SetBeaconText("EEEEEEEEEE");
+  Enter(&Station::SetUpBeaconStopTime1Click, 22, 2);
+  Live(60);
+  ASSERT_TRUE(s.TxActive);
+  Live(60);
+  EXPECT_EQ(idents, 1);
+  EXPECT_TRUE(st.controls.IsEnabled(C::Timer5));
+  EXPECT_FALSE(s.BeaconActive);
+  EXPECT_FALSE(Memo1().empty()) << "the rest of the text stays";
+
+  for (int k = 0; k < 2000 && !Memo1().empty(); ++k) st.PlayOneBlock();
+  for (int k = 0; k < 100; ++k) st.PlayOneBlock();
+  EXPECT_EQ(idents, 1);
+}
+
+TEST_F(StationScheduleTest, ABeaconDueDuringATransmissionReplacesTheTextAfterASilentLead) {
+  Enter(&Station::SetUPBeaconStartTime1Click, 22, 1);
+  SetBeaconText("I");
+  st.controls.InsertText(C::Memo1, "EEE");
+  st.station->Button4Click();
+  Live(50);
+  // A played buffer's refill waits for the window while the poll starts the beacon.
+  ASSERT_TRUE(st.playback.PlayOne());
+  st.clock.Advance(10);
+  st.station->Timer4Timer();
+  st.window.RunPending();
+  ASSERT_TRUE(s.BeaconActive);
+
+  const int before = st.playback.BlocksPlayed();
+  const std::vector<std::int16_t> elements = ElementsOf("I");
+  for (std::size_t k = 0; k < elements.size() + 3; ++k) ASSERT_TRUE(st.PlayOneBlock());
+  for (int b = 0; b < 3; ++b) EXPECT_TRUE(IsSilent(before + b)) << b;
+  for (std::size_t e = 0; e + 2 < elements.size(); ++e) {
+    EXPECT_EQ(IsSilent(before + 3 + static_cast<int>(e)), elements[e] == 0) << e;
+  }
+  EXPECT_EQ(idents, 1);
+  EXPECT_TRUE(st.controls.IsEnabled(C::Timer5));
+}
+
+TEST_F(StationScheduleTest, ARecordingWindowRefusesABeaconInsideIt) {
+  Enter(&Station::SetUpRecording1Click, 22, 1);
+  Enter(&Station::SetUpRecordingStopTime1Click, 22, 3);
+  Enter(&Station::SetUPBeaconStartTime1Click, 22, 2);
+  SetBeaconText("E");
+  Live(60);
+  EXPECT_TRUE(s.RecordingActive);
+  Live(60);
+  EXPECT_EQ(st.controls.Text(C::Edit11), "22:02 Sat Jun 20 2026Cannot Beacon if Recording");
+  EXPECT_FALSE(s.TxActive);
+  EXPECT_FALSE(st.serial.rts);
+  Live(60);
+  EXPECT_FALSE(s.RecordingActive);
+  EXPECT_EQ(st.controls.Text(C::Edit9), "22:01 Sat Jun 20 2026");
+  EXPECT_EQ(st.controls.Text(C::Edit10), "22:03 Sat Jun 20 2026");
+  EXPECT_TRUE(st.controls.Boxes().empty());
+}
+
+TEST_F(StationScheduleTest, ABeaconWithNoTextOnlyIdentifies) {
+  Enter(&Station::SetUPBeaconStartTime1Click, 22, 1);
+  Live(60);
+  ASSERT_TRUE(s.TxActive);
+  ASSERT_TRUE(st.PlayOneBlock());
+  EXPECT_EQ(idents, 1);
+  EXPECT_TRUE(st.controls.IsEnabled(C::Timer5));
+  EXPECT_EQ(s.QueueCount, 0);
+}
+
+}  // namespace
+}  // namespace tarnwick
