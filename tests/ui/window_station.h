@@ -11,6 +11,7 @@
 #include "fakes/fake_sound.h"
 #include "fakes/fake_station.h"
 #include "ui/handler_table.h"
+#include "ui/locale_date_time_format.h"
 #include "ui/qt_window_thread.h"
 #include "ui_test_support.h"
 
@@ -25,6 +26,8 @@ struct WindowStation {
   FakeSerialLines serial;
   FakeClock clock;
   QtWindowThread windowThread;
+  // Set dates as the window writes them; the "C" locale unless a test chooses another.
+  LocaleDateTimeFormat dateTimeFormat{QLocale::c()};
   ShownWindow shown;
   MainWindow& window = shown.window;
   std::unique_ptr<Station> station;  // goes before the window it drives
@@ -35,7 +38,8 @@ struct WindowStation {
   bool Start(const std::string& config = "G4ABC NONE") {
     if (!config.empty()) std::ofstream(folder.Path() / "QUAMBIX.INI") << config;
     station = std::make_unique<Station>(
-        window, StationDevices{capture, playback, serial, clock, windowThread}, folder.Path());
+        window, StationDevices{capture, playback, serial, clock, windowThread, &dateTimeFormat},
+        folder.Path());
     WireStation(window, *station);
     shown.Show();
     return WaitUntil([&] { return window.IsEnabled(Component::Timer2); });
