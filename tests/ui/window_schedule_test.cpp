@@ -126,6 +126,23 @@ TEST_F(WindowScheduleTest, ABeaconSetFromTheMenusGoesOnTheAirByTheWindowsTimer) 
   EXPECT_TRUE(Messages().empty());
 }
 
+TEST_F(WindowScheduleTest, ABeaconFallingDueDuringARecordingIsRefusedInTheStrip) {
+  Start();
+  Menu(C::SetUpRecording1);
+  TypeEntryAndOk("16", "3", "2004", "06", "31");
+  Menu(C::SetUPBeaconStartTime1);
+  TypeEntryAndOk("16", "3", "2004", "06", "31");
+  Press(C::BitBtn5);
+  w.clock.now = {2004, 3, 16, 6, 31, 0};
+  w.window.TimerOf(C::Timer4)->setInterval(1);
+  ASSERT_TRUE(WaitUntil([&] { return !w.State().BeaconStartArmed; }));
+  EXPECT_TRUE(w.State().RecordingActive);
+  EXPECT_FALSE(w.State().TxActive);
+  EXPECT_FALSE(w.serial.rts);
+  EXPECT_EQ(w.window.Text(C::Edit11), "06:31 Tue Mar 16 2004Cannot Beacon if Recording");
+  EXPECT_TRUE(Messages().empty()) << "written into the strip, not a message box";
+}
+
 TEST_F(WindowScheduleTest, SetDatesAreWrittenWithTheLocalesNames) {
   w.dateTimeFormat = LocaleDateTimeFormat(QLocale(QLocale::German, QLocale::Germany));
   Start();
