@@ -10,12 +10,15 @@
 #include "core/key_press.h"
 #include "core/station_state.h"
 #include "core/window_thread.h"
+#include "ident/cw_ident.h"
 #include "receiver/receiver.h"
 #include "transmitter/ptt_port.h"
 #include "transmitter/serial_lines.h"
 #include "transmitter/transmitter.h"
 
 namespace tarnwick {
+
+struct ConfigurationWords;
 
 // What the station runs on: the sound card (or what stands in for it), the serial port, the
 // clock, and the way to reach the window's thread.
@@ -63,15 +66,31 @@ class Station {
   char Memo2KeyPress(char key) const { return UpperCaseKey(key); }
   char Edit13KeyPress(char key) const { return UpperCaseKey(key); }
 
+  // Set-Up panel (setup_panel.cpp).
+  void SetUp1Click();
+  void BitBtn1Click();  // OK
+  void BitBtn2Click();  // Cancel
+
+  // Morse identification.
+  void BuildIdent();
+  void StartIdent() { ident_.StartIdent(); }
+  void Button3Click() { ident_.Button3Click(); }
+  void Timer3Timer() { ident_.Timer3Timer(); }
+  void Timer5Timer() { ident_.Timer5Timer(); }
+  void Timer6Timer() { ident_.Timer6Timer(); }
+
   StationState& State() { return *state_; }
   const StationState& State() const { return *state_; }
   SoundStreams& Streams() { return streams_; }
   Receiver& Receive() { return receiver_; }
   Transmitter& Transmit() { return transmitter_; }
   PttPort& Ptt() { return ptt_; }
+  CwIdent& Ident() { return ident_; }
   const std::filesystem::path& Folder() const { return folder_; }
 
  private:
+  void UseConfiguration(const ConfigurationWords& words);
+
   Controls& controls_;
   std::filesystem::path folder_;
   std::unique_ptr<StationState> state_;  // large tables: kept off the stack
@@ -79,6 +98,7 @@ class Station {
   PttPort ptt_;
   Receiver receiver_;
   Transmitter transmitter_;
+  CwIdent ident_;
 };
 
 }  // namespace tarnwick

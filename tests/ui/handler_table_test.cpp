@@ -51,6 +51,13 @@ struct SpyStation {
   void Button6Click() { Note("Button6Click"); }
   void Button7Click() { Note("Button7Click"); }
   void SendFile2Click() { Note("SendFile2Click"); }
+  void SetUp1Click() { Note("SetUp1Click"); }
+  void BitBtn1Click() { Note("BitBtn1Click"); }
+  void BitBtn2Click() { Note("BitBtn2Click"); }
+  void Button3Click() { Note("Button3Click"); }
+  void Timer3Timer() { Note("Timer3Timer"); }
+  void Timer5Timer() { Note("Timer5Timer"); }
+  void Timer6Timer() { Note("Timer6Timer"); }
 };
 
 // The window's rule for handler names: the component's name and the event's.
