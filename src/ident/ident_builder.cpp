@@ -49,7 +49,7 @@ struct CharacterSize {
 
 CharacterSize SizeOf(unsigned char c) {
   if (c == ' ') return {kSpaceSamples, kSpaceTicks};
-  const MorseEntry e = MorseOf(c).entry;
+  const MorseEntry e = MorseOf(c);
   CharacterSize size{kDahSamples, kCharacterGapTicks};
   for (int k = 1; k <= e.count; ++k) {
     const bool dah = IsDah(e, k);
@@ -83,7 +83,7 @@ void AppendTicks(StationState& s, std::int32_t value, int count) {
 // the position: the clip was cleared before the build.
 std::int32_t AppendAudio(StationState& s, std::int32_t p, unsigned char c) {
   if (c == ' ') return p + kSpaceSamples;
-  const MorseEntry e = MorseOf(c).entry;
+  const MorseEntry e = MorseOf(c);
   for (int k = 1; k <= e.count; ++k) {
     const bool dah = IsDah(e, k);
     const std::int32_t n = dah ? kDahSamples : kDitSamples;
@@ -98,7 +98,7 @@ void AppendTimeline(StationState& s, unsigned char c) {
     AppendTicks(s, 0, kSpaceTicks);
     return;
   }
-  const MorseEntry e = MorseOf(c).entry;
+  const MorseEntry e = MorseOf(c);
   for (int k = 1; k <= e.count; ++k) {
     AppendTicks(s, 1, IsDah(e, k) ? kDahTicks : kDitTicks);
     AppendTicks(s, 0, kElementGapTicks);

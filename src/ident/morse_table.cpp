@@ -64,10 +64,10 @@ constexpr std::array<MorseEntry, kLastCode - kFirstCode + 1> kMorseTable{{
 
 }  // namespace
 
-MorseLookup MorseOf(unsigned char c) {
+MorseEntry MorseOf(unsigned char c) {
   if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
   if (c < kFirstCode || c > kLastCode) return {};
-  return {kMorseTable[c - kFirstCode], true};
+  return kMorseTable[c - kFirstCode];
 }
 
 }  // namespace tarnwick

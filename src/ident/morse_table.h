@@ -11,13 +11,9 @@ struct MorseEntry {
   std::int32_t count = 0;  // 0: the character sends no elements
 };
 
-// The code of a character from "," to "Z", or nothing (count 0, `known` false) for one the
-// table does not hold. Lower-case letters are sent as their capitals: the Set-Up panel makes
-// them so, and a hand-edited configuration should identify the same station.
-struct MorseLookup {
-  MorseEntry entry;
-  bool known = false;
-};
-MorseLookup MorseOf(unsigned char c);
+// The code of a character from "," to "Z"; a character the table does not hold sends nothing
+// (count 0), like "-" and "@". Lower-case letters are sent as their capitals: the Set-Up panel
+// makes them so, and a hand-edited configuration should identify the same station.
+MorseEntry MorseOf(unsigned char c);
 
 }  // namespace tarnwick

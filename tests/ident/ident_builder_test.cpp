@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "ident/morse_table.h"
+
 namespace tarnwick {
 namespace {
 
@@ -84,6 +86,28 @@ void ExpectClip(const StationState& s, const Expected& e, const std::string& nam
       ASSERT_EQ(s.IdentAudio[i], 0) << name << " sample " << i;
     }
   }
+}
+
+TEST(MorseTable, SendsWhatTheStationHasAlwaysSentForEachCharacter) {
+  // International Morse for letters, digits and , . / = ?; "-" and "@" send nothing, and
+  // : ; < > their procedure signals.
+  const std::string signs[] = {
+      "--..--", "",      ".-.-.-", "-..-.",  "-----", ".----", "..---",  "...--",
+      "....-",  ".....", "-....",  "--...",  "---..", "----.", "...-.-", ".-.-.",
+      "-....-", "-...-", ".-.--.", "..--..", "",      ".-",    "-...",   "-.-.",
+      "-..",    ".",     "..-.",   "--.",    "....",  "..",    ".---",   "-.-",
+      ".-..",   "--",    "-.",     "---",    ".--.",  "--.-",  ".-.",    "...",
+      "-",      "..-",   "...-",   ".--",    "-..-",  "-.--",  "--..",
+  };
+  for (int code = ',', i = 0; code <= 'Z'; ++code, ++i) {
+    const MorseEntry e = MorseOf(static_cast<unsigned char>(code));
+    std::string sent;
+    for (int k = 1; k <= e.count; ++k) sent += ((e.pattern >> (e.count - k)) & 1) ? '-' : '.';
+    EXPECT_EQ(sent, signs[i]) << static_cast<char>(code);
+  }
+  EXPECT_EQ(MorseOf('q').count, MorseOf('Q').count);
+  EXPECT_EQ(MorseOf('q').pattern, MorseOf('Q').pattern);
+  for (unsigned char c : {'!', '#', '[', '{', '\xE9', ' '}) EXPECT_EQ(MorseOf(c).count, 0) << c;
 }
 
 TEST(EdgeRamp, RisesAsARaisedCosineOverOneHundredSamples) {
