@@ -2,6 +2,8 @@
 // Cancel leaves alone, and a configuration that cannot be written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
