@@ -7,5 +7,6 @@ namespace tarnwick::cli {
 int RunRecord(int argc, char** argv);  // record IN.wav OUT.dat
 int RunHell(int argc, char** argv);    // hell IN.wav OUT.png [--sensitivity P] [--threshold T]
 int RunSend(int argc, char** argv);    // send "TEXT" OUT.wav [--speed 1|2|4]
+int RunIdent(int argc, char** argv);   // ident CALLSIGN OUT.wav [--ticks]
 
 }  // namespace tarnwick::cli

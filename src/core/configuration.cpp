@@ -1,40 +1,107 @@
 #include "core/configuration.h"
 
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+
+#include "core/replacing_file.h"
 
 namespace tarnwick {
 
 namespace {
+
 bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
+
+constexpr std::string_view kNoPort = "NONE";
+constexpr std::string_view kPortItems[] = {"COM1", "COM2", "COM3", "COM4", "NONE"};
+
 }  // namespace
 
-ConfigurationWords ParseConfiguration(const std::string& text) {
-  ConfigurationWords words;
-  std::size_t i = 0;
-  while (words.count < 2) {
-    while (i < text.size() && IsBlank(text[i])) ++i;
-    if (i >= text.size()) break;
-    std::size_t start = i;
-    while (i < text.size() && !IsBlank(text[i])) ++i;
-    std::string word = text.substr(start, i - start);
-    if (words.count == 0) {
-      words.callsign = word.substr(0, kCallsignMaxLength);
-    } else {
-      words.port = word.substr(0, kPortNameMaxLength);
+void ConfigurationScanner::Feed(std::string_view piece) {
+  for (char c : piece) {
+    if (Done()) return;
+    if (IsBlank(c)) {
+      if (inWord_) ++words_.count;
+      inWord_ = false;
+      continue;
     }
-    ++words.count;
+    inWord_ = true;
+    std::string& word = words_.count == 0 ? words_.callsign : words_.port;
+    const std::size_t room = words_.count == 0 ? kCallsignMaxLength : kPortNameMaxLength + 1;
+    if (word.size() < room) word += c;
   }
+}
+
+ConfigurationWords ConfigurationScanner::Finish() const {
+  ConfigurationWords words = words_;
+  // The end of the text ends a word as white space does.
+  if (inWord_ && !Done()) ++words.count;
   return words;
 }
 
-bool ReadTextFile(const std::filesystem::path& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+ConfigurationWords ParseConfiguration(std::string_view text) {
+  ConfigurationScanner scanner;
+  scanner.Feed(text);
+  return scanner.Finish();
+}
+
+bool ReadConfigurationWords(const std::filesystem::path& path, ConfigurationWords& words) {
+  // Opened without waiting, so a FIFO under the name cannot hold up start-up; only a regular
+  // file is read.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return false;
+  }
+  ConfigurationScanner scanner;
+  std::array<char, 256> buffer{};
+  bool failed = false;
+  while (!scanner.Done()) {
+    const ssize_t got = read(fd, buffer.data(), buffer.size());
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      failed = true;
+      break;
+    }
+    if (got == 0) break;
+    scanner.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+  }
+  close(fd);
+  if (failed) return false;
+  words = scanner.Finish();
+  return true;
+}
+
+std::string ConfigurationText(std::string_view callsignBox, std::string_view port) {
+  std::string callsign;
+  for (char c : callsignBox) {
+    if (!IsBlank(c) && callsign.size() < kCallsignMaxLength) callsign += c;
+  }
+  // The empty box has always been stored with two spaces before the port.
+  if (callsign.empty()) callsign = std::string(kPlaceholderCallsign) + " ";
+  return callsign + " " + std::string(port);
+}
+
+std::string_view PortOfItem(int item) {
+  if (item < 0 || item >= static_cast<int>(std::size(kPortItems))) return kNoPort;
+  return kPortItems[item];
+}
+
+bool WriteConfigurationFile(const std::filesystem::path& path, std::string_view text,
+                            std::string& error) {
+  ReplacingFile file;
+  if (!file.Open(path) || !file.Write(text.data(), text.size()) || !file.Commit()) {
+    error = file.Error();
+    return false;
+  }
+  return true;
 }
 
 }  // namespace tarnwick

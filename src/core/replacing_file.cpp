@@ -51,6 +51,13 @@ bool ReplacingFile::Write(const void* bytes, std::size_t size) {
 bool ReplacingFile::Commit() {
   if (temporary_.empty()) return false;
   if (fd_ >= 0) {
+    // The data reach the disk before the name does: after a crash the name holds the old
+    // file or the whole new one, never an empty one.
+    if (fsync(fd_) != 0) {
+      Fail(errno);
+      Discard();
+      return false;
+    }
     const int closed = close(fd_);
     fd_ = -1;
     if (closed != 0) {

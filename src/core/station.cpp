@@ -1,6 +1,7 @@
 #include "core/station.h"
 
 #include "core/configuration.h"
+#include "ident/ident_builder.h"
 
 namespace tarnwick {
 
@@ -17,9 +18,16 @@ Station::Station(Controls& controls, const StationDevices& devices, std::filesys
       ptt_(*state_, controls, devices.serial),
       receiver_(*state_, controls, streams_),
       transmitter_(*state_, controls, streams_, ptt_),
+      ident_(*state_, controls, streams_, ptt_, transmitter_),
       schedule_(*state_, controls, devices.clock,
                 devices.dateTimeFormat ? *devices.dateTimeFormat : plainDateTimeFormat_) {
-  streams_.SetRefill([this](int index) { transmitter_.RefillOutputBlock(index); });
+  streams_.SetRefill([this](int index) {
+    // The beacon's closing Tx OFF may be waiting for the ident's last block to be heard.
+    if (ident_.BeforeRefill()) return;
+    transmitter_.RefillOutputBlock(index);
+  });
+  transmitter_.SetIdentStarter([this] { ident_.StartIdent(); });
+  transmitter_.SetIdentEnder([this] { ident_.EndAtTxOff(); });
   schedule_.SetActions(ScheduleActions{
       .startRecording = [this] { StartRecordingPlaceholder(); },
       .stopRecording = [this] { StopRecordingPlaceholder(); },
@@ -54,8 +62,10 @@ void Station::FormActivate() {
 
   receiver_.ClearHellPage();
   s.HellRow = 13;
+  FillEdgeRamp(s);
   transmitter_.FillTables();
   receiver_.FillGrayPalette();
+  BuildIdent();
   s.IdentAudioActive = false;
   receiver_.SetInitialShading();
 }
@@ -74,10 +84,11 @@ void Station::Exit1Click() {
 }
 
 void Station::LoadConfiguration() {
-  std::string text;
-  if (!ReadTextFile(folder_ / kConfigurationFileName, text)) {
-    // An unreadable file is treated as a missing one: the operator gets the same advice and
-    // the station starts without a port instead of trying to open one of no name.
+  ConfigurationWords words;
+  if (!ReadConfigurationWords(folder_ / kConfigurationFileName, words)) {
+    // An unreadable file, or something that is not a file at all, is treated as a missing
+    // one: the operator gets the same advice and the station starts without a port instead
+    // of trying to open one of no name.
     controls_.MessageBox(kStationTitle,
                          "No Configuration File !\nRun Set Up if you want to Transmit");
     state_->Callsign.clear();
@@ -85,13 +96,15 @@ void Station::LoadConfiguration() {
     controls_.SelectItem(Component::RadioGroup2, 4);
     return;
   }
-  ReadConfigurationFile();
+  UseConfiguration(words);
 }
 
 void Station::ReadConfigurationFile() {
-  std::string text;
-  if (!ReadTextFile(folder_ / kConfigurationFileName, text)) return;
-  ConfigurationWords words = ParseConfiguration(text);
+  ConfigurationWords words;
+  if (ReadConfigurationWords(folder_ / kConfigurationFileName, words)) UseConfiguration(words);
+}
+
+void Station::UseConfiguration(const ConfigurationWords& words) {
   if (words.count >= 1) state_->Callsign = words.callsign;
   if (words.count >= 2) state_->PttPort = words.port;
 }
@@ -102,6 +115,10 @@ void Station::StartRecordingPlaceholder() {
 
 void Station::StopRecordingPlaceholder() {
   state_->RecordingActive = false;
+}
+
+void Station::BuildIdent() {
+  tarnwick::BuildIdent(*state_);
 }
 
 void Station::RadioGroup1Click() {

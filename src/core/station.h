@@ -11,6 +11,7 @@
 #include "core/key_press.h"
 #include "core/station_state.h"
 #include "core/window_thread.h"
+#include "ident/cw_ident.h"
 #include "receiver/receiver.h"
 #include "schedule/schedule.h"
 #include "transmitter/ptt_port.h"
@@ -18,6 +19,8 @@
 #include "transmitter/transmitter.h"
 
 namespace tarnwick {
+
+struct ConfigurationWords;
 
 // What the station runs on: the sound card (or what stands in for it), the serial port, the
 // clock, and the way to reach the window's thread.
@@ -78,6 +81,19 @@ class Station {
   void Timer4Timer() { schedule_.Timer4Timer(); }
   char Edit13KeyPress(char key) const { return UpperCaseKey(key); }
 
+  // Set-Up panel (setup_panel.cpp).
+  void SetUp1Click();
+  void BitBtn1Click();  // OK
+  void BitBtn2Click();  // Cancel
+
+  // Morse identification.
+  void BuildIdent();
+  void StartIdent() { ident_.StartIdent(); }
+  void Button3Click() { ident_.Button3Click(); }
+  void Timer3Timer() { ident_.Timer3Timer(); }
+  void Timer5Timer() { ident_.Timer5Timer(); }
+  void Timer6Timer() { ident_.Timer6Timer(); }
+
   StationState& State() { return *state_; }
   const StationState& State() const { return *state_; }
   SoundStreams& Streams() { return streams_; }
@@ -85,9 +101,12 @@ class Station {
   Transmitter& Transmit() { return transmitter_; }
   Schedule& Scheduler() { return schedule_; }
   PttPort& Ptt() { return ptt_; }
+  CwIdent& Ident() { return ident_; }
   const std::filesystem::path& Folder() const { return folder_; }
 
  private:
+  void UseConfiguration(const ConfigurationWords& words);
+
   Controls& controls_;
   std::filesystem::path folder_;
   std::unique_ptr<StationState> state_;  // large tables: kept off the stack
@@ -95,6 +114,7 @@ class Station {
   PttPort ptt_;
   Receiver receiver_;
   Transmitter transmitter_;
+  CwIdent ident_;
   PlainDateTimeFormat plainDateTimeFormat_;
   Schedule schedule_;
 

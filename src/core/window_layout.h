@@ -219,15 +219,18 @@ inline constexpr ComponentLayout kComponents[] = {
 struct TimerLayout {
   Component timer;
   int intervalMs;
+  // Fires on the millisecond and keeps its pace over many intervals, where a coarse timer
+  // may be a few percent late each time.
+  bool precise = false;
 };
 
 inline constexpr TimerLayout kTimers[] = {
-    {C::Timer1, 1},      // end of the overload flash
-    {C::Timer2, 2},      // receive poll
-    {C::Timer3, 67},     // keyed ident ticks
-    {C::Timer4, 10000},  // schedule poll
-    {C::Timer5, 7000},   // Tx OFF after a beacon's closing ident
-    {C::Timer6, 1000},   // automatic ident count
+    {C::Timer1, 1},         // end of the overload flash
+    {C::Timer2, 2},         // receive poll
+    {C::Timer3, 67, true},  // keyed ident ticks: the Morse speed on the air
+    {C::Timer4, 10000},     // schedule poll
+    {C::Timer5, 7000},      // Tx OFF after a beacon's closing ident
+    {C::Timer6, 1000},      // automatic ident count
 };
 
 // Sliders: vertical ones have their minimum at the top and their ticks on the right,

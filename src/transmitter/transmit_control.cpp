@@ -45,6 +45,7 @@ void Transmitter::TxOn() {
 void Transmitter::TxOff() {
   using C = Component;
   state_.TxActive = false;
+  if (endIdent_) endIdent_();
   controls_.GiveFocus(C::Memo1);
   streams_.PausePlayback();
   SetAll(controls_, {C::Button1, C::Button2, C::Button3, C::Button5, C::Button6}, false);

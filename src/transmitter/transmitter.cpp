@@ -10,7 +10,7 @@ Transmitter::Transmitter(StationState& state, Controls& controls, SoundStreams& 
     : state_(state), controls_(controls), streams_(streams), ptt_(ptt) {}
 
 void Transmitter::FillTables() {
-  // The Morse ident's own edge table is filled by the ident when it builds its clip.
+  // The Morse ident's own edge table is filled by the ident at start-up.
   FillBlockRamp(state_);
   state_.ElementQueue.fill(0);
   state_.PhaseCounter = 0.0f;

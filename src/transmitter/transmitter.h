@@ -15,9 +15,10 @@ class Transmitter {
  public:
   Transmitter(StationState& state, Controls& controls, SoundStreams& streams, PttPort& ptt);
 
-  // How the end of a beacon's text starts the closing Morse ident; until the station has an
-  // ident, the end of a beacon's text starts none.
+  // How the end of a beacon's text starts the closing Morse ident.
   void SetIdentStarter(std::function<void()> startIdent) { startIdent_ = std::move(startIdent); }
+  // How Tx OFF ends an identification still running, so none outlasts the transmission.
+  void SetIdentEnder(std::function<void()> endIdent) { endIdent_ = std::move(endIdent); }
 
   // Start-up: the edge ramp of the tone elements, an empty element queue, the tone's phase.
   void FillTables();
@@ -52,6 +53,7 @@ class Transmitter {
   SoundStreams& streams_;
   PttPort& ptt_;
   std::function<void()> startIdent_;
+  std::function<void()> endIdent_;
 };
 
 }  // namespace tarnwick

@@ -50,7 +50,15 @@ constexpr auto HandlerTable() {
       {C::Button7, E::Click, &T::Button7Click},
       {C::SendFile2, E::MenuClick, &T::SendFile2Click},
       // Set-Up panel.
+      {C::SetUp1, E::MenuClick, &T::SetUp1Click},
+      {C::BitBtn1, E::Click, &T::BitBtn1Click},
+      {C::BitBtn2, E::Click, &T::BitBtn2Click},
       {C::Memo2, E::KeyPress, nullptr, &T::Memo2KeyPress},
+      // Morse identification.
+      {C::Button3, E::Click, &T::Button3Click},
+      {C::Timer3, E::Timer, &T::Timer3Timer},
+      {C::Timer5, E::Timer, &T::Timer5Timer},
+      {C::Timer6, E::Timer, &T::Timer6Timer},
       // Schedule.
       {C::SetUpRecording1, E::MenuClick, &T::SetUpRecording1Click},
       {C::SetUpRecordingStopTime1, E::MenuClick, &T::SetUpRecordingStopTime1Click},

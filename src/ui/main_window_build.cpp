@@ -201,7 +201,9 @@ void MainWindow::BuildTimer(Component c) {
   auto* timer = new QTimer(this);
   timer->setObjectName(ObjectName(c));
   for (const layout::TimerLayout& t : layout::kTimers) {
-    if (t.timer == c) timer->setInterval(t.intervalMs);
+    if (t.timer != c) continue;
+    timer->setInterval(t.intervalMs);
+    timer->setTimerType(t.precise ? Qt::PreciseTimer : Qt::CoarseTimer);
   }
   At(c).timer = timer;
 }

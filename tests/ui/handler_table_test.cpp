@@ -59,6 +59,13 @@ struct SpyStation {
   void BitBtn3Click() { Note("BitBtn3Click"); }
   void BitBtn5Click() { Note("BitBtn5Click"); }
   void Timer4Timer() { Note("Timer4Timer"); }
+  void SetUp1Click() { Note("SetUp1Click"); }
+  void BitBtn1Click() { Note("BitBtn1Click"); }
+  void BitBtn2Click() { Note("BitBtn2Click"); }
+  void Button3Click() { Note("Button3Click"); }
+  void Timer3Timer() { Note("Timer3Timer"); }
+  void Timer5Timer() { Note("Timer5Timer"); }
+  void Timer6Timer() { Note("Timer6Timer"); }
 };
 
 // The window's rule for handler names: the component's name and the event's.

@@ -1,0 +1,55 @@
+// The Set-Up panel: the callsign and the PTT port, stored in the configuration file.
+#include <iostream>
+#include <string>
+
+#include "core/configuration.h"
+#include "core/station.h"
+
+namespace tarnwick {
+
+void Station::SetUp1Click() {
+  using C = Component;
+  controls_.SetEnabled(C::Panel1, true);
+  controls_.SetVisible(C::Panel1, true);
+  controls_.Clear(C::Memo2);
+  controls_.InsertText(C::Memo2, state_->Callsign);
+  controls_.GiveFocus(C::Memo2);
+  // A port of another name ("USB0") matches no item, and the selection stays as it was.
+  for (int item = 0; item <= 4; ++item) {
+    if (state_->PttPort == PortOfItem(item)) {
+      controls_.SelectItem(C::RadioGroup2, item);
+      break;
+    }
+  }
+}
+
+void Station::BitBtn1Click() {
+  using C = Component;
+  controls_.SetEnabled(C::Panel1, false);
+  controls_.SetVisible(C::Panel1, false);
+  // The callsign and the port the operator chose, whatever the caret's place in the box.
+  const std::string text = ConfigurationText(controls_.Text(C::Memo2),
+                                             PortOfItem(controls_.SelectedItem(C::RadioGroup2)));
+  const std::filesystem::path path = folder_ / kConfigurationFileName;
+  std::string error;
+  if (!WriteConfigurationFile(path, text, error)) {
+    // Nothing changes: the callsign, the port, the ident and the file stay as they were.
+    std::cerr << "tarnwick: " << error << "\n";
+    controls_.MessageBox(kStationTitle, "Cannot create file " + path.string());
+    return;
+  }
+  // The station uses what the file now says, as it will at the next start.
+  ReadConfigurationFile();
+  BuildIdent();
+  ptt_.ReopenPttPort();
+  controls_.GiveFocus(C::Memo1);
+}
+
+void Station::BitBtn2Click() {
+  using C = Component;
+  controls_.GiveFocus(C::Memo1);
+  controls_.SetEnabled(C::Panel1, false);
+  controls_.SetVisible(C::Panel1, false);
+}
+
+}  // namespace tarnwick

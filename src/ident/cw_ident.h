@@ -1,0 +1,56 @@
+#pragma once
+
+#include "audio/sound_streams.h"
+#include "core/controls.h"
+#include "core/station_state.h"
+#include "transmitter/ptt_port.h"
+#include "transmitter/transmitter.h"
+
+namespace tarnwick {
+
+// Sending the Morse identification: on the operator's CW I/D, after every ten minutes of
+// transmission and at the end of a beacon. With no port ("NONE") the clip is played in place
+// of the Hell blocks; with a port the sound is paused and the ident is keyed on the key line,
+// one 67 ms tick at a time. Every operation runs on the window's thread.
+class CwIdent {
+ public:
+  CwIdent(StationState& state, Controls& controls, SoundStreams& streams, PttPort& ptt,
+          Transmitter& transmitter);
+
+  // Starts the identification from its beginning, or warns when the callsign is still the
+  // placeholder "NOCALL". An ident goes out only while transmitting.
+  void StartIdent();
+  void Button3Click();  // CW I/D
+  void Timer3Timer();   // one tick of a keyed ident
+  void Timer5Timer();   // the closing Tx OFF of a beacon
+  void Timer6Timer();   // one second of transmission
+
+  // Tx OFF ends whatever identification is running, and the closing of a beacon with it.
+  void EndAtTxOff();
+  // Before each played buffer is refilled: true when the beacon's closing Tx OFF, waiting for
+  // the ident's last block to be heard, has just come, so the buffer is not refilled.
+  bool BeforeRefill();
+
+  // Whether an identification is still on the air: the clip's last block not yet played, or
+  // the keyed ident's last tick not yet applied.
+  bool IdentRunning() const;
+
+ private:
+  void EndKeyedIdent();
+
+  StationState& state_;
+  Controls& controls_;
+  SoundStreams& streams_;
+  PttPort& ptt_;
+  Transmitter& transmitter_;
+
+  bool keyedActive_ = false;
+  // The clip has been started and its last block is not yet played out: after the refill that
+  // builds the last block, two more buffers finish before that block has been heard.
+  bool audioOnAir_ = false;
+  int buffersSinceLastBlock_ = 0;
+  // The beacon's 7 s have passed while its closing ident was still on the air.
+  bool txOffWhenIdentEnds_ = false;
+};
+
+}  // namespace tarnwick

@@ -1,0 +1,84 @@
+#include "ident/ident_render.h"
+
+#include "audio/wav_file.h"
+#include "core/clock.h"
+#include "core/configuration.h"
+#include "core/memory_controls.h"
+#include "core/memory_window_thread.h"
+#include "core/replacing_file.h"
+#include "core/station.h"
+#include "transmitter/batch_devices.h"
+
+namespace tarnwick {
+
+namespace {
+// Tx ON queues two silent blocks; the refills they bring build the ident's first blocks.
+constexpr int kLeadingSilentBlocks = 2;
+}  // namespace
+
+bool RenderIdent(std::string_view callsign, const std::function<bool(const AudioBlock&)>& take,
+                 std::string* ticks) {
+  MemoryControls controls;
+  BatchCapture capture;
+  BatchPlayback playback;
+  BatchSerialLines serial;
+  SystemClock clock;
+  MemoryWindowThread window;
+  Station station(controls, StationDevices{capture, playback, serial, clock, window}, ".");
+  station.FormActivate();
+  StationState& s = station.State();
+  s.Callsign = callsign;
+  s.PttPort = "NONE";
+  station.BuildIdent();
+  station.Button4Click();
+  station.StartIdent();
+  if (!s.IdentAudioActive) return false;
+
+  if (ticks != nullptr) {
+    ticks->clear();
+    for (int t = 0; t < s.IdentTickCount; ++t) *ticks += s.IdentKeyTicks[t] == 1 ? '1' : '0';
+  }
+  const int identBlocks = s.IdentLastBlock + 1;
+  for (int b = 0; b < kLeadingSilentBlocks + identBlocks; ++b) {
+    const bool ident = b >= kLeadingSilentBlocks;
+    if (!playback.PlayOne([&](const AudioBlock& block) { return !ident || take(block); })) {
+      return false;
+    }
+    window.RunPending();
+  }
+  return true;
+}
+
+bool WriteIdentWav(std::string_view callsign, const std::string& path, std::string* ticks,
+                   std::string& error) {
+  if (callsign == kPlaceholderCallsign) {
+    error = "NOCALL stands for a station not yet set up and sends no ident";
+    return false;
+  }
+  ReplacingFile file;
+  if (!file.Open(path)) {
+    error = file.Error();
+    return false;
+  }
+  WavWriter writer;
+  bool written = writer.OpenDescriptor(file.Descriptor(), path);
+  if (written) {
+    written = RenderIdent(
+        callsign,
+        [&writer](const AudioBlock& block) { return writer.Write(block.data(), kBlockLength); },
+        ticks);
+    // Completes the header; the file itself is closed by the commit.
+    written = writer.Close() && written;
+  }
+  if (!written) {
+    error = writer.Error().empty() ? "cannot write " + path : writer.Error();
+    return false;
+  }
+  if (!file.Commit()) {
+    error = file.Error();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tarnwick

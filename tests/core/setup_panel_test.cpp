@@ -1,0 +1,189 @@
+// The Set-Up panel on the station's fakes: what it shows, what OK stores and applies, what
+// Cancel leaves alone, and a configuration that cannot be written.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "fakes/fake_station.h"
+#include "fakes/test_helpers.h"
+
+namespace tarnwick {
+namespace {
+
+using testing::FakeStation;
+using C = Component;
+
+std::string FileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class SetUpPanelTest : public ::testing::Test {
+ protected:
+  void Start(const std::string& config) {
+    st = std::make_unique<FakeStation>(config);
+    st->Start();
+    st->controls.ClearBoxes();
+  }
+  // Types into the callsign box as the operator does: each key through the key handler.
+  void Type(const std::string& keys) {
+    for (char k : keys) {
+      const char typed = st->station->Memo2KeyPress(k);
+      st->controls.InsertText(C::Memo2, std::string(1, typed));
+    }
+  }
+  std::filesystem::path ConfigPath() const { return st->folder.Path() / "QUAMBIX.INI"; }
+  StationState& S() { return st->State(); }
+
+  std::unique_ptr<FakeStation> st;
+};
+
+TEST_F(SetUpPanelTest, OpensFilledFromTheStation) {
+  const struct {
+    const char* config;
+    const char* callsign;
+    int item;
+  } cases[] = {
+      {"", "", 4},  // no file: NONE chosen by start-up
+      {"G4ABC COM3", "G4ABC", 2},
+      {"G4ABC NONE", "G4ABC", 4},
+      {"G4ABC USB0", "G4ABC", -1},  // no item for it: the selection stays as it was
+  };
+  for (const auto& c : cases) {
+    Start(c.config);
+    st->station->SetUp1Click();
+    EXPECT_TRUE(st->controls.IsVisible(C::Panel1)) << c.config;
+    EXPECT_TRUE(st->controls.IsEnabled(C::Panel1)) << c.config;
+    EXPECT_EQ(st->controls.Text(C::Memo2), c.callsign) << c.config;
+    EXPECT_EQ(st->controls.SelectionStart(C::Memo2), static_cast<int>(std::strlen(c.callsign)));
+    EXPECT_EQ(st->controls.FocusedControl(), C::Memo2) << c.config;
+    EXPECT_EQ(st->controls.SelectedItem(C::RadioGroup2), c.item) << c.config;
+  }
+}
+
+TEST_F(SetUpPanelTest, OkStoresTheCallsignAndThePortChosenAndAppliesThem) {
+  const struct {
+    const char* config;
+    const char* typed;  // after the panel filled the box; "\b" empties it first
+    int caret;          // where the operator leaves the caret; -1 at the end
+    int item;
+    const char* file;
+    const char* callsign;
+    const char* port;
+  } cases[] = {
+      {"", "", -1, 0, "NOCALL  COM1", "NOCALL", "COM1"},
+      {"", "g4abc/p", -1, 1, "G4ABC/P COM2", "G4ABC/P", "COM2"},
+      {"G4ABC USB0", "", -1, -1, "G4ABC NONE", "G4ABC", "NONE"},  // no item chosen
+      // Mended: the port went in at the caret, inside the callsign.
+      {"G4ABC COM1", "", 2, 2, "G4ABC COM3", "G4ABC", "COM3"},
+      // Mended: a space typed in the callsign made its second word the port.
+      {"", "g4 abc", -1, 0, "G4ABC COM1", "G4ABC", "COM1"},
+      {"", "g4abc\n", -1, 3, "G4ABC COM4", "G4ABC", "COM4"},
+      {"", " \n ", -1, 4, "NOCALL  NONE", "NOCALL", "NONE"},
+      // Longer than the callsign field: cut to its fourteen characters.
+      {"", "ABCDEFGHIJKLMNOP", -1, 4, "ABCDEFGHIJKLMN NONE", "ABCDEFGHIJKLMN", "NONE"},
+  };
+  for (const auto& c : cases) {
+    Start(c.config);
+    st->station->SetUp1Click();
+    Type(c.typed);
+    if (c.caret >= 0) st->controls.SetSelection(C::Memo2, c.caret, 0);
+    if (c.item >= 0) st->controls.SelectItem(C::RadioGroup2, c.item);
+    st->serial.log.clear();
+    st->station->BitBtn1Click();
+
+    EXPECT_EQ(FileText(ConfigPath()), c.file) << c.typed;
+    EXPECT_EQ(S().Callsign, c.callsign) << c.typed;
+    EXPECT_EQ(S().PttPort, c.port) << c.typed;
+    EXPECT_FALSE(st->controls.IsVisible(C::Panel1));
+    EXPECT_FALSE(st->controls.IsEnabled(C::Panel1));
+    EXPECT_EQ(st->controls.FocusedControl(), C::Memo1);
+    EXPECT_TRUE(st->controls.Boxes().empty()) << c.typed;
+    // The port is opened again, with both lines off; NONE opens nothing.
+    if (std::string(c.port) != "NONE") {
+      EXPECT_EQ(st->serial.openPort, c.port) << c.typed;
+    }
+    EXPECT_EQ(testing::FolderEntries(st->folder.Path()), std::vector<std::string>{"QUAMBIX.INI"})
+        << "no temporary file is left beside it";
+  }
+}
+
+TEST_F(SetUpPanelTest, OkRebuildsTheIdentFromTheNewCallsign) {
+  Start("");
+  ASSERT_EQ(S().IdentTickCount, 22);  // "DE " alone
+  st->station->SetUp1Click();
+  Type("e");
+  st->station->BitBtn1Click();
+  EXPECT_EQ(S().IdentTickCount, 27);  // "DE E"
+}
+
+TEST_F(SetUpPanelTest, ChangingToNoneLeavesThePortOpenedEarlierOpen) {
+  Start("G4ABC COM1");
+  ASSERT_EQ(st->serial.openPort, "COM1");
+  st->station->SetUp1Click();
+  st->controls.SelectItem(C::RadioGroup2, 4);
+  st->serial.log.clear();
+  st->station->BitBtn1Click();
+  EXPECT_EQ(S().PttPort, "NONE");
+  EXPECT_EQ(st->serial.openPort, "COM1");
+  EXPECT_TRUE(st->serial.log.empty());
+}
+
+TEST_F(SetUpPanelTest, CancelStoresNothing) {
+  Start("G4ABC COM2");
+  st->station->SetUp1Click();
+  Type("XYZ");
+  st->controls.SelectItem(C::RadioGroup2, 0);
+  st->station->BitBtn2Click();
+  EXPECT_EQ(FileText(ConfigPath()), "G4ABC COM2");
+  EXPECT_EQ(S().Callsign, "G4ABC");
+  EXPECT_EQ(S().PttPort, "COM2");
+  EXPECT_FALSE(st->controls.IsVisible(C::Panel1));
+  EXPECT_FALSE(st->controls.IsEnabled(C::Panel1));
+  EXPECT_EQ(st->controls.FocusedControl(), C::Memo1);
+  // What was typed is gone when the panel opens again.
+  st->station->SetUp1Click();
+  EXPECT_EQ(st->controls.Text(C::Memo2), "G4ABC");
+  EXPECT_EQ(st->controls.SelectedItem(C::RadioGroup2), 1);
+}
+
+TEST_F(SetUpPanelTest, AFileThatCannotBeWrittenIsReportedAndChangesNothing) {
+  Start("");
+  // Something that is not a file stands under the configuration's name.
+  std::filesystem::create_directory(ConfigPath());
+  st->station->SetUp1Click();
+  Type("G4ABC");
+  st->controls.SelectItem(C::RadioGroup2, 0);
+  st->serial.log.clear();
+  ::testing::internal::CaptureStderr();
+  st->station->BitBtn1Click();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+
+  ASSERT_EQ(st->controls.Boxes().size(), 1u);
+  EXPECT_EQ(st->controls.Boxes()[0].title, "Halvaren Tarnwick Program");
+  EXPECT_EQ(st->controls.Boxes()[0].text, "Cannot create file " + ConfigPath().string());
+  EXPECT_NE(err.find(ConfigPath().string()), std::string::npos) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_EQ(S().Callsign, "");
+  EXPECT_EQ(S().PttPort, "NONE");
+  EXPECT_EQ(S().IdentTickCount, 22) << "the ident is not rebuilt";
+  EXPECT_TRUE(st->serial.log.empty()) << "no port is opened";
+  EXPECT_FALSE(st->controls.IsVisible(C::Panel1));
+  EXPECT_NE(st->controls.FocusedControl(), C::Memo1) << "the focus is not moved";
+  EXPECT_EQ(testing::FolderEntries(st->folder.Path()), std::vector<std::string>{"QUAMBIX.INI"});
+}
+
+TEST_F(SetUpPanelTest, CallsignBoxTypesCapitals) {
+  Start("");
+  st->station->SetUp1Click();
+  Type("g4abc-1 /p");
+  EXPECT_EQ(st->controls.Text(C::Memo2), "G4ABC-1 /P");
+}
+
+}  // namespace
+}  // namespace tarnwick
