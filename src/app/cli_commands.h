@@ -7,5 +7,7 @@ namespace tarnwick::cli {
 int RunRecord(int argc, char** argv);  // record IN.wav OUT.dat
 int RunHell(int argc, char** argv);    // hell IN.wav OUT.png [--sensitivity P] [--threshold T]
 int RunSend(int argc, char** argv);    // send "TEXT" OUT.wav [--speed 1|2|4]
+// view STORE.dat OUT.png (--waterfall | --band N) [--sensitivity P] [--threshold T]
+int RunView(int argc, char** argv);
 
 }  // namespace tarnwick::cli

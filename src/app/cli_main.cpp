@@ -14,6 +14,8 @@ void Usage(std::ostream& out) {
          "                             the ten Hell channels of the whole file as a picture\n"
          "  send \"TEXT\" OUT.wav [--speed 1|2|4]\n"
          "                             the audio the station transmits for TEXT\n"
+         "  view STORE.dat OUT.png (--waterfall | --band N) [--sensitivity P] [--threshold T]\n"
+         "                             the recording view's picture of a recording\n"
          "IN.wav must be 16-bit mono PCM at 11025 samples/s.\n"
          "`tarnwick-cli COMMAND --help` tells more of one command.\n";
 }
@@ -33,6 +35,7 @@ int main(int argc, char** argv) {
   if (command == "record") return tarnwick::cli::RunRecord(argc - 2, argv + 2);
   if (command == "hell") return tarnwick::cli::RunHell(argc - 2, argv + 2);
   if (command == "send") return tarnwick::cli::RunSend(argc - 2, argv + 2);
+  if (command == "view") return tarnwick::cli::RunView(argc - 2, argv + 2);
   std::cerr << "tarnwick-cli: unknown command '" << command << "' (try --help)\n";
   return 2;
 }

@@ -16,8 +16,11 @@ Station::Station(Controls& controls, const StationDevices& devices, std::filesys
       streams_(*state_, controls, devices.capture, devices.playback, devices.window),
       ptt_(*state_, controls, devices.serial),
       receiver_(*state_, controls, streams_),
-      transmitter_(*state_, controls, streams_, ptt_) {
+      transmitter_(*state_, controls, streams_, ptt_),
+      recorder_(*state_, controls, folder_ / kRecordingFileName),
+      viewer_(*state_, controls, streams_, receiver_.Image2(), folder_ / kRecordingFileName) {
   streams_.SetRefill([this](int index) { transmitter_.RefillOutputBlock(index); });
+  receiver_.SetAppendRecord([this] { recorder_.AppendRecord(); });
 }
 
 void Station::FormActivate() {

@@ -11,6 +11,8 @@
 #include "core/station_state.h"
 #include "core/window_thread.h"
 #include "receiver/receiver.h"
+#include "recording/recorder.h"
+#include "recording/recording_viewer.h"
 #include "transmitter/ptt_port.h"
 #include "transmitter/serial_lines.h"
 #include "transmitter/transmitter.h"
@@ -63,12 +65,26 @@ class Station {
   char Memo2KeyPress(char key) const { return UpperCaseKey(key); }
   char Edit13KeyPress(char key) const { return UpperCaseKey(key); }
 
+  // Recording. StartRecording and StopRecording may be called in any state (the schedule
+  // calls them too): a start during a recording or a stop with none leaves everything as it
+  // is but the two buttons.
+  void StartRecording() { recorder_.StartRecording(); }
+  void StopRecording() { recorder_.StopRecording(); }
+  void Button8Click() { recorder_.Button8Click(); }
+  void Button9Click() { recorder_.Button9Click(); }
+  void PlayRecording1Click() { viewer_.PlayRecording1Click(); }
+  void Button10Click() { viewer_.Button10Click(); }
+  void Button11Click() { viewer_.Button11Click(); }
+  void Button12Click() { viewer_.Button12Click(); }
+  void TrackBar2Change() { viewer_.TrackBar2Change(); }
+
   StationState& State() { return *state_; }
   const StationState& State() const { return *state_; }
   SoundStreams& Streams() { return streams_; }
   Receiver& Receive() { return receiver_; }
   Transmitter& Transmit() { return transmitter_; }
   PttPort& Ptt() { return ptt_; }
+  RecordingViewer& View() { return viewer_; }
   const std::filesystem::path& Folder() const { return folder_; }
 
  private:
@@ -79,6 +95,8 @@ class Station {
   PttPort ptt_;
   Receiver receiver_;
   Transmitter transmitter_;
+  Recorder recorder_;
+  RecordingViewer viewer_;
 };
 
 }  // namespace tarnwick

@@ -51,6 +51,13 @@ struct SpyStation {
   void Button6Click() { Note("Button6Click"); }
   void Button7Click() { Note("Button7Click"); }
   void SendFile2Click() { Note("SendFile2Click"); }
+  void Button8Click() { Note("Button8Click"); }
+  void Button9Click() { Note("Button9Click"); }
+  void PlayRecording1Click() { Note("PlayRecording1Click"); }
+  void Button10Click() { Note("Button10Click"); }
+  void Button11Click() { Note("Button11Click"); }
+  void Button12Click() { Note("Button12Click"); }
+  void TrackBar2Change() { Note("TrackBar2Change"); }
 };
 
 // The window's rule for handler names: the component's name and the event's.
@@ -88,9 +95,11 @@ class HandlerTableTest : public ::testing::Test {
     window.SetEnabled(parent, true);
   }
 
-  // Raises the event as the operator or the clock would.
+  // Raises the event as the operator or the clock would, on a control made usable first as
+  // its own view or panel would make it.
   void Raise(Component c, WindowEvent event) {
     OpenParent(c);
+    if (event != E::Timer) window.SetEnabled(c, true);
     switch (event) {
       case E::Activate:
         break;
