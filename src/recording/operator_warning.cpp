@@ -6,9 +6,14 @@
 namespace tarnwick {
 
 void WarnOperator(Controls& controls, std::string_view text) {
-  std::string line(text);
-  for (char& c : line) {
-    if (c == '\n') c = ' ';
+  // The box's lines joined into one: "Cannot Record - store.dat cannot be created: ...".
+  std::string line;
+  for (char c : text) {
+    if (c == '\n') {
+      line += " - ";
+    } else {
+      line += c;
+    }
   }
   std::cerr << "tarnwick: " << line << "\n";
   controls.MessageBox(kStationTitle, text);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "receiver/spectrum_record_bytes.h"
 
@@ -13,6 +14,11 @@ bool RecordReader::ReadNext(SpectrumRowArray& rows) {
   const std::size_t count = std::min<std::size_t>(kSpectrumRecordBytes, bytes_.size() - position_);
   const unsigned char* record = bytes_.data() + position_;
   position_ += count;
+  if (count == kSpectrumRecordBytes && std::endian::native == std::endian::little) {
+    // The file's byte order is the machine's: the record is the 256 floats as they stand.
+    std::memcpy(rows.data(), record, kSpectrumRecordBytes);
+    return true;
+  }
   for (std::size_t r = 0; r * 4 < count; ++r) {
     // Each value is little-endian in the file; a value cut short keeps its missing high bytes.
     auto bits = std::bit_cast<std::uint32_t>(rows[r]);

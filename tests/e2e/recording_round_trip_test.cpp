@@ -63,32 +63,33 @@ TEST(RecordingRoundTrip, WhatTheStationRecordsIsWhatTheViewAndTheToolShow) {
   ASSERT_TRUE(RecordWavFile(wav, offline).ok);
   EXPECT_EQ(testing::ReadBytes(store), testing::ReadBytes(offline));
 
-  // The view's pictures and the tool's, pixel for pixel.
+  // The view's pictures and the tool's, pixel for pixel. The Hell picture first: the
+  // waterfall then paints over every column the Hell picture reached.
   const int sensitivity = controls.Position(Component::TrackBar1);
   station.PlayRecording1Click();
+  station.Button12Click();
+  const OfflineViewResult band =
+      RenderRecordingView(store, RecordingPicture::BandHell, 13, sensitivity, 0);
+  ASSERT_TRUE(band.picture) << band.error;
+  EXPECT_TRUE(SamePixels(station.View().Image1(), *band.picture));
   station.Button11Click();
   const OfflineViewResult waterfall =
       RenderRecordingView(store, RecordingPicture::Waterfall, 13, sensitivity, 0);
   ASSERT_TRUE(waterfall.picture) << waterfall.error;
   EXPECT_EQ(waterfall.records, kBlocks);
   EXPECT_TRUE(SamePixels(station.View().Image1(), *waterfall.picture));
-  station.Button12Click();
-  const OfflineViewResult band =
-      RenderRecordingView(store, RecordingPicture::BandHell, 13, sensitivity, 0);
-  ASSERT_TRUE(band.picture) << band.error;
-  EXPECT_TRUE(SamePixels(station.View().Image1(), *band.picture));
   station.Button10Click();
 
-  // And the waterfall against the records: the 1003 Hz tone (row 127) stands dark in every
-  // column, the rows far from it light.
+  // And the waterfall against the records: the 1003 Hz tone (row 127, pixel row 140) stands
+  // dark in every column, the rows far from it light (row 20, pixel row 22).
   const auto records = testing::RecordsOfFile(store);
   for (int column = 0; column < 3; ++column) {
     float sum = 0.0f;
     for (int i = 0; i < kRecordsPerColumn; ++i) sum += records[14 * column + i][127];
-    const Rgb tone = waterfall.picture->Pixel(column, 127 + 12 + 1);
+    const Rgb tone = waterfall.picture->Pixel(column, 140);
     EXPECT_EQ(tone, ShadeOf(station.State(), sum * (1.0f / 14.0f))) << column;
     EXPECT_LT(tone.red, 64) << column;
-    EXPECT_GT(waterfall.picture->Pixel(column, 20 + 2 + 1).red, 192) << column;
+    EXPECT_GT(waterfall.picture->Pixel(column, 22).red, 192) << column;
   }
   EXPECT_TRUE(controls.Boxes().empty());
 }

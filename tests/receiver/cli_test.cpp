@@ -223,7 +223,9 @@ TEST_F(CliTest, ViewWritesTheRecordingViewsPictureAsPng) {
         ASSERT_EQ(image.pixel(x, y), qRgb(want.red, want.green, want.blue)) << x << "," << y;
         if (want != kWhite) ++marked;
         // 30 records: the pictures reach no further than their third column.
-        if (x >= 3) ASSERT_EQ(want, kWhite) << x << "," << y;
+        if (x >= 3) {
+          ASSERT_EQ(want, kWhite) << x << "," << y;
+        }
       }
     }
     EXPECT_GT(marked, 0);
