@@ -1,6 +1,7 @@
 #include "recording/recording_viewer.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -64,13 +65,7 @@ void RecordingViewer::PlayRecording1Click() {
   state_.ViewBand = controls_.Position(C::TrackBar2);
   ShowBandNumber();
 
-  CloseFile();
-  fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd_ < 0) {
-    // The view still opens; its pictures then have no records to show.
-    WarnOperator(controls_,
-                 "Cannot read " + path_.filename().string() + ": " + std::strerror(errno));
-  }
+  OpenFile();
   liveHell_.FillWhite();
   controls_.Invalidate();
 }
@@ -137,6 +132,19 @@ void RecordingViewer::LoadFile() {
   }
   // A read that fails part of the way shows the records read before it.
   (void)LoadRecording(fd_, bytes_);
+}
+
+void RecordingViewer::OpenFile() {
+  CloseFile();
+  fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  std::string cause = fd_ < 0 ? std::strerror(errno) : "";
+  struct stat info {};
+  if (fd_ >= 0 && (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))) {
+    cause = "it is not a regular file";
+    CloseFile();
+  }
+  // The view still opens; its pictures then have no records to show.
+  if (fd_ < 0) WarnOperator(controls_, "Cannot read " + path_.filename().string() + ": " + cause);
 }
 
 void RecordingViewer::CloseFile() {

@@ -43,6 +43,8 @@ class RecordingViewer {
   void ShowBandNumber();
   // Reads the file in one go for a picture; an unopened or unreadable file reads as empty.
   void LoadFile();
+  // Opens the recording for the pictures; one that cannot be read is reported.
+  void OpenFile();
   void CloseFile();
 
   StationState& state_;

@@ -110,6 +110,23 @@ TEST_F(RecordingViewerTest, TheReceiverStandsStillInTheViewAndResumesOnAWhitePag
   EXPECT_TRUE(s.controls.Boxes().empty());
 }
 
+// A recording that is there but cannot be read: the operator is told, the view opens, and its
+// pictures have no records, so the waterfall is one column of the empty read buffer (white
+// under its band markers) and the Hell picture one pixel row.
+TEST_F(RecordingViewerTest, ARecordingThatCannotBeReadIsReportedAndShowsNothing) {
+  std::filesystem::create_directory(Store());
+  s.station->PlayRecording1Click();
+  ASSERT_EQ(s.controls.Boxes().size(), 1u);
+  EXPECT_EQ(s.controls.Boxes()[0].text, "Cannot read store.dat: it is not a regular file");
+  EXPECT_FALSE(s.State().LiveViewActive);
+  s.station->Button11Click();
+  EXPECT_EQ(Image1().Pixel(0, 0), kWhite);
+  EXPECT_EQ(Image1().Pixel(0, 1), (Rgb{0, 128, 0}));
+  EXPECT_EQ(Image1().Pixel(1, 1), kWhite) << "one column only";
+  s.station->Button10Click();
+  EXPECT_TRUE(s.capture.IsCapturing());
+}
+
 // The view opened in the middle of a recording shows what has been recorded so far; the
 // recording goes on when the live view returns, in the same file.
 TEST_F(RecordingViewerTest, ARecordingRunningUnderTheViewGoesOnAfterIt) {
