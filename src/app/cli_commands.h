@@ -8,5 +8,7 @@ int RunRecord(int argc, char** argv);  // record IN.wav OUT.dat
 int RunHell(int argc, char** argv);    // hell IN.wav OUT.png [--sensitivity P] [--threshold T]
 int RunSend(int argc, char** argv);    // send "TEXT" OUT.wav [--speed 1|2|4]
 int RunIdent(int argc, char** argv);   // ident CALLSIGN OUT.wav [--ticks]
+// view STORE.dat OUT.png (--waterfall | --band N) [--sensitivity P] [--threshold T]
+int RunView(int argc, char** argv);
 
 }  // namespace tarnwick::cli

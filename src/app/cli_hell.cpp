@@ -1,13 +1,9 @@
-#include <QFile>
-#include <QImage>
-#include <charconv>
-#include <cstring>
 #include <iostream>
 #include <string>
 #include <string_view>
 
 #include "app/cli_commands.h"
-#include "core/replacing_file.h"
+#include "app/cli_support.h"
 #include "receiver/receiver_settings.h"
 #include "receiver/wav_hell.h"
 
@@ -22,16 +18,6 @@ void HellUsage(std::ostream& out) {
          "one PNG picture 280 pixels high and one column wide per 14 blocks.\n"
          "  --sensitivity P   the Sensitivity slider, 1..100 (default 10)\n"
          "  --threshold T     the Threshold slider, 0..100 (default 0)\n";
-}
-
-// A whole decimal number within [low, high], nothing else.
-bool ParseSetting(std::string_view text, int low, int high, int& value) {
-  int parsed = 0;
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, parsed);
-  if (error != std::errc() || stop != end || parsed < low || parsed > high) return false;
-  value = parsed;
-  return true;
 }
 
 struct HellArguments {
@@ -78,42 +64,6 @@ bool ParseHellArguments(int argc, char** argv, HellArguments& args, std::string&
   }
   if (positional != 2) {
     error = "expected IN.wav OUT.png";
-    return false;
-  }
-  return true;
-}
-
-QImage ImageOf(const PixelSurface& picture) {
-  // The surface's pixels are 0xFFRRGGBB words, which is QImage's RGB32 layout.
-  QImage image(picture.Width(), picture.Height(), QImage::Format_RGB32);
-  const auto rowBytes = static_cast<std::size_t>(picture.Width()) * sizeof(std::uint32_t);
-  for (int y = 0; y < picture.Height(); ++y) {
-    std::memcpy(image.scanLine(y), picture.Data() + static_cast<std::size_t>(y) * picture.Width(),
-                rowBytes);
-  }
-  return image;
-}
-
-// Writes the PNG under a temporary name and renames it into place when it is complete.
-bool SavePng(const QImage& image, const std::string& path, std::string& error) {
-  ReplacingFile file;
-  if (!file.Open(path)) {
-    error = file.Error();
-    return false;
-  }
-  bool saved = false;
-  {
-    QFile device;
-    if (device.open(file.Descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
-      saved = image.save(&device, "PNG") && device.flush() && device.error() == QFile::NoError;
-    }
-  }
-  if (!saved) {
-    error = "cannot write " + path + ": the PNG could not be written";
-    return false;
-  }
-  if (!file.Commit()) {
-    error = file.Error();
     return false;
   }
   return true;

@@ -16,6 +16,8 @@ void Usage(std::ostream& out) {
          "                             the audio the station transmits for TEXT\n"
          "  ident CALLSIGN OUT.wav [--ticks]\n"
          "                             the station's audio Morse identification\n"
+         "  view STORE.dat OUT.png (--waterfall | --band N) [--sensitivity P] [--threshold T]\n"
+         "                             the recording view's picture of a recording\n"
          "IN.wav must be 16-bit mono PCM at 11025 samples/s.\n"
          "`tarnwick-cli COMMAND --help` tells more of one command.\n";
 }
@@ -36,6 +38,7 @@ int main(int argc, char** argv) {
   if (command == "hell") return tarnwick::cli::RunHell(argc - 2, argv + 2);
   if (command == "send") return tarnwick::cli::RunSend(argc - 2, argv + 2);
   if (command == "ident") return tarnwick::cli::RunIdent(argc - 2, argv + 2);
+  if (command == "view") return tarnwick::cli::RunView(argc - 2, argv + 2);
   std::cerr << "tarnwick-cli: unknown command '" << command << "' (try --help)\n";
   return 2;
 }

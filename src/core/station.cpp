@@ -19,6 +19,8 @@ Station::Station(Controls& controls, const StationDevices& devices, std::filesys
       receiver_(*state_, controls, streams_),
       transmitter_(*state_, controls, streams_, ptt_),
       ident_(*state_, controls, streams_, ptt_, transmitter_),
+      recorder_(*state_, controls, folder_ / kRecordingFileName),
+      viewer_(*state_, controls, streams_, receiver_.Image2(), folder_ / kRecordingFileName),
       schedule_(*state_, controls, devices.clock,
                 devices.dateTimeFormat ? *devices.dateTimeFormat : plainDateTimeFormat_) {
   streams_.SetRefill([this](int index) {
@@ -26,11 +28,12 @@ Station::Station(Controls& controls, const StationDevices& devices, std::filesys
     if (ident_.BeforeRefill()) return;
     transmitter_.RefillOutputBlock(index);
   });
+  receiver_.SetAppendRecord([this] { recorder_.AppendRecord(); });
   transmitter_.SetIdentStarter([this] { ident_.StartIdent(); });
   transmitter_.SetIdentEnder([this] { ident_.EndAtTxOff(); });
   schedule_.SetActions(ScheduleActions{
-      .startRecording = [this] { StartRecordingPlaceholder(); },
-      .stopRecording = [this] { StopRecordingPlaceholder(); },
+      .startRecording = [this] { recorder_.StartRecording(); },
+      .stopRecording = [this] { recorder_.StopRecording(); },
       .txOn = [this] { transmitter_.TxOn(); },
       .startIdent = [this] { transmitter_.StartIdent(); },
   });
@@ -107,14 +110,6 @@ void Station::ReadConfigurationFile() {
 void Station::UseConfiguration(const ConfigurationWords& words) {
   if (words.count >= 1) state_->Callsign = words.callsign;
   if (words.count >= 2) state_->PttPort = words.port;
-}
-
-void Station::StartRecordingPlaceholder() {
-  state_->RecordingActive = true;
-}
-
-void Station::StopRecordingPlaceholder() {
-  state_->RecordingActive = false;
 }
 
 void Station::BuildIdent() {

@@ -14,6 +14,8 @@
 #include "ident/cw_ident.h"
 #include "receiver/receiver.h"
 #include "schedule/schedule.h"
+#include "recording/recorder.h"
+#include "recording/recording_viewer.h"
 #include "transmitter/ptt_port.h"
 #include "transmitter/serial_lines.h"
 #include "transmitter/transmitter.h"
@@ -93,6 +95,18 @@ class Station {
   void Timer3Timer() { ident_.Timer3Timer(); }
   void Timer5Timer() { ident_.Timer5Timer(); }
   void Timer6Timer() { ident_.Timer6Timer(); }
+  // Recording. StartRecording and StopRecording may be called in any state (the schedule
+  // calls them too): a start during a recording or a stop with none leaves everything as it
+  // is but the two buttons.
+  void StartRecording() { recorder_.StartRecording(); }
+  void StopRecording() { recorder_.StopRecording(); }
+  void Button8Click() { recorder_.Button8Click(); }
+  void Button9Click() { recorder_.Button9Click(); }
+  void PlayRecording1Click() { viewer_.PlayRecording1Click(); }
+  void Button10Click() { viewer_.Button10Click(); }
+  void Button11Click() { viewer_.Button11Click(); }
+  void Button12Click() { viewer_.Button12Click(); }
+  void TrackBar2Change() { viewer_.TrackBar2Change(); }
 
   StationState& State() { return *state_; }
   const StationState& State() const { return *state_; }
@@ -102,6 +116,7 @@ class Station {
   Schedule& Scheduler() { return schedule_; }
   PttPort& Ptt() { return ptt_; }
   CwIdent& Ident() { return ident_; }
+  RecordingViewer& View() { return viewer_; }
   const std::filesystem::path& Folder() const { return folder_; }
 
  private:
@@ -115,14 +130,10 @@ class Station {
   Receiver receiver_;
   Transmitter transmitter_;
   CwIdent ident_;
+  Recorder recorder_;
+  RecordingViewer viewer_;
   PlainDateTimeFormat plainDateTimeFormat_;
   Schedule schedule_;
-
-  // PLACEHOLDER until the recorder joins the station: the schedule's recording start and stop
-  // only mark the recording as running or ended. To be replaced by the recorder's own start
-  // and stop when it is merged.
-  void StartRecordingPlaceholder();
-  void StopRecordingPlaceholder();
 };
 
 }  // namespace tarnwick

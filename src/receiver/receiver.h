@@ -40,7 +40,6 @@ class Receiver : private AnalysisEvents {
   void TrackBar3Change();
 
   // The recording's turn in every pass, with SpectrumRow filled and before the Hell column.
-  // Until the recorder is wired in, the pass calls nothing there.
   void SetAppendRecord(std::function<void()> append) { appendRecord_ = std::move(append); }
 
   PixelSurface& Image2() { return image2_; }  // the Hell display

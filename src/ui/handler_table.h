@@ -49,6 +49,14 @@ constexpr auto HandlerTable() {
       {C::Button6, E::Click, &T::Button6Click},
       {C::Button7, E::Click, &T::Button7Click},
       {C::SendFile2, E::MenuClick, &T::SendFile2Click},
+      // Recording and the recording view.
+      {C::Button8, E::Click, &T::Button8Click},
+      {C::Button9, E::Click, &T::Button9Click},
+      {C::PlayRecording1, E::MenuClick, &T::PlayRecording1Click},
+      {C::Button10, E::Click, &T::Button10Click},
+      {C::Button11, E::Click, &T::Button11Click},
+      {C::Button12, E::Click, &T::Button12Click},
+      {C::TrackBar2, E::PositionChanged, &T::TrackBar2Change},
       // Set-Up panel.
       {C::SetUp1, E::MenuClick, &T::SetUp1Click},
       {C::BitBtn1, E::Click, &T::BitBtn1Click},

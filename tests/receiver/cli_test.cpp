@@ -14,6 +14,7 @@
 #include "fakes/test_helpers.h"
 #include "receiver/wav_hell.h"
 #include "receiver/wav_record.h"
+#include "recording/offline_view.h"
 #include "test_signals.h"
 
 namespace tarnwick {
@@ -57,6 +58,9 @@ class CliTest : public ::testing::Test {
     ASSERT_TRUE(WriteWav(Path("rate8000.wav"), std::vector<std::int16_t>(4 * 4096), 8000));
     ASSERT_TRUE(WriteWav(Path("stereo.wav"), std::vector<std::int16_t>(8 * 4096), 11025, 2));
     ASSERT_TRUE(WriteWav(Path("short.wav"), std::vector<std::int16_t>(100)));
+    ASSERT_TRUE(RecordWavFile(Path("good.wav"), Path("rec.dat")).ok);
+    std::ofstream(Path("cut.dat"), std::ios::binary) << std::string(1500, '\0');
+    std::ofstream(Path("empty.dat"), std::ios::binary);
     inputs = FolderEntries(folder.Path());
   }
   std::filesystem::path Path(const std::string& name) const { return folder.Path() / name; }
@@ -124,11 +128,30 @@ INSTANTIATE_TEST_SUITE_P(
                    {"hell", "good.wav", "out.png", "--threshold"},
                    2,
                    "--threshold needs a value"},
-        FailingRun{"UnknownOption", {"hell", "good.wav", "out.png", "--gain", "3"}, 2, "--gain"}),
+        FailingRun{"UnknownOption", {"hell", "good.wav", "out.png", "--gain", "3"}, 2, "--gain"},
+        FailingRun{"ViewMissingInput",
+                   {"view", "absent.dat", "out.png", "--waterfall"},
+                   1,
+                   "cannot open absent.dat"},
+        FailingRun{"ViewCutShort",
+                   {"view", "cut.dat", "out.png", "--waterfall"},
+                   1,
+                   "1500 bytes is not a whole number of 1024-byte records"},
+        FailingRun{"ViewEmpty", {"view", "empty.dat", "out.png", "--band", "2"}, 1, "no records"},
+        FailingRun{
+            "ViewWithoutPicture", {"view", "rec.dat", "out.png"}, 2, "--waterfall or --band N"},
+        FailingRun{"ViewBandBeyond25",
+                   {"view", "rec.dat", "out.png", "--band", "26"},
+                   2,
+                   "--band needs a whole number from 1 to 25, not '26'"},
+        FailingRun{"ViewTwoPictures",
+                   {"view", "rec.dat", "out.png", "--waterfall", "--band", "3"},
+                   2,
+                   "give one of --waterfall and --band"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(CliTest, EachCommandExplainsItself) {
-  for (const std::string command : {"record", "hell"}) {
+  for (const std::string command : {"record", "hell", "view"}) {
     const CliRun run = RunCli(folder.Path(), {command, "--help"});
     EXPECT_EQ(run.exit, 0);
     EXPECT_NE(run.out.find("usage: tarnwick-cli " + command), std::string::npos) << run.out;
@@ -168,6 +191,45 @@ TEST_F(CliTest, HellWritesThePictureOfTheLibraryAsPng) {
     }
   }
   EXPECT_GT(marked, 0);
+}
+
+// record then view: the picture the recording view shows of the same file, for either kind.
+TEST_F(CliTest, ViewWritesTheRecordingViewsPictureAsPng) {
+  struct Case {
+    std::vector<std::string> picture;
+    RecordingPicture kind;
+    int band;
+  };
+  const Case cases[] = {{{"--waterfall"}, RecordingPicture::Waterfall, 13},
+                        {{"--band", "13"}, RecordingPicture::BandHell, 13},
+                        {{"--band", "1"}, RecordingPicture::BandHell, 1}};
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"view", "rec.dat", "out.png", "--sensitivity", "40"};
+    args.insert(args.end(), c.picture.begin(), c.picture.end());
+    const CliRun run = RunCli(folder.Path(), args);
+    ASSERT_EQ(run.exit, 0) << run.err;
+    EXPECT_TRUE(run.err.empty());
+    const OfflineViewResult render = RenderRecordingView(Path("rec.dat"), c.kind, c.band, 40, 0);
+    ASSERT_TRUE(render.picture) << render.error;
+
+    QImage image;
+    ASSERT_TRUE(image.load(QString::fromStdString(Path("out.png").string()), "PNG"));
+    ASSERT_EQ(image.width(), 521);
+    ASSERT_EQ(image.height(), 280);
+    int marked = 0;
+    for (int y = 0; y < 280; ++y) {
+      for (int x = 0; x < 521; ++x) {
+        const Rgb want = render.picture->Pixel(x, y);
+        ASSERT_EQ(image.pixel(x, y), qRgb(want.red, want.green, want.blue)) << x << "," << y;
+        if (want != kWhite) ++marked;
+        // 30 records: the pictures reach no further than their third column.
+        if (x >= 3) {
+          ASSERT_EQ(want, kWhite) << x << "," << y;
+        }
+      }
+    }
+    EXPECT_GT(marked, 0);
+  }
 }
 
 }  // namespace

@@ -66,6 +66,13 @@ struct SpyStation {
   void Timer3Timer() { Note("Timer3Timer"); }
   void Timer5Timer() { Note("Timer5Timer"); }
   void Timer6Timer() { Note("Timer6Timer"); }
+  void Button8Click() { Note("Button8Click"); }
+  void Button9Click() { Note("Button9Click"); }
+  void PlayRecording1Click() { Note("PlayRecording1Click"); }
+  void Button10Click() { Note("Button10Click"); }
+  void Button11Click() { Note("Button11Click"); }
+  void Button12Click() { Note("Button12Click"); }
+  void TrackBar2Change() { Note("TrackBar2Change"); }
 };
 
 // The window's rule for handler names: the component's name and the event's.
@@ -103,9 +110,11 @@ class HandlerTableTest : public ::testing::Test {
     window.SetEnabled(parent, true);
   }
 
-  // Raises the event as the operator or the clock would.
+  // Raises the event as the operator or the clock would, on a control made usable first as
+  // its own view or panel would make it.
   void Raise(Component c, WindowEvent event) {
     OpenParent(c);
+    if (event != E::Timer) window.SetEnabled(c, true);
     switch (event) {
       case E::Activate:
         break;

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string_view>
+
+#include "core/controls.h"
+
+namespace tarnwick {
+
+// Tells the operator of a failure: the station's message box, and the same text as one line
+// on stderr for a station started from a terminal.
+void WarnOperator(Controls& controls, std::string_view text);
+
+}  // namespace tarnwick

@@ -1,0 +1,178 @@
+// The recording view on the real station with fake devices: opening and leaving it, the
+// receiver standing still meanwhile, and a recording that runs while the view is shown.
+#include "recording/recording_viewer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "fakes/fake_station.h"
+#include "receiver/test_signals.h"
+#include "recording/offline_view.h"
+#include "recording_test_support.h"
+
+namespace tarnwick {
+namespace {
+
+using C = Component;
+
+bool SamePixels(const PixelSurface& a, const PixelSurface& b) {
+  return a.Width() == b.Width() && a.Height() == b.Height() &&
+         std::memcmp(a.Data(), b.Data(), sizeof(std::uint32_t) * a.Width() * a.Height()) == 0;
+}
+
+class RecordingViewerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { s.Start(); }
+  void Pass() {
+    s.capture.Finish(testing::BlockAt(noise, next++ % 8));
+    if (s.controls.IsEnabled(C::Timer2)) s.station->Timer2Timer();
+  }
+  void Passes(int n) {
+    for (int i = 0; i < n; ++i) Pass();
+  }
+  std::filesystem::path Store() const { return s.folder.Path() / "store.dat"; }
+  std::size_t RecordsInStore() const { return std::filesystem::file_size(Store()) / 1024; }
+  const PixelSurface& Image1() { return s.station->View().Image1(); }
+  // The waterfall of the file as it stands, by the command-line tool's way.
+  PixelSurface WaterfallOfStore() {
+    OfflineViewResult r = RenderRecordingView(Store(), RecordingPicture::Waterfall, 13,
+                                              s.controls.Position(C::TrackBar1), 0);
+    EXPECT_TRUE(r.picture) << r.error;
+    return r.picture ? *r.picture : PixelSurface(1, 1);
+  }
+
+  const std::vector<std::int16_t> noise = testing::NoisyTone(8 * kBlockLength, 11);
+  int next = 0;
+  testing::FakeStation s{"G4ABC NONE"};
+};
+
+TEST_F(RecordingViewerTest, WithoutARecordingPlayRecordingOnlyWarns) {
+  std::vector<std::pair<bool, bool>> before;
+  for (int c = 0; c < kComponentCount; ++c) {
+    before.emplace_back(s.controls.IsVisible(Component(c)), s.controls.IsEnabled(Component(c)));
+  }
+  s.station->PlayRecording1Click();
+  ASSERT_EQ(s.controls.Boxes().size(), 1u);
+  EXPECT_EQ(s.controls.Boxes()[0].title, "Halvaren Tarnwick Program");
+  EXPECT_EQ(s.controls.Boxes()[0].text, "No Recording Available");
+  for (int c = 0; c < kComponentCount; ++c) {
+    EXPECT_EQ(
+        before[static_cast<std::size_t>(c)],
+        std::make_pair(s.controls.IsVisible(Component(c)), s.controls.IsEnabled(Component(c))))
+        << NameOf(Component(c));
+  }
+  EXPECT_TRUE(s.State().LiveViewActive);
+  EXPECT_TRUE(s.capture.IsCapturing());
+}
+
+TEST_F(RecordingViewerTest, TheReceiverStandsStillInTheViewAndResumesOnAWhitePage) {
+  s.station->Button8Click();
+  Passes(30);
+  s.station->Button9Click();
+
+  s.station->PlayRecording1Click();
+  EXPECT_FALSE(s.capture.IsCapturing());
+  EXPECT_FALSE(s.controls.IsEnabled(C::Timer2));
+  EXPECT_EQ(s.State().ViewBand, 13);
+  EXPECT_EQ(s.controls.Text(C::Edit3), "13");
+  EXPECT_EQ(s.controls.Caption(C::Form1), "View Recording");
+
+  s.station->Button12Click();
+  EXPECT_FALSE(s.controls.IsVisible(C::Panel3));
+  EXPECT_FALSE(s.controls.IsVisible(C::Panel4));
+  EXPECT_EQ(s.controls.Repaints(C::Panel3), 1);
+  const PixelSurface band13 = Image1();
+
+  // Another band is chosen: its number shows, the picture waits for "Tarnwick".
+  s.controls.SetPosition(C::TrackBar2, 7);
+  s.station->TrackBar2Change();
+  EXPECT_EQ(s.controls.Text(C::Edit3), "7");
+  EXPECT_EQ(s.State().ViewBand, 7);
+  EXPECT_TRUE(SamePixels(Image1(), band13));
+  s.station->Button12Click();
+  EXPECT_FALSE(SamePixels(Image1(), band13));
+
+  s.station->Button11Click();
+  EXPECT_TRUE(s.controls.IsVisible(C::Panel4));
+  EXPECT_TRUE(SamePixels(Image1(), WaterfallOfStore()));
+
+  s.station->Button10Click();
+  EXPECT_TRUE(s.State().LiveViewActive);
+  EXPECT_TRUE(s.capture.IsCapturing());
+  EXPECT_TRUE(s.controls.IsEnabled(C::Timer2));
+  EXPECT_FALSE(s.controls.IsVisible(C::Panel4));
+  EXPECT_EQ(s.controls.Caption(C::Form1), "Halvaren Tarnwick Program");
+  EXPECT_TRUE(SamePixels(s.station->Receive().Image2(), PixelSurface(521, 280)));
+  const int hellRow = s.State().HellRow;
+  Pass();
+  EXPECT_EQ(s.State().HellRow, hellRow == 0 ? 13 : hellRow - 1) << "receiving goes on";
+  EXPECT_TRUE(s.controls.Boxes().empty());
+}
+
+// A recording that is there but cannot be read: the operator is told, the view opens, and its
+// pictures have no records, so the waterfall is one column of the empty read buffer (white
+// under its band markers) and the Hell picture one pixel row.
+TEST_F(RecordingViewerTest, ARecordingThatCannotBeReadIsReportedAndShowsNothing) {
+  std::filesystem::create_directory(Store());
+  s.station->PlayRecording1Click();
+  ASSERT_EQ(s.controls.Boxes().size(), 1u);
+  EXPECT_EQ(s.controls.Boxes()[0].text, "Cannot read store.dat: it is not a regular file");
+  EXPECT_FALSE(s.State().LiveViewActive);
+  s.station->Button11Click();
+  EXPECT_EQ(Image1().Pixel(0, 0), kWhite);
+  EXPECT_EQ(Image1().Pixel(0, 1), (Rgb{0, 128, 0}));
+  EXPECT_EQ(Image1().Pixel(1, 1), kWhite) << "one column only";
+  s.station->Button10Click();
+  EXPECT_TRUE(s.capture.IsCapturing());
+}
+
+// The view opened in the middle of a recording shows what has been recorded so far; the
+// recording goes on when the live view returns, in the same file.
+TEST_F(RecordingViewerTest, ARecordingRunningUnderTheViewGoesOnAfterIt) {
+  s.station->Button8Click();
+  Passes(20);
+  s.station->PlayRecording1Click();
+  s.station->Button11Click();
+  EXPECT_TRUE(SamePixels(Image1(), WaterfallOfStore()));
+  EXPECT_EQ(RecordsInStore(), 20u);
+  s.station->Button10Click();
+  EXPECT_TRUE(s.State().RecordingActive);
+  Passes(8);
+  EXPECT_EQ(s.State().RecordCount, static_cast<int>(RecordsInStore()));
+  EXPECT_GE(RecordsInStore(), 28u);
+  s.station->Button9Click();
+  EXPECT_TRUE(s.controls.Boxes().empty());
+}
+
+// A scheduled start that falls in the view: the old recording stays on view until the new one
+// has its first record, after the live view returns; a stop that follows in the view leaves
+// an empty recording, as a recording of no blocks is.
+TEST_F(RecordingViewerTest, ARecordingStartedInTheViewReplacesTheOldOneWithItsFirstRecord) {
+  s.station->Button8Click();
+  Passes(15);
+  s.station->Button9Click();
+
+  s.station->PlayRecording1Click();
+  s.station->StartRecording();
+  EXPECT_TRUE(s.State().RecordingActive);
+  EXPECT_EQ(RecordsInStore(), 15u);
+  s.station->Button11Click();
+  EXPECT_TRUE(SamePixels(Image1(), WaterfallOfStore()));
+  s.station->Button10Click();
+  EXPECT_EQ(RecordsInStore(), 15u);
+  Passes(1);
+  EXPECT_EQ(RecordsInStore(), 1u);
+  s.station->StopRecording();
+
+  s.station->PlayRecording1Click();
+  s.station->StartRecording();
+  s.station->StopRecording();
+  EXPECT_FALSE(s.State().RecordingActive);
+  EXPECT_EQ(RecordsInStore(), 0u);
+  s.station->Button10Click();
+  EXPECT_TRUE(s.controls.Boxes().empty());
+}
+
+}  // namespace
+}  // namespace tarnwick
