@@ -135,6 +135,10 @@ int RunHell(int argc, char** argv) {
     std::cerr << "tarnwick-cli hell: " << error << " (try tarnwick-cli hell --help)\n";
     return 2;
   }
+  if (NamesSameFile(args.wav, args.png)) {
+    std::cerr << "tarnwick-cli hell: " << SameFileError(args.wav, args.png) << "\n";
+    return 2;
+  }
   const WavHellResult render = RenderHellOfWav(args.wav, args.sensitivity, args.threshold);
   if (!render.picture) {
     std::cerr << "tarnwick-cli hell: " << render.error << "\n";
