@@ -21,16 +21,17 @@ bool WavPlaybackDevice::Prepare() {
   // The file is only made, or an old one replaced, by the first block played: a station that
   // never transmits leaves it as it was. What can be checked now is checked now, so that an
   // unwritable file still stops the station before it starts.
-  std::filesystem::path path(path_);
+  const std::filesystem::path path(path_);
   std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error_ = "cannot write " + path_ + ": " + std::strerror(EISDIR);
+    return false;
+  }
   const bool exists = std::filesystem::exists(path, ec);
   const std::filesystem::path folder =
       path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
-  if (std::filesystem::is_directory(path, ec) ||
-      ::access(exists ? path.c_str() : folder.c_str(), exists ? W_OK : W_OK | X_OK) != 0) {
-    error_ =
-        "cannot write " + path_ + ": " +
-        (std::filesystem::is_directory(path, ec) ? std::strerror(EISDIR) : std::strerror(errno));
+  if (::access(exists ? path.c_str() : folder.c_str(), exists ? W_OK : W_OK | X_OK) != 0) {
+    error_ = "cannot write " + path_ + ": " + std::strerror(errno);
     return false;
   }
   prepared_ = true;
