@@ -4,6 +4,7 @@
 
 #include "app/cli_commands.h"
 #include "app/cli_support.h"
+#include "core/replacing_file.h"
 #include "receiver/receiver_settings.h"
 #include "receiver/wav_hell.h"
 
@@ -83,6 +84,10 @@ int RunHell(int argc, char** argv) {
   std::string error;
   if (!ParseHellArguments(argc, argv, args, error)) {
     std::cerr << "tarnwick-cli hell: " << error << " (try tarnwick-cli hell --help)\n";
+    return 2;
+  }
+  if (NamesSameFile(args.wav, args.png)) {
+    std::cerr << "tarnwick-cli hell: " << SameFileError(args.wav, args.png) << "\n";
     return 2;
   }
   const WavHellResult render = RenderHellOfWav(args.wav, args.sensitivity, args.threshold);

@@ -1,3 +1,7 @@
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -22,13 +26,41 @@ void SendUsage(std::ostream& out) {
          "TEXT goes out as given, as from a text file: lower-case letters are not made\n"
          "capitals (a lower-case n has a glyph of its own). Characters without a glyph (line\n"
          "breaks, tabs, anything outside the printable ASCII characters) are dropped, as the\n"
-         "station drops them.\n";
+         "station drops them.\n"
+         "Audio past 4 GiB (a long text at a slow speed) is written as RF64, the WAV form\n"
+         "with 64-bit sizes. On a terminal, a long send shows how far it has come.\n";
 }
 
 int Fail(const std::string& message) {
   std::cerr << "tarnwick-cli send: " << message << "\n";
   return 2;
 }
+
+// A long text takes minutes to render: on a terminal the operator sees it move, once a
+// second after the first two, on one line that is rewritten. Nothing goes to a file or pipe.
+class TerminalProgress {
+ public:
+  TerminalProgress() : shown_(::isatty(STDERR_FILENO) != 0), start_(Clock::now()) {}
+  ~TerminalProgress() {
+    if (printed_) std::cerr << "\n";
+  }
+  void operator()(std::int64_t done, std::int64_t total) {
+    if (!shown_ || (done & 63) != 0 || total <= 0) return;
+    const Clock::time_point now = Clock::now();
+    if (now - start_ < std::chrono::seconds(2) || now - last_ < std::chrono::seconds(1)) return;
+    last_ = now;
+    printed_ = true;
+    std::cerr << "\rtarnwick-cli send: " << done * 100 / total << "% (" << done << " of " << total
+              << " blocks)" << std::flush;
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  bool shown_;
+  bool printed_ = false;
+  Clock::time_point start_;
+  Clock::time_point last_{};
+};
 
 }  // namespace
 
@@ -73,7 +105,14 @@ int RunSend(int argc, char** argv) {
   if (out.empty()) return Fail("the output file name is empty");
 
   std::string error;
-  if (!WriteTransmissionWav(Latin1FromUtf8(text), speed, ".", out, error)) return Fail(error);
+  bool written = false;
+  {
+    TerminalProgress progress;
+    written = WriteTransmissionWav(
+        Latin1FromUtf8(text), speed, ".", out, error,
+        [&progress](std::int64_t done, std::int64_t total) { progress(done, total); });
+  }
+  if (!written) return Fail(error);
   return 0;
 }
 

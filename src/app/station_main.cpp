@@ -11,6 +11,7 @@
 #include "core/clock.h"
 #include "core/station.h"
 #include "transmitter/posix_serial_lines.h"
+#include "ui/exit_signals.h"
 #include "ui/handler_table.h"
 #include "ui/locale_date_time_format.h"
 #include "ui/main_window.h"
@@ -39,6 +40,8 @@ void ShowMaximised(QWidget& window) {
 
 int main(int argc, char** argv) {
   using namespace tarnwick;
+  // Before any thread starts, so that the sound system's threads inherit the block.
+  ExitSignals exitSignals;
   const app::ParsedOptions parsed = app::ParseStationOptions(argc - 1, argv + 1);
   if (!parsed.error.empty()) return Fail(parsed.error + " (try --help)");
   const app::StationOptions& options = parsed.options;
@@ -75,10 +78,18 @@ int main(int argc, char** argv) {
                                    &dateTimeFormat},
                     folder);
     WireStation(window, station);
+    windowThread.ShowErrorsIn(&window);
+    // A signal leaves as Exit does; the exit code tells a script which signal it was. exit()
+    // also ends a message box's own loop, so a box left open cannot hold the station.
+    exitSignals.Watch([&window](int signal) {
+      window.close();
+      QCoreApplication::exit(128 + signal);
+    });
     ShowMaximised(window);
     exitCode = QApplication::exec();
     // The station's streams close the sound devices as they go, so no device thread reports
-    // into a station that is gone; the devices themselves outlive it.
+    // into a station that is gone; the devices themselves outlive it. The serial port, closed
+    // on the way out of main, lowers PTT and the key line.
   }
   if (const std::string lost = sound.playback->LostAudio(); !lost.empty()) return Fail(lost);
   return exitCode;

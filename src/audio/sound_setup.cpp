@@ -7,6 +7,7 @@
 #include "audio/sound_card_choice.h"
 #include "audio/wav_capture_device.h"
 #include "audio/wav_playback_device.h"
+#include "core/replacing_file.h"
 
 namespace tarnwick {
 
@@ -29,6 +30,12 @@ int ChooseCardDevice(const PortAudioSession& session, const std::string& word,
 
 SoundDevices MakeSoundDevices(const SoundOptions& options) {
   SoundDevices devices;
+  // The transmitted audio written over the file being received would destroy it.
+  if (!options.captureWav.empty() && !options.playbackWav.empty() &&
+      NamesSameFile(options.captureWav, options.playbackWav)) {
+    devices.error = "--playback-wav " + options.playbackWav + " is the --capture-wav file " +
+                    options.captureWav + "; give the transmitted audio a file of its own";
+  }
   std::shared_ptr<PortAudioSession> session;
   if (options.captureWav.empty() || options.playbackWav.empty()) {
     session = std::make_shared<PortAudioSession>();
@@ -36,7 +43,7 @@ SoundDevices MakeSoundDevices(const SoundOptions& options) {
 
   if (!options.captureWav.empty()) {
     auto wav = std::make_unique<WavCaptureDevice>(options.captureWav, options.pace);
-    if (!wav->Prepare()) devices.error = "--capture-wav: " + wav->Error();
+    if (!wav->Prepare() && devices.error.empty()) devices.error = "--capture-wav: " + wav->Error();
     devices.capture = std::move(wav);
   } else {
     const int device = ChooseCardDevice(*session, options.inputDevice, SoundDirection::Input,

@@ -20,8 +20,9 @@ struct SoundOptions {
 struct SoundDevices {
   std::unique_ptr<CaptureDevice> capture;
   std::unique_ptr<PlaybackDevice> playback;
-  // Empty when the options can be used. Otherwise one line saying what is wrong: a capture
-  // WAV file that cannot be read or is not 16-bit mono at 11025 samples/s, a playback WAV
+  // Empty when the options can be used. Otherwise one line saying what is wrong: one file
+  // named for both capture and playback, a capture WAV file that cannot be read, is cut
+  // short or is not 16-bit mono at 11025 samples/s, a playback WAV
   // file that cannot be written, a pace out of bounds, or a named sound card device that
   // does not exist. The station then refuses to start.
   std::string error;

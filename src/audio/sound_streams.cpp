@@ -14,11 +14,16 @@ SoundStreams::~SoundStreams() {
 }
 
 void SoundStreams::OpenPlayback(int rate) {
-  // A missing output is not reported: a transmission then simply plays nothing.
   playbackOpen_ = playback_.Open(
       rate, [this](int index) { PlaybackCallback(SoundMessage::PlaybackDone, index); });
   for (AudioBlock& b : playbackBuffers_) b.fill(0);
-  if (playbackOpen_) playback_.Pause();
+  // Without an output Tx ON still keys PTT and shows a transmission while nothing goes out:
+  // the operator must know before pressing it.
+  if (!playbackOpen_) {
+    controls_.MessageBox(kAudioInputTitle, "Cannot Open Audio Output Device");
+    return;
+  }
+  playback_.Pause();
 }
 
 void SoundStreams::OpenCapture(int rate) {

@@ -21,30 +21,33 @@ bool WavReader::Open(const std::string& path) {
   }
   const int major = info.format & SF_FORMAT_TYPEMASK;
   const int sub = info.format & SF_FORMAT_SUBMASK;
-  if (major != SF_FORMAT_WAV || sub != SF_FORMAT_PCM_16 || info.channels != 1 ||
-      info.samplerate != kSampleRate) {
+  const bool wav = major == SF_FORMAT_WAV || major == SF_FORMAT_RF64;
+  if (!wav || sub != SF_FORMAT_PCM_16 || info.channels != 1 || info.samplerate != kSampleRate) {
     error_ = path + " is not a 16-bit mono WAV file at 11025 samples/s (it has " +
              std::to_string(info.channels) + " channel(s) at " + std::to_string(info.samplerate) +
-             " samples/s" +
-             (sub == SF_FORMAT_PCM_16 && major == SF_FORMAT_WAV ? "" : ", not 16-bit PCM WAV") +
-             ")";
+             " samples/s" + (sub == SF_FORMAT_PCM_16 && wav ? "" : ", not 16-bit PCM WAV") + ")";
     sf_close(file_);
     file_ = nullptr;
     return false;
   }
   frames_ = info.frames;
-  CheckDataLength(path);
+  // A recording cut short would pass for the whole night: every reader refuses it alike.
+  if (!CheckDataLength(path)) {
+    sf_close(file_);
+    file_ = nullptr;
+    return false;
+  }
   return true;
 }
 
-void WavReader::CheckDataLength(const std::string& path) {
+bool WavReader::CheckDataLength(const std::string& path) {
   // The sample reader quietly stops where the file ends, so a recording cut short would pass
   // for a whole one. The data chunk's own length tells what the writer meant to leave.
   std::ifstream in(path, std::ios::binary);
   std::error_code ec;
   const auto fileSize = static_cast<std::uint64_t>(std::filesystem::file_size(path, ec));
   char riff[12];
-  if (ec || !in.read(riff, sizeof riff) || std::memcmp(riff, "RIFF", 4) != 0) return;
+  if (ec || !in.read(riff, sizeof riff) || std::memcmp(riff, "RIFF", 4) != 0) return true;
   std::uint64_t offset = sizeof riff;
   unsigned char header[8];
   while (in.read(reinterpret_cast<char*>(header), sizeof header)) {
@@ -54,15 +57,16 @@ void WavReader::CheckDataLength(const std::string& path) {
     if (std::memcmp(header, "data", 4) == 0) {
       // 0 and 0xFFFFFFFF are what streaming writers leave when they never come back to the
       // header: no promise was made, so nothing is missing.
-      if (size == 0 || size == 0xFFFFFFFFu || offset + size <= fileSize) return;
+      if (size == 0 || size == 0xFFFFFFFFu || offset + size <= fileSize) return true;
       const std::uint64_t promised = size / 2;
-      cutShort_ = path + " is cut short: its header promises " + std::to_string(promised) +
-                  " samples but the file holds only " + std::to_string(frames_);
-      return;
+      error_ = path + " is cut short: its header promises " + std::to_string(promised) +
+               " samples but the file holds only " + std::to_string(frames_);
+      return false;
     }
     offset += size + (size & 1u);
     in.seekg(static_cast<std::streamoff>(offset));
   }
+  return true;
 }
 
 std::int64_t WavReader::Read(std::int16_t* samples, std::int64_t count) {
@@ -101,8 +105,9 @@ bool WavWriter::Open(const std::string& path) {
   return Opened(sf_open(path.c_str(), SFM_WRITE, &info), path);
 }
 
-bool WavWriter::OpenDescriptor(int fd, const std::string& name) {
+bool WavWriter::OpenDescriptor(int fd, const std::string& name, bool rf64) {
   SF_INFO info = StationFormat();
+  if (rf64) info.format = SF_FORMAT_RF64 | SF_FORMAT_PCM_16;
   return Opened(sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE), name);
 }
 

@@ -8,8 +8,9 @@
 
 namespace tarnwick {
 
-// A WAV file of the station's own format: 16-bit PCM, mono, 11025 samples per second.
-// Anything else is refused with a sentence that says what the file holds instead.
+// A WAV file of the station's own format: 16-bit PCM, mono, 11025 samples per second, as a
+// plain WAV or, past 4 GiB, as RF64. Anything else is refused with a sentence that says what
+// the file holds instead.
 class WavReader {
  public:
   WavReader() = default;
@@ -17,7 +18,9 @@ class WavReader {
   WavReader(const WavReader&) = delete;
   WavReader& operator=(const WavReader&) = delete;
 
-  // False, with `Error()` set, when the file is missing, unreadable or of another format.
+  // False, with `Error()` set, when the file is missing, unreadable or of another format, or
+  // holds fewer samples than its header promises (a recording whose writer stopped short, or
+  // a copy that broke off): every user of a WAV file gets the same verdict.
   bool Open(const std::string& path);
   // Reads up to `count` samples; returns how many were read (0 at the end).
   std::int64_t Read(std::int16_t* samples, std::int64_t count);
@@ -27,18 +30,14 @@ class WavReader {
   const std::string& Error() const { return error_; }
   // True once a read failed on the way (not at the end of the samples); Error() says why.
   bool ReadFailed() const { return readFailed_; }
-  // Empty, or one sentence when the file holds fewer samples than its header promises (a
-  // recording whose writer stopped short, or a copy that broke off).
-  const std::string& CutShort() const { return cutShort_; }
 
  private:
-  void CheckDataLength(const std::string& path);
+  bool CheckDataLength(const std::string& path);
 
   SNDFILE* file_ = nullptr;
   std::int64_t frames_ = 0;
   bool readFailed_ = false;
   std::string error_;
-  std::string cutShort_;
 };
 
 // Writes a WAV file of the station's format. The header is completed on Close (or when the
@@ -52,8 +51,9 @@ class WavWriter {
 
   bool Open(const std::string& path);
   // Writes into a file already open for writing (such as a ReplacingFile's), which stays
-  // open: its owner closes it. `name` is the file's name in error sentences.
-  bool OpenDescriptor(int fd, const std::string& name);
+  // open: its owner closes it. `name` is the file's name in error sentences. `rf64` writes
+  // the RF64 form, whose 64-bit sizes hold audio past the 4 GiB of a plain WAV.
+  bool OpenDescriptor(int fd, const std::string& name, bool rf64 = false);
   // From now on the header is rewritten after every Write, so that the file is whole at any
   // moment: for a file that grows while others read it, or a program that may be killed.
   bool KeepHeaderCurrent();

@@ -1,6 +1,11 @@
 #include "audio/wav_playback_device.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 
 namespace tarnwick {
 
@@ -13,13 +18,31 @@ bool WavPlaybackDevice::Prepare() {
     error_ = PaceError(pace_);
     return false;
   }
-  if (!writer_.Open(path_)) {
-    error_ = writer_.Error();
+  // The file is only made, or an old one replaced, by the first block played: a station that
+  // never transmits leaves it as it was. What can be checked now is checked now, so that an
+  // unwritable file still stops the station before it starts.
+  const std::filesystem::path path(path_);
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error_ = "cannot write " + path_ + ": " + std::strerror(EISDIR);
     return false;
   }
-  writer_.KeepHeaderCurrent();
+  const bool exists = std::filesystem::exists(path, ec);
+  const std::filesystem::path folder =
+      path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+  if (::access(exists ? path.c_str() : folder.c_str(), exists ? W_OK : W_OK | X_OK) != 0) {
+    error_ = "cannot write " + path_ + ": " + std::strerror(errno);
+    return false;
+  }
   prepared_ = true;
   return true;
+}
+
+bool WavPlaybackDevice::OpenFileOnce() {
+  if (fileOpen_ || fileFailed_) return fileOpen_;
+  fileOpen_ = writer_.Open(path_) && writer_.KeepHeaderCurrent();
+  fileFailed_ = !fileOpen_;
+  return fileOpen_;
 }
 
 bool WavPlaybackDevice::Open(int sampleRate, BufferDone done) {
@@ -105,7 +128,7 @@ void WavPlaybackDevice::Run() {
     playing_ = slots_[index];
     pacer_.Advance();
     lock.unlock();
-    const bool written = writer_.Write(playing_.data(), kBlockLength);
+    const bool written = OpenFileOnce() && writer_.Write(playing_.data(), kBlockLength);
     done_(index);  // no lock held: the refill it leads to writes the buffer again
     lock.lock();
     if (!written && lost_.empty()) {

@@ -17,8 +17,10 @@ namespace tarnwick {
 
 // A WAV file standing in for the transmitter's audio input: each played buffer is appended to
 // the file and announced, at real time or `pace` times faster, on a thread of the device's
-// own. While paused nothing is written. The header is brought up to date with every block, so
-// the file is whole while the station still runs and also when it is killed.
+// own. While paused nothing is written. The file is made (an old one replaced) by the first
+// block played, so a station that never transmits leaves it alone. The header is brought up
+// to date with every block, so the file is whole while the station still runs and also when
+// it is killed.
 class WavPlaybackDevice : public PlaybackDevice {
  public:
   // `pace`: times real time, from kMinPace to kMaxPace.
@@ -27,8 +29,9 @@ class WavPlaybackDevice : public PlaybackDevice {
   WavPlaybackDevice(const WavPlaybackDevice&) = delete;
   WavPlaybackDevice& operator=(const WavPlaybackDevice&) = delete;
 
-  // Creates the file ahead of Open, so that an unwritable one is refused before the station
-  // starts. False, with Error(), for a bad pace or a file that cannot be written.
+  // Checks ahead of Open that the file can be written, so that an unwritable one is refused
+  // before the station starts. False, with Error(), for a bad pace or a file that cannot be
+  // written.
   bool Prepare();
   // Why Prepare or Open failed.
   const std::string& Error() const { return error_; }
@@ -43,12 +46,16 @@ class WavPlaybackDevice : public PlaybackDevice {
 
  private:
   void Run();
+  // The device's thread: makes the file at the first block; false once that failed.
+  bool OpenFileOnce();
 
   const std::string path_;
   const double pace_;
   std::string error_;
-  WavWriter writer_;  // the device's thread only, once open
-  std::string lost_;  // the first write that failed, guarded by mutex_
+  WavWriter writer_;         // the device's thread only, once open
+  bool fileOpen_ = false;    // the device's thread only
+  bool fileFailed_ = false;  // the device's thread only
+  std::string lost_;         // the first write that failed, guarded by mutex_
   bool prepared_ = false;
 
   mutable std::mutex mutex_;

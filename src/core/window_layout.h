@@ -225,7 +225,7 @@ struct TimerLayout {
 };
 
 inline constexpr TimerLayout kTimers[] = {
-    {C::Timer1, 1},         // end of the overload flash
+    {C::Timer1, 150},       // end of the overload flash: long enough for the eye
     {C::Timer2, 2},         // receive poll
     {C::Timer3, 67, true},  // keyed ident ticks: the Morse speed on the air
     {C::Timer4, 10000},     // schedule poll

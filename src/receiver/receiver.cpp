@@ -50,8 +50,10 @@ void Receiver::Timer2Timer() {
 }
 
 void Receiver::InputOverload() {
-  // Red from this block until the next tick of the one-shot Timer1: a flash per loud block.
+  // Red until one Timer1 interval after the last loud block: the count starts again with each
+  // one, so a run of loud blocks holds the lamp red and a single one is still seen.
   controls_.SetColour(Component::Label7, kRed);
+  controls_.SetEnabled(Component::Timer1, false);
   controls_.SetEnabled(Component::Timer1, true);
 }
 

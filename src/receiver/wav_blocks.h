@@ -9,15 +9,11 @@
 
 namespace tarnwick {
 
-// Opens a WAV file for the batch tools. A recording cut short is refused rather than passed
-// off as the whole night. False with `error` set when the file cannot be used.
+// Opens a WAV file for the batch tools; a recording cut short is refused as the station's
+// capture refuses it. False with `error` set when the file cannot be used.
 inline bool OpenWholeWav(WavReader& reader, const std::filesystem::path& wav, std::string& error) {
   if (!reader.Open(wav.string())) {
     error = reader.Error();
-    return false;
-  }
-  if (!reader.CutShort().empty()) {
-    error = reader.CutShort();
     return false;
   }
   return true;

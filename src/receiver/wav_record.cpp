@@ -44,6 +44,10 @@ class RecordWriter final : public AnalysisEvents {
 
 WavRecordResult RecordWavFile(const std::filesystem::path& wav, const std::filesystem::path& out) {
   WavRecordResult result;
+  if (NamesSameFile(wav, out)) {
+    result.error = SameFileError(wav, out);
+    return result;
+  }
   WavReader reader;
   if (!OpenWholeWav(reader, wav, result.error)) return result;
   result.blocks = WholeBlocksOf(reader.FrameCount());

@@ -1,7 +1,9 @@
 #include "transmitter/posix_serial_lines.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace tarnwick {
@@ -44,10 +46,18 @@ bool PosixSerialLines::Open(const std::string& portName) {
   if (path.empty()) return false;
   // Not the controlling terminal, and no wait for a carrier that a radio interface never
   // raises. A user outside the port's group (dialout) fails here like a missing port.
+  // A port held exclusively by another program (TIOCEXCL) fails here with EBUSY.
   const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
-  // Linux raises DTR and RTS on every open; drop both at once, before anything else, so the
-  // radio is never keyed by opening its port.
+  // A program that holds the port (a rig control program) drives its lines itself; two
+  // drivers of one PTT line key the radio when either says so. The advisory lock is taken
+  // before the lines are touched, so a busy port is left exactly as its holder has it.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return false;
+  }
+  // Linux raises DTR and RTS on the first open; drop both at once, before anything else, so
+  // the radio is never keyed by opening its port.
   int both = TIOCM_DTR | TIOCM_RTS;
   ::ioctl(fd, TIOCMBIC, &both);
   // Only a terminal has modem lines; anything else under /dev is not a port.
@@ -55,8 +65,23 @@ bool PosixSerialLines::Open(const std::string& portName) {
     ::close(fd);
     return false;
   }
+  // No other open of the port while we hold it (root excepted).
+  ::ioctl(fd, TIOCEXCL);
+  KeepLinesLowOnLastClose(fd);
   fd_ = fd;
   return true;
+}
+
+void PosixSerialLines::KeepLinesLowOnLastClose(int fd) {
+  // When the last descriptor of a port is closed, the tty layer lowers DTR and RTS only if
+  // HUPCL is set. A station killed (or crashed) mid-transmission closes its port without
+  // running any code of ours, so without HUPCL the radio would stay keyed until someone
+  // noticed. It is the one setting changed, and it is put back on a normal close.
+  termios settings{};
+  restoreNoHangup_ = false;
+  if (::tcgetattr(fd, &settings) != 0 || (settings.c_cflag & HUPCL) != 0) return;
+  settings.c_cflag |= HUPCL;
+  restoreNoHangup_ = ::tcsetattr(fd, TCSANOW, &settings) == 0;
 }
 
 void PosixSerialLines::SwitchLines(int lines, bool on) {
@@ -75,6 +100,16 @@ void PosixSerialLines::SetDtr(bool on) {
 void PosixSerialLines::Close() {
   if (fd_ < 0) return;
   SwitchLines(TIOCM_DTR | TIOCM_RTS, false);
+  if (restoreNoHangup_) {
+    termios settings{};
+    if (::tcgetattr(fd_, &settings) == 0) {
+      settings.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
+      ::tcsetattr(fd_, TCSANOW, &settings);
+    }
+    restoreNoHangup_ = false;
+  }
+  // The port may be opened again, by us or by another program; the lock goes with the close.
+  ::ioctl(fd_, TIOCNXCL);
   ::close(fd_);
   fd_ = -1;
 }

@@ -9,6 +9,10 @@ namespace tarnwick {
 // The RTS and DTR lines of a real serial port on Linux, switched with the modem-line ioctls:
 // each change sets or clears one line in the kernel, so it can neither undo the other line nor
 // disturb the port's speed, framing or handshake, which are left as the system has them.
+//
+// The port is held exclusively: an advisory lock (flock) that a cooperating program also
+// takes, and TIOCEXCL, which refuses every further open but root's. While it is held, HUPCL
+// is set, so that the kernel lowers both lines if the station dies without closing it.
 class PosixSerialLines final : public SerialLines {
  public:
   PosixSerialLines() = default;
@@ -34,7 +38,9 @@ class PosixSerialLines final : public SerialLines {
 
  private:
   void SwitchLines(int lines, bool on);
+  void KeepLinesLowOnLastClose(int fd);
   int fd_ = -1;
+  bool restoreNoHangup_ = false;  // HUPCL was clear before we set it
 };
 
 }  // namespace tarnwick

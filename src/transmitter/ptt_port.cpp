@@ -29,6 +29,10 @@ void PttPort::ReopenPttPort() {
     lines_.Close();
   }
   OpenPttPort();
+  // A re-open in the middle of a transmission (a change of speed) must not leave the radio
+  // unkeyed while the text goes on being used up: PTT comes straight back, and the key line,
+  // counted as off, follows the next tone element.
+  if (state_.TxActive) SetPttLine(true);
 }
 
 void PttPort::SetPttLine(bool on) {

@@ -1,5 +1,7 @@
 #include "transmitter/transmission_render.h"
 
+#include <memory>
+
 #include "audio/wav_file.h"
 #include "core/clock.h"
 #include "core/memory_controls.h"
@@ -7,6 +9,7 @@
 #include "core/replacing_file.h"
 #include "core/station.h"
 #include "transmitter/batch_devices.h"
+#include "transmitter/element_queue.h"
 
 namespace tarnwick {
 
@@ -54,21 +57,56 @@ bool RenderTransmission(std::string_view text, int speedFactor, const std::strin
   return playback.PlayOne(take) && playback.PlayOne(take);
 }
 
+std::int64_t TransmissionBlockCount(std::string_view text, int speedFactor) {
+  if (SpeedItemFor(speedFactor) < 0) return 0;
+  auto scratch = std::make_unique<StationState>();
+  scratch->SpeedFactor = speedFactor;
+  std::size_t next = 0;
+  std::int32_t queued = 0;
+  // Played: the two silent blocks of Tx ON lead; every block played brings one refill, which
+  // takes an element if one is queued and then fetches a character when the queue runs low.
+  std::int64_t played = 0;
+  for (;;) {
+    const bool closing = queued == 0 && next == text.size();
+    ++played;
+    if (queued != 0) --queued;
+    if (queued <= kFetchThreshold && next < text.size()) {
+      scratch->QueueCount = queued;
+      AppendGlyph(*scratch, static_cast<unsigned char>(text[next++]));
+      queued = scratch->QueueCount;
+    }
+    if (closing) break;
+  }
+  // The last element's block and the closing silent one are still queued.
+  return played + 2;
+}
+
+bool NeedsRf64(std::int64_t samples) {
+  // The RIFF size counts the whole file but its first 8 bytes: the samples, the 36 bytes of
+  // the plain header, and room for the chunks libsndfile may add.
+  constexpr std::int64_t kRiffLimit = 0xFFFFFFFFll - 4096;
+  return samples > (kRiffLimit - 36) / 2;
+}
+
 bool WriteTransmissionWav(std::string_view text, int speedFactor, const std::string& folder,
-                          const std::string& path, std::string& error) {
+                          const std::string& path, std::string& error,
+                          const RenderProgress& progress) {
   if (SpeedItemFor(speedFactor) < 0) {
     error = "speed must be 1, 2 or 4, not " + std::to_string(speedFactor);
     return false;
   }
+  const std::int64_t blocks = TransmissionBlockCount(text, speedFactor);
   ReplacingFile file;
   if (!file.Open(path)) {
     error = file.Error();
     return false;
   }
   WavWriter writer;
-  bool written = writer.OpenDescriptor(file.Descriptor(), path);
+  bool written = writer.OpenDescriptor(file.Descriptor(), path, NeedsRf64(blocks * kBlockLength));
   if (written) {
-    written = RenderTransmission(text, speedFactor, folder, [&writer](const AudioBlock& block) {
+    std::int64_t done = 0;
+    written = RenderTransmission(text, speedFactor, folder, [&](const AudioBlock& block) {
+      if (progress) progress(++done, blocks);
       return writer.Write(block.data(), kBlockLength);
     });
     // Completes the header; the file itself is closed by the commit.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -23,10 +24,24 @@ int SpeedItemFor(int speedFactor);
 bool RenderTransmission(std::string_view text, int speedFactor, const std::string& folder,
                         const std::function<bool(const AudioBlock&)>& take);
 
-// Writes what RenderTransmission plays to a WAV file of the station's format. The file
-// appears under `path` only when complete: it is written beside it under another name and
-// renamed at the end. False, with `error` set to one line, when it cannot be written.
+// How many blocks RenderTransmission plays for `text`, counted without building one: the
+// element queue's length is followed block by block as the refill takes from it and the
+// text fetch adds to it. 0 for a speed factor other than 1, 2 or 4.
+std::int64_t TransmissionBlockCount(std::string_view text, int speedFactor);
+
+// Whether audio of `samples` samples needs the RF64 form of WAV: a plain WAV counts its bytes
+// in 32 bits, which wrap past 4 GiB.
+bool NeedsRf64(std::int64_t samples);
+
+// Reports the blocks written so far out of the whole transmission.
+using RenderProgress = std::function<void(std::int64_t done, std::int64_t total)>;
+
+// Writes what RenderTransmission plays to a WAV file of the station's format, as RF64 when
+// the audio is too long for a plain WAV. The file appears under `path` only when complete:
+// it is written beside it under another name and renamed at the end. False, with `error` set
+// to one line, when it cannot be written. `progress`, when given, hears of every block.
 bool WriteTransmissionWav(std::string_view text, int speedFactor, const std::string& folder,
-                          const std::string& path, std::string& error);
+                          const std::string& path, std::string& error,
+                          const RenderProgress& progress = {});
 
 }  // namespace tarnwick

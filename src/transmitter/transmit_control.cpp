@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -111,7 +112,20 @@ void Transmitter::Button7Click() {
 void Transmitter::SendFile2Click() {
   const std::optional<std::string> path = controls_.ChooseFile(Component::OpenDialog1);
   if (!path) return;
-  // The text not yet sent is replaced only by a file that could be read; otherwise it stays,
+  // The refill waits behind every handler on the window's thread, so no handler may take
+  // more than a block's time: a file too long to ever be sent is refused before it is read,
+  // and so is anything that is no file (a device would be read without end).
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(*path, ec)) {
+    controls_.MessageBox(kStationTitle, "Cannot open file " + *path);
+    return;
+  }
+  if (std::filesystem::file_size(*path, ec) > static_cast<std::uintmax_t>(kMaxSendFileBytes)) {
+    controls_.MessageBox(kStationTitle, "File too large to send: " + *path +
+                                            "\nThe transmit text takes at most " +
+                                            std::to_string(kMaxSendFileBytes) + " characters.");
+    return;
+  }  // The text not yet sent is replaced only by a file that could be read; otherwise it stays,
   // and the operator is told why nothing changed.
   if (!controls_.LoadFromFile(Component::Memo1, *path)) {
     controls_.MessageBox(kStationTitle, "Cannot open file " + *path);

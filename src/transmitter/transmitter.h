@@ -9,6 +9,10 @@
 
 namespace tarnwick {
 
+// The largest file Send File puts in the transmit text: at two characters a minute more
+// than three weeks on the air, and loaded well within one block even on a slow machine.
+inline constexpr int kMaxSendFileBytes = 64 * 1024;
+
 // Switching between receive and transmit, the transmit buttons, and the refill of each played
 // buffer with the next block of tone or silence. Every operation runs on the window's thread.
 class Transmitter {

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "core/component.h"
+#include "ui/handler_guard.h"
 #include "ui/main_window.h"
 #include "ui/window_events.h"
 
@@ -81,15 +82,21 @@ constexpr auto HandlerTable() {
 }
 
 // Installs every handler of the table in the window, bound to `target`, which must outlive
-// the window's events.
+// the window's events. An error escaping a handler is shown and the station goes on; a key
+// whose handler failed is typed as it was pressed.
 template <class Target>
 void WireHandlers(MainWindow& window, Target& target) {
   for (const HandlerEntry<Target>& entry : HandlerTable<Target>()) {
     if (entry.event == WindowEvent::KeyPress) {
-      window.OnKeyPress(entry.component,
-                        [&target, h = entry.keyHandler](char key) { return (target.*h)(key); });
+      window.OnKeyPress(entry.component, [&window, &target, h = entry.keyHandler](char key) {
+        char typed = key;
+        RunGuarded(window, [&] { typed = (target.*h)(key); });
+        return typed;
+      });
     } else {
-      window.OnEvent(entry.component, entry.event, [&target, h = entry.handler] { (target.*h)(); });
+      window.OnEvent(entry.component, entry.event, [&window, &target, h = entry.handler] {
+        RunGuarded(window, [&] { (target.*h)(); });
+      });
     }
   }
 }

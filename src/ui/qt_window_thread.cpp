@@ -2,11 +2,21 @@
 
 #include <QMetaObject>
 
+#include "ui/handler_guard.h"
+
 namespace tarnwick {
 
 void QtWindowThread::Post(std::function<void()> work) {
   QMetaObject::invokeMethod(
-      &receiver_, [work = std::move(work)] { work(); }, Qt::QueuedConnection);
+      &receiver_,
+      [this, work = std::move(work)] {
+        if (controls_ == nullptr) {
+          work();
+        } else {
+          RunGuarded(*controls_, work);
+        }
+      },
+      Qt::QueuedConnection);
 }
 
 }  // namespace tarnwick

@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include "core/controls.h"
 #include "core/window_thread.h"
 
 namespace tarnwick {
@@ -12,9 +13,13 @@ class QtWindowThread final : public WindowThread {
  public:
   QtWindowThread() = default;
   void Post(std::function<void()> work) override;
+  // Where an error escaping posted work (a refill) is shown, so that it cannot end the
+  // station; set before any work is posted.
+  void ShowErrorsIn(Controls* controls) { controls_ = controls; }
 
  private:
-  QObject receiver_;  // lives on the window's thread; posted work is delivered to it
+  QObject receiver_;              // lives on the window's thread; posted work is delivered to it
+  Controls* controls_ = nullptr;  // the window's thread only
 };
 
 }  // namespace tarnwick

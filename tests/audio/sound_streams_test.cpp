@@ -164,10 +164,13 @@ TEST_F(SoundStreamsTest, AMissingInputGivesOneWarningAndLeavesTheStreamAlone) {
   EXPECT_TRUE(capture.QueuedIndexes().empty());
 }
 
-TEST_F(SoundStreamsTest, AMissingOutputIsSilentAndNothingIsEverPlayed) {
+// Tx ON keyed PTT and showed a transmission while nothing was sent, and nobody was told.
+TEST_F(SoundStreamsTest, AMissingOutputGivesOneWarningAndNothingIsEverPlayed) {
   playback.failOpen = true;
   Open();
-  EXPECT_TRUE(controls.Boxes().empty());
+  ASSERT_EQ(controls.Boxes().size(), 1u);
+  EXPECT_EQ(controls.Boxes()[0].title, "Halvaren Ossergate Program");
+  EXPECT_EQ(controls.Boxes()[0].text, "Cannot Open Audio Output Device");
   state.TxActive = true;
   streams.QueueSilentBlocks();
   streams.RestartPlayback();

@@ -268,7 +268,7 @@ TEST_F(WavPlaybackTest, NothingIsWrittenWhilePausedAndARewrittenBufferIsNotQueue
   // Some fifty block times at this pace: a device that plays while paused would have written.
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(Count(), 0u);
-  EXPECT_TRUE(BlockValues(path).empty());
+  EXPECT_FALSE(std::filesystem::exists(path)) << "the file is made by the first block played";
 
   device.Write(0, BlockOf(8).data());  // still queued: replaced
   device.Restart();

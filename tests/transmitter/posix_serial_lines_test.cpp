@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -71,6 +73,7 @@ TEST(PosixSerialLinesTest, APseudoTerminalOpensSwitchesAndClosesWithoutTouchingI
   ASSERT_EQ(::tcgetattr(pty.Slave(), &chosen), 0);
   cfsetspeed(&chosen, B1200);
   chosen.c_cflag |= CSTOPB;
+  chosen.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
   ASSERT_EQ(::tcsetattr(pty.Slave(), TCSANOW, &chosen), 0);
   ASSERT_EQ(::tcgetattr(pty.Slave(), &chosen), 0);
 
@@ -95,6 +98,9 @@ TEST(PosixSerialLinesTest, APseudoTerminalOpensSwitchesAndClosesWithoutTouchingI
   }
   termios after{};
   ASSERT_EQ(::tcgetattr(pty.Slave(), &after), 0);
+  // While the port is held, its last close lowers both lines even if the station is killed.
+  EXPECT_NE(after.c_cflag & HUPCL, 0u);
+  after.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
   EXPECT_TRUE(SameSettings(chosen, after)) << "speed, framing and modes stay as they were";
 
   lines.Close();
@@ -106,7 +112,7 @@ TEST(PosixSerialLinesTest, APseudoTerminalOpensSwitchesAndClosesWithoutTouchingI
     EXPECT_EQ(state & (TIOCM_DTR | TIOCM_RTS), 0) << "closing lowered both lines";
   }
   ASSERT_EQ(::tcgetattr(pty.Slave(), &after), 0);
-  EXPECT_TRUE(SameSettings(chosen, after));
+  EXPECT_TRUE(SameSettings(chosen, after)) << "HUPCL is clear again after a normal close";
 }
 
 TEST(PosixSerialLinesTest, OpeningAgainReleasesTheFirstPort) {
@@ -125,6 +131,32 @@ TEST(PosixSerialLinesTest, OpeningAgainReleasesTheFirstPort) {
   EXPECT_EQ(openDescriptors(), before + 1) << "the first port was closed";
   lines.Close();
   EXPECT_EQ(openDescriptors(), before);
+}
+
+// A rig control program holding the port and the station would both drive RTS and DTR.
+TEST(PosixSerialLinesTest, APortHeldElsewhereIsRefusedAndItsLinesLeftAlone) {
+  PseudoTerminal pty;
+  ASSERT_TRUE(pty.Ok());
+  PosixSerialLines first;
+  ASSERT_TRUE(first.Open(pty.SlavePath()));
+  if (::geteuid() != 0) {
+    errno = 0;
+    EXPECT_LT(::open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY), 0) << "held exclusively";
+    EXPECT_EQ(errno, EBUSY);
+  }
+  PosixSerialLines second;
+  EXPECT_FALSE(second.Open(pty.SlavePath())) << "the advisory lock refuses even root";
+  first.Close();
+  EXPECT_TRUE(second.Open(pty.SlavePath())) << "free again once closed";
+  second.Close();
+
+  // Another program's advisory lock on the port is respected as well.
+  const int other = ::open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  EXPECT_FALSE(first.Open(pty.SlavePath()));
+  ::close(other);
+  EXPECT_TRUE(first.Open(pty.SlavePath()));
 }
 
 TEST(PosixSerialLinesTest, MissingDevicesUnknownNamesAndNonTerminalsAreRefused) {

@@ -192,5 +192,25 @@ TEST_F(StationTransmitTest, ARefillPostedBeforeATxOnOverARunningTransmissionIsDr
   }
 }
 
+// The speed group re-opens the port, which lowers both lines. The transmission went on with
+// the radio unkeyed and the text was used up unheard.
+TEST_F(StationTransmitTest, ASpeedChangeWhileTransmittingKeepsPttUpAndKeysTheNextToneElement) {
+  Type("II");
+  st.station->Button4Click();
+  PlayUntilKeyed();
+  st.controls.SelectItem(Component::RadioGroup1, 1);
+  st.station->RadioGroup1Click();
+  EXPECT_TRUE(st.serial.rts) << "PTT is up again on the re-opened port";
+  EXPECT_FALSE(st.serial.dtr);
+  PlayUntilKeyed();  // the key line follows the next tone element
+  EXPECT_TRUE(st.serial.rts);
+
+  // Received, the same change leaves both lines down.
+  st.station->Button5Click();
+  st.station->RadioGroup1Click();
+  EXPECT_FALSE(st.serial.rts);
+  EXPECT_FALSE(st.serial.dtr);
+}
+
 }  // namespace
 }  // namespace tarnwick

@@ -79,7 +79,7 @@ TEST_F(TextFetchTest, ABeaconWithNoIdentYetStillEndsAndArmsTheDelayedTxOff) {
   EXPECT_TRUE(st.controls.IsEnabled(Component::Timer5));
 }
 
-TEST_F(TextFetchTest, TheSpeedGroupSetsTheFactorAndReopensThePortWithBothLinesOff) {
+TEST_F(TextFetchTest, TheSpeedGroupSetsTheFactorAndReopensThePortWithTheKeyLineOff) {
   struct Case {
     int item;
     int factor;
@@ -93,8 +93,9 @@ TEST_F(TextFetchTest, TheSpeedGroupSetsTheFactorAndReopensThePortWithBothLinesOf
     st.controls.GiveFocus(Component::Button4);
     st.station->RadioGroup1Click();
     EXPECT_EQ(s.SpeedFactor, c.factor) << "item " << c.item;
-    EXPECT_EQ(st.serial.log, (std::vector<std::string>{"close", "open COM1"}));
-    EXPECT_FALSE(st.serial.rts);
+    // Transmitting: PTT is up again at once on the re-opened port.
+    EXPECT_EQ(st.serial.log, (std::vector<std::string>{"close", "open COM1", "rts on"}));
+    EXPECT_TRUE(st.serial.rts);
     EXPECT_FALSE(st.serial.dtr);
     EXPECT_FALSE(s.KeyLineOn);
     EXPECT_EQ(st.controls.FocusedControl(), Component::Memo1);

@@ -1,6 +1,8 @@
 #include "transmitter/transmission_render.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -110,6 +112,53 @@ TEST_F(TransmissionRenderTest, TheWavFileHoldsTheRenderedSamples) {
   std::vector<std::int16_t> read(static_cast<std::size_t>(reader.FrameCount()));
   ASSERT_EQ(reader.Read(read.data(), reader.FrameCount()), reader.FrameCount());
   EXPECT_TRUE(read == Render("CQ"));
+}
+
+// A 12,000-character text at the slowest speed made an 8 GB WAV whose 32-bit header sizes
+// had wrapped: the length must be known before the first byte, to choose the form that holds it.
+TEST_F(TransmissionRenderTest, TheLengthIsKnownBeforeRenderingAndTooLongForAPlainWavIsRf64) {
+  const struct {
+    const char* text;
+    int speed;
+  } cases[] = {{"", 1},  {"I", 1},      {" ", 1},          {"  E ", 2}, {"TEST DE G4ABC", 2},
+               {"M", 4}, {"CQ\nDE", 1}, {"a\x01~\xff", 4}, {"HI HI", 4}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(TransmissionBlockCount(c.text, c.speed), Blocks(Render(c.text, c.speed)))
+        << "'" << c.text << "' at " << c.speed;
+  }
+  EXPECT_EQ(TransmissionBlockCount("E", 3), 0);
+
+  const std::string longText(12000, 'M');
+  EXPECT_TRUE(NeedsRf64(TransmissionBlockCount(longText, 4) * kBlockLength));
+  EXPECT_FALSE(NeedsRf64(TransmissionBlockCount(std::string(500, 'M'), 4) * kBlockLength));
+  // The last length a plain WAV holds, with room for libsndfile's own chunks.
+  EXPECT_FALSE(NeedsRf64(2147481581));
+  EXPECT_TRUE(NeedsRf64(2147481582));
+}
+
+TEST_F(TransmissionRenderTest, AnRf64FileIsReadBackLikeAPlainOne) {
+  const std::string path = (folder.Path() / "long.wav").string();
+  std::vector<std::int16_t> samples(3 * kBlockLength);
+  for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::int16_t>(i * 7);
+  {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    WavWriter writer;
+    ASSERT_TRUE(writer.OpenDescriptor(fd, path, true)) << writer.Error();
+    ASSERT_TRUE(writer.Write(samples.data(), static_cast<std::int64_t>(samples.size())));
+    ASSERT_TRUE(writer.Close());
+    ::close(fd);
+  }
+  std::ifstream in(path, std::ios::binary);
+  char magic[4] = {};
+  in.read(magic, 4);
+  EXPECT_EQ(std::string(magic, 4), "RF64");
+  WavReader reader;
+  ASSERT_TRUE(reader.Open(path)) << reader.Error();
+  std::vector<std::int16_t> read(samples.size());
+  ASSERT_EQ(reader.Read(read.data(), static_cast<std::int64_t>(read.size())),
+            static_cast<std::int64_t>(read.size()));
+  EXPECT_TRUE(read == samples);
 }
 
 TEST_F(TransmissionRenderTest, AFileThatCannotBeWrittenLeavesNothingBehind) {

@@ -175,6 +175,39 @@ TEST_F(TransmitControlTest, SendFileReplacesTheTextOnlyWithAFileThatCanBeRead) {
   EXPECT_EQ(st.controls.Boxes().size(), 1u);
 }
 
+// The refill runs on the window's thread: a multi-megabyte file loaded by Send File held it
+// long enough to starve the sound card in the middle of a transmission.
+TEST_F(TransmitControlTest, SendFileRefusesAFileTooLargeForTheTransmitTextAndWhatIsNoFile) {
+  st.station->Button4Click();
+  st.controls.InsertText(C::Memo1, "UNSENT");
+  const std::string largest = (st.folder.Path() / "largest.txt").string();
+  const std::string tooLarge = (st.folder.Path() / "large.txt").string();
+  std::ofstream(largest, std::ios::binary) << std::string(kMaxSendFileBytes, 'E');
+  std::ofstream(tooLarge, std::ios::binary) << std::string(kMaxSendFileBytes + 1, 'E');
+  for (const std::string& refused :
+       {tooLarge, std::string("/dev/zero"), st.folder.Path().string()}) {
+    st.controls.ClearBoxes();
+    st.controls.QueueFileChoice(refused);
+    st.station->SendFile2Click();
+    EXPECT_EQ(Memo1(), "UNSENT") << refused;
+    ASSERT_EQ(st.controls.Boxes().size(), 1u) << refused;
+    EXPECT_EQ(st.controls.Boxes()[0].title, "Halvaren Tarnwick Program");
+  }
+  EXPECT_NE(st.controls.Boxes().size(), 0u);
+  st.controls.ClearBoxes();
+  st.controls.QueueFileChoice(tooLarge);
+  st.station->SendFile2Click();
+  EXPECT_EQ(st.controls.Boxes()[0].text, "File too large to send: " + tooLarge +
+                                             "\nThe transmit text takes at most " +
+                                             std::to_string(kMaxSendFileBytes) + " characters.");
+
+  st.controls.ClearBoxes();
+  st.controls.QueueFileChoice(largest);
+  st.station->SendFile2Click();
+  EXPECT_EQ(st.controls.TextLength(C::Memo1), kMaxSendFileBytes);
+  EXPECT_TRUE(st.controls.Boxes().empty());
+}
+
 TEST_F(TransmitControlTest, StartUpLeavesAnEmptyQueueAndTheRampReady) {
   EXPECT_EQ(s.QueueCount, 0);
   EXPECT_EQ(s.PhaseCounter, 0.0f);

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QTest>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,11 @@ struct SpyStation {
   void Button4Click() { Note("Button4Click"); }
   void Button5Click() { Note("Button5Click"); }
   void Button6Click() { Note("Button6Click"); }
-  void Button7Click() { Note("Button7Click"); }
+  void Button7Click() {
+    Note("Button7Click");
+    if (failing) throw std::runtime_error("out of memory for the transmit text");
+  }
+  bool failing = false;
   void SendFile2Click() { Note("SendFile2Click"); }
   void SetUpRecording1Click() { Note("SetUpRecording1Click"); }
   void SetUpRecordingStopTime1Click() { Note("SetUpRecordingStopTime1Click"); }
@@ -194,6 +199,24 @@ TEST_F(HandlerTableTest, EventsOfADisabledControlReachNoHandler) {
   window.SetEnabled(C::SendFile2, false);
   window.ActionOf(C::SendFile2)->trigger();
   EXPECT_TRUE(spy.calls.empty());
+}
+
+// An exception out of a handler unwound through Qt's event loop and ended the station, maybe
+// with PTT up.
+TEST_F(HandlerTableTest, AnErrorEscapingAHandlerIsShownAndTheWindowGoesOn) {
+  spy.failing = true;
+  spy.calls.clear();
+  auto* clear = static_cast<QAbstractButton*>(window.WidgetOf(C::Button7));
+  clear->click();
+  ASSERT_EQ(shown.boxes.size(), 1u);
+  EXPECT_EQ(shown.boxes[0].title, "Halvaren Tarnwick Program");
+  EXPECT_NE(shown.boxes[0].text.find("out of memory for the transmit text"), std::string::npos);
+  // The window is still there and its events still reach the handlers.
+  spy.failing = false;
+  clear->click();
+  Raise(C::Memo1, E::KeyPress);
+  EXPECT_EQ(spy.calls, (std::vector<std::string>{"Button7Click", "Button7Click", "Memo1KeyPress"}));
+  EXPECT_EQ(shown.boxes.size(), 1u);
 }
 
 }  // namespace

@@ -165,7 +165,7 @@ TEST_F(MainWindowTest, TheSixTimersHaveTheirIntervalsAndAllStandStill) {
   const struct {
     Component timer;
     int ms;
-  } timers[] = {{C::Timer1, 1},     {C::Timer2, 2},    {C::Timer3, 67},
+  } timers[] = {{C::Timer1, 150},   {C::Timer2, 2},    {C::Timer3, 67},
                 {C::Timer4, 10000}, {C::Timer5, 7000}, {C::Timer6, 1000}};
   for (const auto& t : timers) {
     EXPECT_EQ(window.TimerOf(t.timer)->interval(), t.ms) << NameOf(t.timer);
@@ -174,8 +174,8 @@ TEST_F(MainWindowTest, TheSixTimersHaveTheirIntervalsAndAllStandStill) {
 }
 
 TEST_F(MainWindowTest, EnablingARunningTimerDoesNotRestartItsInterval) {
-  // The overload lamp enables Timer1 again and again during one pass; the flash must still end
-  // one interval after the first.
+  // The beacon's delayed Tx OFF, enabled again while it runs, still comes one interval after
+  // the first.
   QTimer* timer = window.TimerOf(C::Timer5);
   window.SetEnabled(C::Timer5, true);
   const int running = timer->timerId();

@@ -87,6 +87,27 @@ TEST_F(StationWindowTest, TheReceivePollTakesEachCapturedBlock) {
   EXPECT_TRUE(WaitUntil([&] { return w.State().InputBlock == block; }));
 }
 
+// With a 1 ms flash the lamp was back to green before any screen had shown the red.
+TEST_F(StationWindowTest, TheOverloadLampStaysRedForAGlimpseAfterTheLastLoudBlock) {
+  Start();
+  const QTimer* flash = window.TimerOf(C::Timer1);
+  EXPECT_GE(flash->interval(), 100);
+  EXPECT_LE(flash->interval(), 200);
+  AudioBlock loud{};
+  loud[100] = 32767;
+  ASSERT_TRUE(capture.Finish(loud));
+  ASSERT_TRUE(WaitUntil([&] { return window.Colour(C::Label7) == kRed; }));
+  // Half the flash later another loud block comes: the red lasts a whole flash from it.
+  QThread::msleep(static_cast<unsigned long>(flash->interval() / 2 + 20));
+  ASSERT_TRUE(capture.Finish(loud));
+  ASSERT_TRUE(WaitUntil(
+      [&] { return !w.State().InputBlockReady && flash->remainingTime() > flash->interval() / 2; },
+      50))
+      << "the flash was not started again by the later block";
+  EXPECT_EQ(window.Colour(C::Label7), kRed);
+  EXPECT_TRUE(WaitUntil([&] { return window.Colour(C::Label7) == kLampGreen; }));
+}
+
 TEST_F(StationWindowTest, TheImagesShowTheReceiversPictures) {
   Start();
   EXPECT_EQ(window.ImageOf(C::Image2)->Surface(), &w.station->Receive().Image2());

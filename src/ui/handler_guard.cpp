@@ -1,0 +1,30 @@
+#include "ui/handler_guard.h"
+
+#include <exception>
+#include <iostream>
+#include <string>
+
+namespace tarnwick {
+
+void RunGuarded(Controls& controls, const std::function<void()>& work) {
+  try {
+    work();
+  } catch (const std::exception& e) {
+    ReportEscapedError(controls, e.what());
+  } catch (...) {
+    ReportEscapedError(controls, "an unknown error");
+  }
+}
+
+void ReportEscapedError(Controls& controls, const char* what) {
+  const std::string text = std::string("The last action was stopped by an error: ") + what +
+                           "\nThe station goes on. Check the transmitter.";
+  std::cerr << "tarnwick: the last action was stopped by an error: " << what << "\n";
+  // Nothing may leave here either: a box that cannot be shown still leaves the line above.
+  try {
+    controls.MessageBox(kStationTitle, text);
+  } catch (...) {
+  }
+}
+
+}  // namespace tarnwick
