@@ -49,12 +49,28 @@ void SoundStreams::CaptureBlockDone(int index) {
   // copied whole first; then the card gets it back before the window has even looked.
   // The block and its ready mark change in one step: were they apart, a poll in between would
   // take this block under the previous block's mark and then find it marked once more.
+  bool postWake = false;
   {
     std::lock_guard lock(handOverMutex_);
     handOverBlock_ = captureBuffers_[index];
     handOverReady_ = true;
+    postWake = captureWake_ && !wakePosted_;
+    wakePosted_ = wakePosted_ || postWake;
   }
   capture_.AddBuffer(index, captureBuffers_[index].data());
+  if (postWake) PostCaptureWake();
+}
+
+void SoundStreams::PostCaptureWake() {
+  // One wake at a time is enough: the poll collects the newest block whatever woke it. The
+  // mark is cleared before the poll runs, so a block handed over during the pass wakes it again.
+  window_.Post([this] {
+    {
+      std::lock_guard lock(handOverMutex_);
+      wakePosted_ = false;
+    }
+    captureWake_();
+  });
 }
 
 bool SoundStreams::CollectInputBlock() {

@@ -76,6 +76,13 @@ class MainWindow : public QMainWindow, public Controls {
   // window redraws it every kRefreshMs when it has changed, and at once on RepaintNow.
   void AttachSurface(Component image, const PixelSurface* surface);
   static constexpr int kRefreshMs = 50;
+  // With nothing happening the images are still looked at this often, for a surface painted
+  // outside the window's handlers.
+  static constexpr int kIdleRefreshMs = 500;
+
+  // The capture hand-over's wake of the receive poll (layout::kHandOverTimer): its event runs
+  // now when the poll is enabled, and not at all when it is off. Window's thread only.
+  void WakeHandOverTimer();
 
   // For tests, which run without anyone to close a modal box: when set, a message box or the
   // open-file dialog is answered by the hook instead of being shown.
@@ -127,6 +134,7 @@ class MainWindow : public QMainWindow, public Controls {
   void ScheduleFirstActivation();
   bool PressPanelButton(bool okButton);
   void RefreshImages();
+  void RefreshSoon();
 
   std::array<Part, kComponentCount> parts_{};
   std::array<std::array<std::function<void()>, kWindowEventCount>, kComponentCount> handlers_{};

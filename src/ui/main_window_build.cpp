@@ -280,9 +280,9 @@ MainWindow::MainWindow() {
   // The transmit text box is first in the tab order: typing goes there from the start.
   At(Component::Memo1).widget->setFocus(Qt::OtherFocusReason);
 
-  refresh_.setInterval(kRefreshMs);
+  refresh_.setSingleShot(true);
   QObject::connect(&refresh_, &QTimer::timeout, this, [this] { RefreshImages(); });
-  refresh_.start();
+  refresh_.start(kRefreshMs);
 }
 
 MainWindow::~MainWindow() = default;
