@@ -8,6 +8,7 @@
 
 #include "app/station_options.h"
 #include "audio/sound_setup.h"
+#include "audio/wav_capture_device.h"
 #include "core/clock.h"
 #include "core/station.h"
 #include "transmitter/posix_serial_lines.h"
@@ -32,6 +33,14 @@ void ShowMaximised(QWidget& window) {
       window.setGeometry(screen);
     }
   });
+}
+
+// The end of a capture file, told where the operator looks: the station runs on, but nothing
+// more will arrive.
+void ReportCaptureEnd(tarnwick::MainWindow& window, const std::string& file, std::int64_t blocks) {
+  std::cerr << "tarnwick: end of the capture file '" << file << "' after " << blocks << " blocks\n";
+  window.setWindowTitle(window.windowTitle() + QStringLiteral(" - end of ") +
+                        QString::fromStdString(std::filesystem::path(file).filename().string()));
 }
 
 }  // namespace
@@ -72,6 +81,11 @@ int main(int argc, char** argv) {
                     StationDevices{*sound.capture, *sound.playback, serial, clock, windowThread},
                     folder);
     WireStation(window, station);
+    if (auto* wav = dynamic_cast<WavCaptureDevice*>(sound.capture.get())) {
+      wav->SetEndNotice([&window, &windowThread, file = options.sound.captureWav](std::int64_t n) {
+        windowThread.Post([&window, file, n] { ReportCaptureEnd(window, file, n); });
+      });
+    }
     ShowMaximised(window);
     exitCode = QApplication::exec();
     // The station's streams close the sound devices as they go, so no device thread reports

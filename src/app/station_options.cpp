@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "audio/block_pacer.h"
+
 namespace tarnwick::app {
 
 const char* const kStationUsage =
@@ -14,7 +16,8 @@ const char* const kStationUsage =
     "                           directory)\n"
     "  --capture-wav FILE       receive from a WAV file (16-bit mono, 11025 samples/s) instead\n"
     "                           of the sound card\n"
-    "  --pace N                 play that file N times faster than real time (default 1)\n"
+    "  --pace N|max             play that file N times faster than real time (default 1), or\n"
+    "                           as fast as the station analyses it; no block is ever lost\n"
     "  --playback-wav FILE      write the transmitted audio to a WAV file instead of the sound\n"
     "                           card\n"
     "  --input-device NAME|N    the sound card input, by name or number (see --list-devices)\n"
@@ -24,8 +27,12 @@ const char* const kStationUsage =
 
 namespace {
 
-// A positive, finite number, written whole.
+// A positive, finite number, written whole, or "max": the file then waits only for the station.
 bool ParsePace(const std::string& text, double& pace) {
+  if (text == "max") {
+    pace = kMaxPace;
+    return true;
+  }
   if (text.empty()) return false;
   errno = 0;
   char* end = nullptr;
@@ -69,7 +76,7 @@ ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
     }
     *target = argv[++i];
     if (arg == "--pace" && !ParsePace(pace, o.sound.pace)) {
-      parsed.error = "--pace needs a number above 0, not '" + pace + "'";
+      parsed.error = "--pace needs a number above 0 or max, not '" + pace + "'";
       return parsed;
     }
   }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <mutex>
 
+#include "audio/buffer_queue.h"
 #include "audio/sound_device.h"
 #include "core/controls.h"
 #include "core/station_state.h"
@@ -95,6 +96,9 @@ class SoundStreams {
   AudioBlock handOverBlock_{};
   bool handOverReady_ = false;
   bool wakePosted_ = false;  // a wake is on its way to the window's thread
+  // Finished buffers of a source that waits for the station, oldest first, whose blocks have
+  // not yet moved into the hand-over.
+  BufferQueue<int> waitingBuffers_;
 };
 
 }  // namespace tarnwick

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "audio/block_pacer.h"
+
 namespace tarnwick::app {
 namespace {
 
@@ -35,6 +37,7 @@ TEST(StationOptions, WithoutArgumentsTheStationUsesTheSoundCardHere) {
   EXPECT_TRUE(Parse({"--help"}).options.help);
   EXPECT_TRUE(Parse({"--list-devices"}).options.listDevices);
   EXPECT_EQ(Parse({"--pace", "0.5"}).options.sound.pace, 0.5);
+  EXPECT_EQ(Parse({"--pace", "max"}).options.sound.pace, kMaxPace);
 }
 
 TEST(StationOptions, RefusesWhatItCannotUse) {
@@ -46,12 +49,12 @@ TEST(StationOptions, RefusesWhatItCannotUse) {
       {{"capture.wav"}, "unknown option 'capture.wav'"},
       {{"--capture-wav"}, "--capture-wav needs a value"},
       {{"--folder", ""}, "--folder needs a value"},
-      {{"--pace", "fast"}, "--pace needs a number above 0, not 'fast'"},
-      {{"--pace", "0"}, "--pace needs a number above 0, not '0'"},
-      {{"--pace", "-2"}, "--pace needs a number above 0, not '-2'"},
-      {{"--pace", "nan"}, "--pace needs a number above 0, not 'nan'"},
-      {{"--pace", "inf"}, "--pace needs a number above 0, not 'inf'"},
-      {{"--pace", "4x"}, "--pace needs a number above 0, not '4x'"},
+      {{"--pace", "fast"}, "--pace needs a number above 0 or max, not 'fast'"},
+      {{"--pace", "0"}, "--pace needs a number above 0 or max, not '0'"},
+      {{"--pace", "-2"}, "--pace needs a number above 0 or max, not '-2'"},
+      {{"--pace", "nan"}, "--pace needs a number above 0 or max, not 'nan'"},
+      {{"--pace", "inf"}, "--pace needs a number above 0 or max, not 'inf'"},
+      {{"--pace", "4x"}, "--pace needs a number above 0 or max, not '4x'"},
   };
   for (const auto& k : cases) EXPECT_EQ(Parse(k.args).error, k.error) << k.args[0];
 }
