@@ -81,6 +81,7 @@ int main(int argc, char** argv) {
                     StationDevices{*sound.capture, *sound.playback, serial, clock, windowThread},
                     folder);
     WireStation(window, station);
+    window.SetZoom(options.scale);
     if (auto* wav = dynamic_cast<WavCaptureDevice*>(sound.capture.get())) {
       wav->SetEndNotice([&window, &windowThread, file = options.sound.captureWav](std::int64_t n) {
         windowThread.Post([&window, file, n] { ReportCaptureEnd(window, file, n); });

@@ -22,24 +22,29 @@ const char* const kStationUsage =
     "                           card\n"
     "  --input-device NAME|N    the sound card input, by name or number (see --list-devices)\n"
     "  --output-device NAME|N   the sound card output, by name or number\n"
+    "  --scale F                draw the window at this zoom, from 0.5 to 8 (default: fit the\n"
+    "                           window; 1 is the layout's own size)\n"
     "  --list-devices           list the sound devices and exit\n"
     "  --help                   show this text and exit\n";
 
 namespace {
 
-// A positive, finite number, written whole, or "max": the file then waits only for the station.
-bool ParsePace(const std::string& text, double& pace) {
-  if (text == "max") {
-    pace = kMaxPace;
-    return true;
-  }
+// A positive, finite number, written whole.
+bool ParsePositive(const std::string& text, double& number) {
   if (text.empty()) return false;
   errno = 0;
   char* end = nullptr;
   const double value = std::strtod(text.c_str(), &end);
   if (errno != 0 || end != text.c_str() + text.size()) return false;
   if (!std::isfinite(value) || value <= 0.0) return false;
-  pace = value;
+  number = value;
+  return true;
+}
+
+// As fast as the station analyses: the file then waits only for the station.
+bool ParsePace(const std::string& text, double& pace) {
+  if (text != "max") return ParsePositive(text, pace);
+  pace = kMaxPace;
   return true;
 }
 
@@ -66,6 +71,8 @@ ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
     if (arg == "--folder") target = &o.folder;
     std::string pace;
     if (arg == "--pace") target = &pace;
+    std::string scale;
+    if (arg == "--scale") target = &scale;
     if (target == nullptr) {
       parsed.error = "unknown option '" + std::string(arg) + "'";
       return parsed;
@@ -78,6 +85,14 @@ ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
     if (arg == "--pace" && !ParsePace(pace, o.sound.pace)) {
       parsed.error = "--pace needs a number above 0 or max, not '" + pace + "'";
       return parsed;
+    }
+    if (arg == "--scale") {
+      double zoom = 0.0;
+      if (!ParsePositive(scale, zoom) || zoom < kMinScale || zoom > kMaxScale) {
+        parsed.error = "--scale needs a number from 0.5 to 8, not '" + scale + "'";
+        return parsed;
+      }
+      o.scale = zoom;
     }
   }
   return parsed;

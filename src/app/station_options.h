@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "audio/sound_setup.h"
@@ -10,9 +11,14 @@ namespace tarnwick::app {
 struct StationOptions {
   SoundOptions sound;
   std::string folder;  // where QUAMBIX.INI and store.dat live; empty for the working directory
+  // The window's zoom, from kMinScale to kMaxScale; none to fit the layout to the window.
+  std::optional<double> scale;
   bool listDevices = false;
   bool help = false;
 };
+
+inline constexpr double kMinScale = 0.5;
+inline constexpr double kMaxScale = 8.0;
 
 struct ParsedOptions {
   StationOptions options;

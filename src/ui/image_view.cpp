@@ -13,6 +13,11 @@ void ImageView::Attach(const PixelSurface* surface) {
   update();
 }
 
+void ImageView::SetZoom(double zoom) {
+  zoom_ = zoom;
+  update();
+}
+
 void ImageView::RefreshIfChanged() {
   if (surface_ == nullptr) return;
   if (shownOnce_ && surface_->Generation() == shownGeneration_) return;
@@ -27,7 +32,14 @@ void ImageView::paintEvent(QPaintEvent*) {
                        surface_->Height(), static_cast<qsizetype>(surface_->Width()) * 4,
                        QImage::Format_RGB32);
   QPainter painter(this);
-  painter.drawImage(0, 0, picture);
+  if (zoom_ == 1.0) {
+    painter.drawImage(0, 0, picture);
+  } else {
+    // Without the smoothing hint the painter samples the nearest pixel.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    const QRectF target(0, 0, surface_->Width() * zoom_, surface_->Height() * zoom_);
+    painter.drawImage(target, picture);
+  }
   shownGeneration_ = surface_->Generation();
   shownOnce_ = true;
 }

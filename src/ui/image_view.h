@@ -7,7 +7,8 @@
 
 namespace tarnwick {
 
-// Shows a pixel surface that the station paints, unscaled from the top-left corner. The
+// Shows a pixel surface that the station paints from the top-left corner, magnified by the
+// window's zoom without smoothing, so that every pixel of the picture stays a sharp square. The
 // station writes the pixels; the view only reads them on the window's thread, so it shows
 // whole passes of the painting.
 class ImageView : public QWidget {
@@ -18,6 +19,7 @@ class ImageView : public QWidget {
   // detached first.
   void Attach(const PixelSurface* surface);
   const PixelSurface* Surface() const { return surface_; }
+  void SetZoom(double zoom);
 
   // Schedules a redraw when the surface has changed since it was last drawn.
   void RefreshIfChanged();
@@ -31,6 +33,7 @@ class ImageView : public QWidget {
   const PixelSurface* surface_ = nullptr;
   std::uint64_t shownGeneration_ = 0;
   bool shownOnce_ = false;
+  double zoom_ = 1.0;
 };
 
 }  // namespace tarnwick

@@ -211,7 +211,7 @@ void MainWindow::FitLabel(Component c) {
   // longer captions than its labels first show (the title of the date panel starts empty).
   auto* label = static_cast<QLabel*>(At(c).widget);
   const int captionWidth = label->fontMetrics().horizontalAdvance(label->text());
-  label->resize(std::max(layout::LayoutOf(c).width, captionWidth), label->height());
+  label->resize(std::max(Scaled(layout::LayoutOf(c).width), captionWidth), label->height());
 }
 
 void MainWindow::ApplyColours() {
@@ -268,6 +268,7 @@ MainWindow::MainWindow() {
   content_->setFixedSize(layout::kContentWidth, layout::kContentHeight);
   scrollArea_->setWidget(content_);
   setCentralWidget(scrollArea_);
+  scrollArea_->installEventFilter(this);
 
   BuildComponents();
   for (const layout::ComponentLayout& row : layout::kComponents) {

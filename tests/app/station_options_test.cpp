@@ -38,6 +38,8 @@ TEST(StationOptions, WithoutArgumentsTheStationUsesTheSoundCardHere) {
   EXPECT_TRUE(Parse({"--list-devices"}).options.listDevices);
   EXPECT_EQ(Parse({"--pace", "0.5"}).options.sound.pace, 0.5);
   EXPECT_EQ(Parse({"--pace", "max"}).options.sound.pace, kMaxPace);
+  EXPECT_FALSE(Parse({}).options.scale) << "the window fits the screen unless told";
+  EXPECT_EQ(Parse({"--scale", "1.5"}).options.scale, 1.5);
 }
 
 TEST(StationOptions, RefusesWhatItCannotUse) {
@@ -54,6 +56,8 @@ TEST(StationOptions, RefusesWhatItCannotUse) {
       {{"--pace", "-2"}, "--pace needs a number above 0 or max, not '-2'"},
       {{"--pace", "nan"}, "--pace needs a number above 0 or max, not 'nan'"},
       {{"--pace", "inf"}, "--pace needs a number above 0 or max, not 'inf'"},
+      {{"--scale", "0.2"}, "--scale needs a number from 0.5 to 8, not '0.2'"},
+      {{"--scale", "max"}, "--scale needs a number from 0.5 to 8, not 'max'"},
       {{"--pace", "4x"}, "--pace needs a number above 0 or max, not '4x'"},
   };
   for (const auto& k : cases) EXPECT_EQ(Parse(k.args).error, k.error) << k.args[0];
