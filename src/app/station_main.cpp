@@ -2,8 +2,11 @@
 #include <QApplication>
 #include <QScreen>
 #include <QTimer>
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <system_error>
 
 #include "app/station_options.h"
@@ -13,7 +16,9 @@
 #include "core/station.h"
 #include "transmitter/posix_serial_lines.h"
 #include "ui/handler_table.h"
+#include "ui/image_view.h"
 #include "ui/main_window.h"
+#include "ui/picture_grabber.h"
 #include "ui/qt_window_thread.h"
 
 namespace {
@@ -43,6 +48,16 @@ void ReportCaptureEnd(tarnwick::MainWindow& window, const std::string& file, std
                         QString::fromStdString(std::filesystem::path(file).filename().string()));
 }
 
+// A failed grab is told on stderr each time, and in a message box the first time only: an
+// unattended station must not pile up boxes for a full disk.
+void Grab(tarnwick::PictureGrabber& grabber, tarnwick::MainWindow& window, int& failures) {
+  if (grabber.GrabNow()) return;
+  std::cerr << "tarnwick: --grab: " << grabber.Error() << "\n";
+  if (failures++ == 0 && window.isVisible()) {
+    window.MessageBox(tarnwick::kStationTitle, "Cannot save the pictures: " + grabber.Error());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -67,6 +82,10 @@ int main(int argc, char** argv) {
     return Fail("no such folder '" + folder.string() + "'");
   }
 
+  if (!options.grabFolder.empty() && !std::filesystem::is_directory(options.grabFolder, ec)) {
+    return Fail("--grab: no such folder '" + options.grabFolder + "'");
+  }
+
   SoundDevices sound = MakeSoundDevices(options.sound);
   if (!sound.error.empty()) return Fail(sound.error);
   PosixSerialLines serial;
@@ -74,6 +93,7 @@ int main(int argc, char** argv) {
   QtWindowThread windowThread;
 
   int exitCode = 0;
+  int grabFailures = 0;
   {
     QApplication application(argc, argv);
     MainWindow window;
@@ -87,8 +107,21 @@ int main(int argc, char** argv) {
         windowThread.Post([&window, file, n] { ReportCaptureEnd(window, file, n); });
       });
     }
+    std::unique_ptr<PictureGrabber> grabber;
+    QTimer grabTimer;
+    if (!options.grabFolder.empty()) {
+      grabber = std::make_unique<PictureGrabber>(
+          options.grabFolder, *window.ImageOf(Component::Image2)->Surface(),
+          *window.ImageOf(Component::Image3)->Surface(), [] { return std::time(nullptr); });
+      grabTimer.setInterval(
+          std::chrono::milliseconds(static_cast<std::int64_t>(options.grabEveryMinutes * 60000.0)));
+      QObject::connect(&grabTimer, &QTimer::timeout, &window,
+                       [&] { Grab(*grabber, window, grabFailures); });
+      grabTimer.start();
+    }
     ShowMaximised(window);
     exitCode = QApplication::exec();
+    if (grabber) Grab(*grabber, window, grabFailures);
     // The station's streams close the sound devices as they go, so no device thread reports
     // into a station that is gone; the devices themselves outlive it.
   }

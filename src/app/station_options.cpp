@@ -24,6 +24,9 @@ const char* const kStationUsage =
     "  --output-device NAME|N   the sound card output, by name or number\n"
     "  --scale F                draw the window at this zoom, from 0.5 to 8 (default: fit the\n"
     "                           window; 1 is the layout's own size)\n"
+    "  --grab DIR               save the Hell display and the spectrum strip as PNG files in\n"
+    "                           DIR, named by UTC date and time, now and then and at exit\n"
+    "  --grab-every MINUTES     how often --grab saves them (default 10)\n"
     "  --list-devices           list the sound devices and exit\n"
     "  --help                   show this text and exit\n";
 
@@ -53,6 +56,7 @@ bool ParsePace(const std::string& text, double& pace) {
 ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
   ParsedOptions parsed;
   StationOptions& o = parsed.options;
+  bool gaveGrabEvery = false;
   for (int i = 0; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -73,6 +77,9 @@ ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
     if (arg == "--pace") target = &pace;
     std::string scale;
     if (arg == "--scale") target = &scale;
+    if (arg == "--grab") target = &o.grabFolder;
+    std::string every;
+    if (arg == "--grab-every") target = &every;
     if (target == nullptr) {
       parsed.error = "unknown option '" + std::string(arg) + "'";
       return parsed;
@@ -82,6 +89,7 @@ ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
       return parsed;
     }
     *target = argv[++i];
+    gaveGrabEvery = gaveGrabEvery || arg == "--grab-every";
     if (arg == "--pace" && !ParsePace(pace, o.sound.pace)) {
       parsed.error = "--pace needs a number above 0 or max, not '" + pace + "'";
       return parsed;
@@ -94,7 +102,12 @@ ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
       }
       o.scale = zoom;
     }
+    if (arg == "--grab-every" && !ParsePositive(every, o.grabEveryMinutes)) {
+      parsed.error = "--grab-every needs a number of minutes above 0, not '" + every + "'";
+      return parsed;
+    }
   }
+  if (gaveGrabEvery && o.grabFolder.empty()) parsed.error = "--grab-every needs --grab DIR";
   return parsed;
 }
 

@@ -13,6 +13,10 @@ struct StationOptions {
   std::string folder;  // where QUAMBIX.INI and store.dat live; empty for the working directory
   // The window's zoom, from kMinScale to kMaxScale; none to fit the layout to the window.
   std::optional<double> scale;
+  // Where the Hell display and the spectrum strip are saved as PNG files, and how often, in
+  // minutes; empty for no grabs.
+  std::string grabFolder;
+  double grabEveryMinutes = 10.0;
   bool listDevices = false;
   bool help = false;
 };

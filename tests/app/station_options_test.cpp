@@ -40,6 +40,11 @@ TEST(StationOptions, WithoutArgumentsTheStationUsesTheSoundCardHere) {
   EXPECT_EQ(Parse({"--pace", "max"}).options.sound.pace, kMaxPace);
   EXPECT_FALSE(Parse({}).options.scale) << "the window fits the screen unless told";
   EXPECT_EQ(Parse({"--scale", "1.5"}).options.scale, 1.5);
+  EXPECT_EQ(Parse({"--grab", "/srv/pics"}).options.grabEveryMinutes, 10.0);
+  const ParsedOptions grab = Parse({"--grab-every", "2.5", "--grab", "/srv/pics"});
+  EXPECT_EQ(grab.error, "");
+  EXPECT_EQ(grab.options.grabFolder, "/srv/pics");
+  EXPECT_EQ(grab.options.grabEveryMinutes, 2.5);
 }
 
 TEST(StationOptions, RefusesWhatItCannotUse) {
@@ -58,6 +63,9 @@ TEST(StationOptions, RefusesWhatItCannotUse) {
       {{"--pace", "inf"}, "--pace needs a number above 0 or max, not 'inf'"},
       {{"--scale", "0.2"}, "--scale needs a number from 0.5 to 8, not '0.2'"},
       {{"--scale", "max"}, "--scale needs a number from 0.5 to 8, not 'max'"},
+      {{"--grab", "pics", "--grab-every", "0"},
+       "--grab-every needs a number of minutes above 0, not '0'"},
+      {{"--grab-every", "5"}, "--grab-every needs --grab DIR"},
       {{"--pace", "4x"}, "--pace needs a number above 0 or max, not '4x'"},
   };
   for (const auto& k : cases) EXPECT_EQ(Parse(k.args).error, k.error) << k.args[0];
