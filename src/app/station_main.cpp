@@ -3,6 +3,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -10,6 +11,7 @@
 #include <system_error>
 
 #include "app/station_options.h"
+#include "app/version.h"
 #include "audio/sound_setup.h"
 #include "audio/wav_capture_device.h"
 #include "core/clock.h"
@@ -69,15 +71,24 @@ int main(int argc, char** argv) {
     std::cout << app::kStationUsage;
     return 0;
   }
+  if (options.version) {
+    std::cout << "tarnwick " << kVersion << "\n";
+    return 0;
+  }
   if (options.listDevices) {
     ListSoundDevices(std::cout);
     return 0;
   }
 
   std::error_code ec;
-  const std::filesystem::path folder = options.folder.empty()
-                                           ? std::filesystem::current_path(ec)
-                                           : std::filesystem::path(options.folder);
+  std::filesystem::path folder = options.folder;
+  if (folder.empty() && options.desktop) {
+    folder = app::DesktopFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (folder.empty()) return Fail("--desktop: neither XDG_DATA_HOME nor HOME is set");
+    std::filesystem::create_directories(folder, ec);
+    if (ec) return Fail("cannot make the folder '" + folder.string() + "': " + ec.message());
+  }
+  if (folder.empty()) folder = std::filesystem::current_path(ec);
   if (ec || !std::filesystem::is_directory(folder, ec)) {
     return Fail("no such folder '" + folder.string() + "'");
   }

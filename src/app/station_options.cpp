@@ -27,7 +27,10 @@ const char* const kStationUsage =
     "  --grab DIR               save the Hell display and the spectrum strip as PNG files in\n"
     "                           DIR, named by UTC date and time, now and then and at exit\n"
     "  --grab-every MINUTES     how often --grab saves them (default 10)\n"
+    "  --desktop                as started from the desktop menu: keep the files in\n"
+    "                           $XDG_DATA_HOME/tarnwick (made on first start)\n"
     "  --list-devices           list the sound devices and exit\n"
+    "  --version                show the version and exit\n"
     "  --help                   show this text and exit\n";
 
 namespace {
@@ -53,6 +56,17 @@ bool ParsePace(const std::string& text, double& pace) {
 
 }  // namespace
 
+std::filesystem::path DesktopFolder(const char* xdgDataHome, const char* home) {
+  // Relative values are to be ignored: they would depend on where the menu started us.
+  if (xdgDataHome != nullptr && xdgDataHome[0] == '/') {
+    return std::filesystem::path(xdgDataHome) / "tarnwick";
+  }
+  if (home != nullptr && home[0] == '/') {
+    return std::filesystem::path(home) / ".local" / "share" / "tarnwick";
+  }
+  return {};
+}
+
 ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
   ParsedOptions parsed;
   StationOptions& o = parsed.options;
@@ -65,6 +79,14 @@ ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
     }
     if (arg == "--list-devices") {
       o.listDevices = true;
+      continue;
+    }
+    if (arg == "--version") {
+      o.version = true;
+      continue;
+    }
+    if (arg == "--desktop") {
+      o.desktop = true;
       continue;
     }
     std::string* target = nullptr;

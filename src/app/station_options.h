@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -19,6 +20,10 @@ struct StationOptions {
   double grabEveryMinutes = 10.0;
   bool listDevices = false;
   bool help = false;
+  bool version = false;
+  // Started from the desktop menu: the files live in the per-user data folder (DesktopFolder)
+  // unless --folder names another.
+  bool desktop = false;
 };
 
 inline constexpr double kMinScale = 0.5;
@@ -31,6 +36,11 @@ struct ParsedOptions {
 
 // Reads the arguments after the program's name.
 ParsedOptions ParseStationOptions(int argc, const char* const* argv);
+
+// The per-user data folder of a station started from the desktop menu: $XDG_DATA_HOME/tarnwick,
+// or ~/.local/share/tarnwick when XDG_DATA_HOME is unset or not an absolute path. Empty when
+// neither gives an absolute path.
+std::filesystem::path DesktopFolder(const char* xdgDataHome, const char* home);
 
 // The --help text.
 extern const char* const kStationUsage;

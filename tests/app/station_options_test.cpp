@@ -47,6 +47,25 @@ TEST(StationOptions, WithoutArgumentsTheStationUsesTheSoundCardHere) {
   EXPECT_EQ(grab.options.grabEveryMinutes, 2.5);
 }
 
+TEST(StationOptions, TheDesktopFolderFollowsXdgDataHome) {
+  const struct {
+    const char* xdg;
+    const char* home;
+    std::filesystem::path folder;
+  } cases[] = {
+      {"/home/op/.data", "/home/op", "/home/op/.data/tarnwick"},
+      {nullptr, "/home/op", "/home/op/.local/share/tarnwick"},
+      {"", "/home/op", "/home/op/.local/share/tarnwick"},
+      {"relative/data", "/home/op", "/home/op/.local/share/tarnwick"},
+      {nullptr, nullptr, ""},
+  };
+  for (const auto& k : cases) {
+    EXPECT_EQ(DesktopFolder(k.xdg, k.home), k.folder) << (k.xdg ? k.xdg : "(unset)");
+  }
+  EXPECT_TRUE(Parse({"--desktop"}).options.desktop);
+  EXPECT_TRUE(Parse({"--version"}).options.version);
+}
+
 TEST(StationOptions, RefusesWhatItCannotUse) {
   const struct {
     std::vector<const char*> args;
