@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <vector>
 
 #include "core/pixel_surface.h"
 
@@ -21,7 +22,8 @@ class ImageView : public QWidget {
   const PixelSurface* Surface() const { return surface_; }
   void SetZoom(double zoom);
 
-  // Schedules a redraw when the surface has changed since it was last drawn.
+  // Schedules a redraw of the part of the surface that has changed since it was drawn: a slow
+  // Hell column changes a pixel or two a block, and the screen need not take the rest again.
   void RefreshIfChanged();
   // The surface's generation as last drawn on the screen.
   std::uint64_t ShownGeneration() const { return shownGeneration_; }
@@ -30,7 +32,14 @@ class ImageView : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // The surface pixels within `area` of this widget that it covers whole.
+  QRect SurfacePixelsWithin(const QRect& area) const;
+  QRect WidgetAreaOf(const QRect& pixels) const;
+
   const PixelSurface* surface_ = nullptr;
+  // The surface's pixels as they were last drawn, where they were drawn; sized on attaching.
+  std::vector<std::uint32_t> drawn_;
+  std::uint64_t comparedGeneration_ = 0;  // the generation last compared with `drawn_`
   std::uint64_t shownGeneration_ = 0;
   bool shownOnce_ = false;
   double zoom_ = 1.0;

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
@@ -340,6 +341,31 @@ TEST_F(MainWindowTest, ASmallerWindowScrollsOverTheContent) {
   EXPECT_FALSE(area->verticalScrollBar()->isVisible());
   EXPECT_EQ(window.Content()->mapTo(&window, QPoint(0, 0)).y(), window.menuBar()->height())
       << "the content starts right below the menu bar";
+}
+
+TEST_F(MainWindowTest, OnlyTheChangedPartIsRedrawnAndNothingPaintedMeanwhileIsMissed) {
+  PixelSurface hell(521, 280);
+  window.AttachSurface(C::Image2, &hell);
+  ImageView* view = window.ImageOf(C::Image2);
+  hell.SetPixel(5, 7, kRed);
+  ASSERT_TRUE(WaitUntil([&] { return view->ShownGeneration() == hell.Generation(); }, 2000));
+
+  hell.SetPixel(300, 200, kBlack);
+  view->RefreshIfChanged();       // works out the part to redraw: around (300, 200) only
+  hell.SetPixel(10, 10, kBlack);  // painted before that redraw comes, far from it
+  // What is on the screen, not a fresh rendering of the view.
+  const auto onScreen = [&](int x, int y) {
+    const QPoint at = view->mapTo(&window, QPoint(x, y));
+    return window.screen()
+        ->grabWindow(window.winId(), at.x(), at.y(), 1, 1)
+        .toImage()
+        .pixelColor(0, 0);
+  };
+  EXPECT_TRUE(WaitUntil([&] { return onScreen(10, 10) == QColor(0, 0, 0); }, 2000))
+      << "a pixel painted between working out the redraw and the redraw itself was lost";
+  EXPECT_EQ(onScreen(300, 200), QColor(0, 0, 0));
+  EXPECT_EQ(onScreen(5, 7), QColor(255, 0, 0));
+  window.AttachSurface(C::Image2, nullptr);
 }
 
 TEST_F(MainWindowTest, AZoomScalesPlacesFontsAndPicturesTogether) {
