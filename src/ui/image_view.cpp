@@ -62,6 +62,13 @@ QRect ImageView::WidgetAreaOf(const QRect& pixels) const {
                QPoint(high(pixels.right() + 1) - 1, high(pixels.bottom() + 1) - 1));
 }
 
+QRect ImageView::SurfacePixelsCovering(const QRect& area) const {
+  const auto low = [this](int p) { return static_cast<int>(std::floor(p / zoom_)); };
+  const auto high = [this](int p) { return static_cast<int>(std::ceil(p / zoom_)); };
+  return QRect(QPoint(low(area.left()), low(area.top())),
+               QPoint(high(area.right() + 1) - 1, high(area.bottom() + 1) - 1));
+}
+
 QRect ImageView::SurfacePixelsWithin(const QRect& area) const {
   // Inwards: only surface pixels drawn whole count as drawn.
   const auto low = [this](int p) { return static_cast<int>(std::ceil(p / zoom_)); };
@@ -79,13 +86,16 @@ void ImageView::paintEvent(QPaintEvent* event) {
                        surface_->Height(), static_cast<qsizetype>(surface_->Width()) * 4,
                        QImage::Format_RGB32);
   QPainter painter(this);
-  if (zoom_ == 1.0) {
-    painter.drawImage(0, 0, picture);
-  } else {
-    // Without the smoothing hint the painter samples the nearest pixel.
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    const QRectF target(0, 0, surface_->Width() * zoom_, surface_->Height() * zoom_);
-    painter.drawImage(target, picture);
+  // Without the smoothing hint the painter samples the nearest pixel.
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  const QRect bounds(0, 0, surface_->Width(), surface_->Height());
+  for (const QRect& area : event->region()) {
+    // Only the surface pixels under this part are magnified, not the whole picture.
+    const QRect source = SurfacePixelsCovering(area).intersected(bounds);
+    if (source.isEmpty()) continue;
+    const QRectF target(source.x() * zoom_, source.y() * zoom_, source.width() * zoom_,
+                        source.height() * zoom_);
+    painter.drawImage(target, picture, QRectF(source));
   }
   const int width = surface_->Width();
   for (const QRect& area : event->region()) {

@@ -34,6 +34,8 @@ class ImageView : public QWidget {
  private:
   // The surface pixels within `area` of this widget that it covers whole.
   QRect SurfacePixelsWithin(const QRect& area) const;
+  // The surface pixels that show, whole or in part, within `area` of this widget.
+  QRect SurfacePixelsCovering(const QRect& area) const;
   QRect WidgetAreaOf(const QRect& pixels) const;
 
   const PixelSurface* surface_ = nullptr;
