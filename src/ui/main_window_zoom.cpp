@@ -28,10 +28,9 @@ int MainWindow::Scaled(int pixels) const {
 
 void MainWindow::SetZoom(std::optional<double> fixed) {
   fixedZoom_ = fixed;
-  const Qt::ScrollBarPolicy bars = fixed ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
-  scrollArea_->setHorizontalScrollBarPolicy(bars);
-  scrollArea_->setVerticalScrollBarPolicy(bars);
   if (fixed) {
+    scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scrollArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     ApplyZoom(*fixed);
   } else {
     FitZoom();
@@ -42,6 +41,11 @@ void MainWindow::FitZoom() {
   const QSize room = scrollArea_->size();
   const double zoom = std::min(static_cast<double>(room.width()) / layout::kContentWidth,
                                static_cast<double>(room.height()) / layout::kContentHeight);
+  // A window too small even for the smallest zoom scrolls over the layout.
+  const Qt::ScrollBarPolicy bars =
+      zoom < kSmallestZoom ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+  scrollArea_->setHorizontalScrollBarPolicy(bars);
+  scrollArea_->setVerticalScrollBarPolicy(bars);
   ApplyZoom(std::max(kSmallestZoom, zoom));
 }
 

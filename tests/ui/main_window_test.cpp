@@ -414,6 +414,11 @@ TEST_F(MainWindowTest, FittingTheWindowFollowsItsSizeWithoutScrolling) {
     EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
     EXPECT_FALSE(area->verticalScrollBar()->isVisible());
   }
+  window.resize(200, 150);  // too small to read even at the smallest zoom: it scrolls
+  Settle();
+  EXPECT_EQ(window.Zoom(), 0.5);
+  EXPECT_TRUE(area->horizontalScrollBar()->isVisible());
+  EXPECT_TRUE(area->verticalScrollBar()->isVisible());
 }
 
 TEST_F(MainWindowTest, TheImagesShowTheirSurfacesSoonAndAtOnceWhenAsked) {
