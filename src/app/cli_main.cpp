@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "app/cli_commands.h"
+#include "app/version.h"
 
 namespace {
 
@@ -19,7 +20,8 @@ void Usage(std::ostream& out) {
          "  view STORE.dat OUT.png (--waterfall | --band N) [--sensitivity P] [--threshold T]\n"
          "                             the recording view's picture of a recording\n"
          "IN.wav must be 16-bit mono PCM at 11025 samples/s.\n"
-         "`tarnwick-cli COMMAND --help` tells more of one command.\n";
+         "`tarnwick-cli COMMAND --help` tells more of one command; --version shows the\n"
+         "version.\n";
 }
 
 }  // namespace
@@ -32,6 +34,10 @@ int main(int argc, char** argv) {
   std::string_view command = argv[1];
   if (command == "--help" || command == "-h" || command == "help") {
     Usage(std::cout);
+    return 0;
+  }
+  if (command == "--version") {
+    std::cout << "tarnwick-cli " << tarnwick::kVersion << "\n";
     return 0;
   }
   if (command == "record") return tarnwick::cli::RunRecord(argc - 2, argv + 2);

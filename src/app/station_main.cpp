@@ -2,19 +2,27 @@
 #include <QApplication>
 #include <QScreen>
 #include <QTimer>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <system_error>
 
 #include "app/station_options.h"
+#include "app/version.h"
 #include "audio/sound_setup.h"
+#include "audio/wav_capture_device.h"
 #include "core/clock.h"
 #include "core/station.h"
 #include "transmitter/posix_serial_lines.h"
 #include "ui/exit_signals.h"
 #include "ui/handler_table.h"
 #include "ui/locale_date_time_format.h"
+#include "ui/image_view.h"
 #include "ui/main_window.h"
+#include "ui/picture_grabber.h"
 #include "ui/qt_window_thread.h"
 
 namespace {
@@ -36,6 +44,24 @@ void ShowMaximised(QWidget& window) {
   });
 }
 
+// The end of a capture file, told where the operator looks: the station runs on, but nothing
+// more will arrive.
+void ReportCaptureEnd(tarnwick::MainWindow& window, const std::string& file, std::int64_t blocks) {
+  std::cerr << "tarnwick: end of the capture file '" << file << "' after " << blocks << " blocks\n";
+  window.setWindowTitle(window.windowTitle() + QStringLiteral(" - end of ") +
+                        QString::fromStdString(std::filesystem::path(file).filename().string()));
+}
+
+// A failed grab is told on stderr each time, and in a message box the first time only: an
+// unattended station must not pile up boxes for a full disk.
+void Grab(tarnwick::PictureGrabber& grabber, tarnwick::MainWindow& window, int& failures) {
+  if (grabber.GrabNow()) return;
+  std::cerr << "tarnwick: --grab: " << grabber.Error() << "\n";
+  if (failures++ == 0 && window.isVisible()) {
+    window.MessageBox(tarnwick::kStationTitle, "Cannot save the pictures: " + grabber.Error());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -49,17 +75,30 @@ int main(int argc, char** argv) {
     std::cout << app::kStationUsage;
     return 0;
   }
+  if (options.version) {
+    std::cout << "tarnwick " << kVersion << "\n";
+    return 0;
+  }
   if (options.listDevices) {
     ListSoundDevices(std::cout);
     return 0;
   }
 
   std::error_code ec;
-  const std::filesystem::path folder = options.folder.empty()
-                                           ? std::filesystem::current_path(ec)
-                                           : std::filesystem::path(options.folder);
+  std::filesystem::path folder = options.folder;
+  if (folder.empty() && options.desktop) {
+    folder = app::DesktopFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (folder.empty()) return Fail("--desktop: neither XDG_DATA_HOME nor HOME is set");
+    std::filesystem::create_directories(folder, ec);
+    if (ec) return Fail("cannot make the folder '" + folder.string() + "': " + ec.message());
+  }
+  if (folder.empty()) folder = std::filesystem::current_path(ec);
   if (ec || !std::filesystem::is_directory(folder, ec)) {
     return Fail("no such folder '" + folder.string() + "'");
+  }
+
+  if (!options.grabFolder.empty() && !std::filesystem::is_directory(options.grabFolder, ec)) {
+    return Fail("--grab: no such folder '" + options.grabFolder + "'");
   }
 
   SoundDevices sound = MakeSoundDevices(options.sound);
@@ -69,6 +108,7 @@ int main(int argc, char** argv) {
   QtWindowThread windowThread;
 
   int exitCode = 0;
+  int grabFailures = 0;
   {
     QApplication application(argc, argv);
     MainWindow window;
@@ -85,8 +125,27 @@ int main(int argc, char** argv) {
       window.close();
       QCoreApplication::exit(128 + signal);
     });
+    window.SetZoom(options.scale);
+    if (auto* wav = dynamic_cast<WavCaptureDevice*>(sound.capture.get())) {
+      wav->SetEndNotice([&window, &windowThread, file = options.sound.captureWav](std::int64_t n) {
+        windowThread.Post([&window, file, n] { ReportCaptureEnd(window, file, n); });
+      });
+    }
+    std::unique_ptr<PictureGrabber> grabber;
+    QTimer grabTimer;
+    if (!options.grabFolder.empty()) {
+      grabber = std::make_unique<PictureGrabber>(
+          options.grabFolder, *window.ImageOf(Component::Image2)->Surface(),
+          *window.ImageOf(Component::Image3)->Surface(), [] { return std::time(nullptr); });
+      grabTimer.setInterval(
+          std::chrono::milliseconds(static_cast<std::int64_t>(options.grabEveryMinutes * 60000.0)));
+      QObject::connect(&grabTimer, &QTimer::timeout, &window,
+                       [&] { Grab(*grabber, window, grabFailures); });
+      grabTimer.start();
+    }
     ShowMaximised(window);
     exitCode = QApplication::exec();
+    if (grabber) Grab(*grabber, window, grabFailures);
     // The station's streams close the sound devices as they go, so no device thread reports
     // into a station that is gone; the devices themselves outlive it. The serial port, closed
     // on the way out of main, lowers PTT and the key line.

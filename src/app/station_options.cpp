@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "audio/block_pacer.h"
+
 namespace tarnwick::app {
 
 const char* const kStationUsage =
@@ -14,33 +16,61 @@ const char* const kStationUsage =
     "                           directory)\n"
     "  --capture-wav FILE       receive from a WAV file (16-bit mono, 11025 samples/s) instead\n"
     "                           of the sound card\n"
-    "  --pace N                 play that file N times faster than real time (default 1)\n"
+    "  --pace N|max             play that file N times faster than real time (default 1), or\n"
+    "                           as fast as the station analyses it; no block is ever lost\n"
     "  --playback-wav FILE      write the transmitted audio to a WAV file instead of the sound\n"
     "                           card\n"
     "  --input-device NAME|N    the sound card input, by name or number (see --list-devices)\n"
     "  --output-device NAME|N   the sound card output, by name or number\n"
+    "  --scale F                draw the window at this zoom, from 0.5 to 8 (default: fit the\n"
+    "                           window; 1 is the layout's own size)\n"
+    "  --grab DIR               save the Hell display and the spectrum strip as PNG files in\n"
+    "                           DIR, named by UTC date and time, now and then and at exit\n"
+    "  --grab-every MINUTES     how often --grab saves them (default 10)\n"
+    "  --desktop                as started from the desktop menu: keep the files in\n"
+    "                           $XDG_DATA_HOME/tarnwick (made on first start)\n"
     "  --list-devices           list the sound devices and exit\n"
+    "  --version                show the version and exit\n"
     "  --help                   show this text and exit\n";
 
 namespace {
 
 // A positive, finite number, written whole.
-bool ParsePace(const std::string& text, double& pace) {
+bool ParsePositive(const std::string& text, double& number) {
   if (text.empty()) return false;
   errno = 0;
   char* end = nullptr;
   const double value = std::strtod(text.c_str(), &end);
   if (errno != 0 || end != text.c_str() + text.size()) return false;
   if (!std::isfinite(value) || value <= 0.0) return false;
-  pace = value;
+  number = value;
+  return true;
+}
+
+// As fast as the station analyses: the file then waits only for the station.
+bool ParsePace(const std::string& text, double& pace) {
+  if (text != "max") return ParsePositive(text, pace);
+  pace = kMaxPace;
   return true;
 }
 
 }  // namespace
 
+std::filesystem::path DesktopFolder(const char* xdgDataHome, const char* home) {
+  // Relative values are to be ignored: they would depend on where the menu started us.
+  if (xdgDataHome != nullptr && xdgDataHome[0] == '/') {
+    return std::filesystem::path(xdgDataHome) / "tarnwick";
+  }
+  if (home != nullptr && home[0] == '/') {
+    return std::filesystem::path(home) / ".local" / "share" / "tarnwick";
+  }
+  return {};
+}
+
 ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
   ParsedOptions parsed;
   StationOptions& o = parsed.options;
+  bool gaveGrabEvery = false;
   for (int i = 0; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -51,6 +81,14 @@ ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
       o.listDevices = true;
       continue;
     }
+    if (arg == "--version") {
+      o.version = true;
+      continue;
+    }
+    if (arg == "--desktop") {
+      o.desktop = true;
+      continue;
+    }
     std::string* target = nullptr;
     if (arg == "--capture-wav") target = &o.sound.captureWav;
     if (arg == "--playback-wav") target = &o.sound.playbackWav;
@@ -59,6 +97,11 @@ ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
     if (arg == "--folder") target = &o.folder;
     std::string pace;
     if (arg == "--pace") target = &pace;
+    std::string scale;
+    if (arg == "--scale") target = &scale;
+    if (arg == "--grab") target = &o.grabFolder;
+    std::string every;
+    if (arg == "--grab-every") target = &every;
     if (target == nullptr) {
       parsed.error = "unknown option '" + std::string(arg) + "'";
       return parsed;
@@ -68,11 +111,25 @@ ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
       return parsed;
     }
     *target = argv[++i];
+    gaveGrabEvery = gaveGrabEvery || arg == "--grab-every";
     if (arg == "--pace" && !ParsePace(pace, o.sound.pace)) {
-      parsed.error = "--pace needs a number above 0, not '" + pace + "'";
+      parsed.error = "--pace needs a number above 0 or max, not '" + pace + "'";
+      return parsed;
+    }
+    if (arg == "--scale") {
+      double zoom = 0.0;
+      if (!ParsePositive(scale, zoom) || zoom < kMinScale || zoom > kMaxScale) {
+        parsed.error = "--scale needs a number from 0.5 to 8, not '" + scale + "'";
+        return parsed;
+      }
+      o.scale = zoom;
+    }
+    if (arg == "--grab-every" && !ParsePositive(every, o.grabEveryMinutes)) {
+      parsed.error = "--grab-every needs a number of minutes above 0, not '" + every + "'";
       return parsed;
     }
   }
+  if (gaveGrabEvery && o.grabFolder.empty()) parsed.error = "--grab-every needs --grab DIR";
   return parsed;
 }
 

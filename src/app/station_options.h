@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "audio/sound_setup.h"
@@ -10,9 +12,22 @@ namespace tarnwick::app {
 struct StationOptions {
   SoundOptions sound;
   std::string folder;  // where QUAMBIX.INI and store.dat live; empty for the working directory
+  // The window's zoom, from kMinScale to kMaxScale; none to fit the layout to the window.
+  std::optional<double> scale;
+  // Where the Hell display and the spectrum strip are saved as PNG files, and how often, in
+  // minutes; empty for no grabs.
+  std::string grabFolder;
+  double grabEveryMinutes = 10.0;
   bool listDevices = false;
   bool help = false;
+  bool version = false;
+  // Started from the desktop menu: the files live in the per-user data folder (DesktopFolder)
+  // unless --folder names another.
+  bool desktop = false;
 };
+
+inline constexpr double kMinScale = 0.5;
+inline constexpr double kMaxScale = 8.0;
 
 struct ParsedOptions {
   StationOptions options;
@@ -21,6 +36,11 @@ struct ParsedOptions {
 
 // Reads the arguments after the program's name.
 ParsedOptions ParseStationOptions(int argc, const char* const* argv);
+
+// The per-user data folder of a station started from the desktop menu: $XDG_DATA_HOME/tarnwick,
+// or ~/.local/share/tarnwick when XDG_DATA_HOME is unset or not an absolute path. Empty when
+// neither gives an absolute path.
+std::filesystem::path DesktopFolder(const char* xdgDataHome, const char* home);
 
 // The --help text.
 extern const char* const kStationUsage;

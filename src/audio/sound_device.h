@@ -35,6 +35,10 @@ class CaptureDevice {
   // Stops the device for good: once it returns, no `done` is running or will come, so the
   // owner of the buffers and of `done` may go away. Harmless when never opened.
   virtual void Close() = 0;
+  // True for a source that can wait for the station, as a file can: a finished buffer is then
+  // queued again only once the station has taken its block, so no block is ever lost. A sound
+  // card cannot wait; its blocks come when they come, and the newest wins.
+  virtual bool WaitsForTheStation() const { return false; }
 };
 
 // The sound card's output: buffers of one block each are queued and played in queue order,

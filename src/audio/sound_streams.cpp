@@ -54,20 +54,59 @@ void SoundStreams::CaptureBlockDone(int index) {
   // copied whole first; then the card gets it back before the window has even looked.
   // The block and its ready mark change in one step: were they apart, a poll in between would
   // take this block under the previous block's mark and then find it marked once more.
+  // A source that waits for the station gets the buffer back only once its block has taken
+  // the hand-over's place; until then the block stays in the buffer, in order.
+  bool postWake = false;
+  bool requeue = true;
   {
     std::lock_guard lock(handOverMutex_);
-    handOverBlock_ = captureBuffers_[index];
-    handOverReady_ = true;
+    if (capture_.WaitsForTheStation() && handOverReady_) {
+      waitingBuffers_.PushBack(index);
+      requeue = false;
+    } else {
+      handOverBlock_ = captureBuffers_[index];
+      handOverReady_ = true;
+      postWake = captureWake_ && !wakePosted_;
+      wakePosted_ = wakePosted_ || postWake;
+    }
   }
-  capture_.AddBuffer(index, captureBuffers_[index].data());
+  if (requeue) capture_.AddBuffer(index, captureBuffers_[index].data());
+  if (postWake) PostCaptureWake();
+}
+
+void SoundStreams::PostCaptureWake() {
+  // One wake at a time is enough: the poll collects the newest block whatever woke it. The
+  // mark is cleared before the poll runs, so a block handed over during the pass wakes it again.
+  window_.Post([this] {
+    {
+      std::lock_guard lock(handOverMutex_);
+      wakePosted_ = false;
+    }
+    captureWake_();
+  });
 }
 
 bool SoundStreams::CollectInputBlock() {
-  std::lock_guard lock(handOverMutex_);
-  if (!handOverReady_) return false;
-  state_.InputBlock = handOverBlock_;
-  state_.InputBlockReady = true;
-  handOverReady_ = false;
+  int released = -1;
+  bool postWake = false;
+  {
+    std::lock_guard lock(handOverMutex_);
+    if (!handOverReady_) return false;
+    state_.InputBlock = handOverBlock_;
+    state_.InputBlockReady = true;
+    handOverReady_ = false;
+    if (!waitingBuffers_.Empty()) {
+      // The next block of a waiting source moves up, and its buffer goes back to be filled.
+      released = waitingBuffers_.Front();
+      waitingBuffers_.PopFront();
+      handOverBlock_ = captureBuffers_[released];
+      handOverReady_ = true;
+      postWake = captureWake_ && !wakePosted_;
+      wakePosted_ = wakePosted_ || postWake;
+    }
+  }
+  if (released >= 0) capture_.AddBuffer(released, captureBuffers_[released].data());
+  if (postWake) PostCaptureWake();
   return true;
 }
 

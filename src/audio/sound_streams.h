@@ -6,6 +6,7 @@
 #include <functional>
 #include <mutex>
 
+#include "audio/buffer_queue.h"
 #include "audio/sound_device.h"
 #include "core/controls.h"
 #include "core/station_state.h"
@@ -25,8 +26,9 @@ enum class SoundMessage {
 //
 // Capture: the device fills the queued buffers on its own thread; each full buffer is copied
 // into the hand-over block and queued again at once, so the card always has the other buffer
-// to fill while the window is busy. The window's thread collects the newest block when its
-// receive poll runs; a block that arrives before the last was collected replaces it.
+// to fill while the window is busy. The hand-over wakes the window's thread, which collects
+// the newest block when its receive poll runs; a block that arrives before the last was
+// collected replaces it.
 //
 // Playback: a played buffer is announced on the device's thread and posted to the window's
 // thread, where it is refilled and queued again, one refill as one step between the window's
@@ -43,6 +45,10 @@ class SoundStreams {
 
   // Called with the index of each played buffer, on the window's thread, while transmitting.
   void SetRefill(std::function<void(int index)> refill) { refill_ = std::move(refill); }
+  // Called on the window's thread after a captured block was handed over, so that the receive
+  // poll runs when there is something to collect instead of looking on a clock. One call may
+  // stand for several blocks. Set before the capture is opened.
+  void SetCaptureWake(std::function<void()> wake) { captureWake_ = std::move(wake); }
 
   void OpenPlayback(int rate);
   void OpenCapture(int rate);
@@ -69,12 +75,15 @@ class SoundStreams {
   bool PlaybackIsOpen() const { return playbackOpen_; }
 
  private:
+  void PostCaptureWake();
+
   StationState& state_;
   Controls& controls_;
   CaptureDevice& capture_;
   PlaybackDevice& playback_;
   WindowThread& window_;
   std::function<void(int)> refill_;
+  std::function<void()> captureWake_;
 
   bool captureOpen_ = false;
   bool playbackOpen_ = false;
@@ -91,6 +100,10 @@ class SoundStreams {
   std::mutex handOverMutex_;
   AudioBlock handOverBlock_{};
   bool handOverReady_ = false;
+  bool wakePosted_ = false;  // a wake is on its way to the window's thread
+  // Finished buffers of a source that waits for the station, oldest first, whose blocks have
+  // not yet moved into the hand-over.
+  BufferQueue<int> waitingBuffers_;
 };
 
 }  // namespace tarnwick

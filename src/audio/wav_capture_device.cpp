@@ -103,12 +103,18 @@ void WavCaptureDevice::Run() {
     }
     if (reader_.Read(block_.data(), kBlockLength) < kBlockLength) {
       atEnd_ = true;
+      if (endNotice_) {
+        lock.unlock();
+        endNotice_(delivered_);
+        lock.lock();
+      }
       continue;
     }
     const Queued head = queue_.Front();
     queue_.PopFront();
     std::copy(block_.begin(), block_.end(), head.samples);
     pacer_.Advance();
+    ++delivered_;
     delivering_ = std::this_thread::get_id();
     lock.unlock();
     done_(head.index);  // no lock held: `done` queues the buffer again

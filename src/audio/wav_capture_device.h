@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -17,7 +18,8 @@ namespace tarnwick {
 // A WAV file standing in for the receiver's audio: its blocks fill the queued buffers at real
 // time, or `pace` times faster, on a thread of the device's own. Whole blocks only: at the end
 // of the file the part-block left over is dropped and capture stops for good, so the station
-// runs on with still displays. While capture is stopped the file waits: nothing is skipped.
+// runs on with still displays. While capture is stopped, or the station has not yet taken the
+// last block, the file waits: nothing is skipped, at any pace.
 class WavCaptureDevice : public CaptureDevice {
  public:
   // `pace`: times real time, from kMinPace to kMaxPace.
@@ -38,9 +40,15 @@ class WavCaptureDevice : public CaptureDevice {
   void Start() override;
   void Reset() override;
   void Close() override;
+  bool WaitsForTheStation() const override { return true; }
 
   // True once the last whole block of the file has been delivered.
   bool AtEnd() const;
+  // Called once, on the device's thread, after the last whole block was delivered, with the
+  // number of blocks delivered. Set before Open.
+  void SetEndNotice(std::function<void(std::int64_t blocks)> notice) {
+    endNotice_ = std::move(notice);
+  }
 
  private:
   struct Queued {
@@ -59,6 +67,8 @@ class WavCaptureDevice : public CaptureDevice {
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   BufferDone done_;
+  std::function<void(std::int64_t)> endNotice_;
+  std::int64_t delivered_ = 0;
   BufferQueue<Queued> queue_;
   BlockPacer pacer_;
   AudioBlock block_{};  // the block just read, until it is known to be whole

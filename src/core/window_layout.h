@@ -233,6 +233,11 @@ inline constexpr TimerLayout kTimers[] = {
     {C::Timer6, 1000},      // automatic ident count
 };
 
+// The receive poll is woken by the capture hand-over of each block instead of ticking on a
+// clock: an idle station would otherwise wake 500 times a second to find nothing. Enabled or
+// not, it keeps its meaning; its interval is how soon it looks after being enabled.
+inline constexpr Component kHandOverTimer = C::Timer2;
+
 // Sliders: vertical ones have their minimum at the top and their ticks on the right,
 // horizontal ones their ticks below.
 struct SliderLayout {

@@ -6,6 +6,8 @@ namespace tarnwick {
 
 void WireStation(MainWindow& window, Station& station) {
   WireHandlers(window, station);
+  // The receive poll runs when the capture has handed a block over, not on a clock.
+  station.Streams().SetCaptureWake([&window] { window.WakeHandOverTimer(); });
   window.AttachSurface(Component::Image2, &station.Receive().Image2());
   window.AttachSurface(Component::Image3, &station.Receive().Image3());
   window.AttachSurface(Component::Image1, &station.View().Image1());

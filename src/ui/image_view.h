@@ -2,12 +2,14 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <vector>
 
 #include "core/pixel_surface.h"
 
 namespace tarnwick {
 
-// Shows a pixel surface that the station paints, unscaled from the top-left corner. The
+// Shows a pixel surface that the station paints from the top-left corner, magnified by the
+// window's zoom without smoothing, so that every pixel of the picture stays a sharp square. The
 // station writes the pixels; the view only reads them on the window's thread, so it shows
 // whole passes of the painting.
 class ImageView : public QWidget {
@@ -18,8 +20,10 @@ class ImageView : public QWidget {
   // detached first.
   void Attach(const PixelSurface* surface);
   const PixelSurface* Surface() const { return surface_; }
+  void SetZoom(double zoom);
 
-  // Schedules a redraw when the surface has changed since it was last drawn.
+  // Schedules a redraw of the part of the surface that has changed since it was drawn: a slow
+  // Hell column changes a pixel or two a block, and the screen need not take the rest again.
   void RefreshIfChanged();
   // The surface's generation as last drawn on the screen.
   std::uint64_t ShownGeneration() const { return shownGeneration_; }
@@ -28,9 +32,19 @@ class ImageView : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // The surface pixels within `area` of this widget that it covers whole.
+  QRect SurfacePixelsWithin(const QRect& area) const;
+  // The surface pixels that show, whole or in part, within `area` of this widget.
+  QRect SurfacePixelsCovering(const QRect& area) const;
+  QRect WidgetAreaOf(const QRect& pixels) const;
+
   const PixelSurface* surface_ = nullptr;
+  // The surface's pixels as they were last drawn, where they were drawn; sized on attaching.
+  std::vector<std::uint32_t> drawn_;
+  std::uint64_t comparedGeneration_ = 0;  // the generation last compared with `drawn_`
   std::uint64_t shownGeneration_ = 0;
   bool shownOnce_ = false;
+  double zoom_ = 1.0;
 };
 
 }  // namespace tarnwick

@@ -72,10 +72,23 @@ class MainWindow : public QMainWindow, public Controls {
   bool OnEvent(Component c, WindowEvent event, std::function<void()> handler);
   bool OnKeyPress(Component c, KeyPressHandler handler);
 
+  // The zoom of the whole layout, fonts, places and pictures together: a fixed factor (1 shows
+  // the layout's own pixels, and a smaller window scrolls), or, with nullopt, whatever fits the
+  // window, recomputed whenever it is resized.
+  void SetZoom(std::optional<double> fixed);
+  double Zoom() const { return zoom_; }
+
   // Shows a pixel surface of the station in an image component (nullptr shows nothing). The
   // window redraws it every kRefreshMs when it has changed, and at once on RepaintNow.
   void AttachSurface(Component image, const PixelSurface* surface);
   static constexpr int kRefreshMs = 50;
+  // With nothing happening the images are still looked at this often, for a surface painted
+  // outside the window's handlers.
+  static constexpr int kIdleRefreshMs = 500;
+
+  // The capture hand-over's wake of the receive poll (layout::kHandOverTimer): its event runs
+  // now when the poll is enabled, and not at all when it is off. Window's thread only.
+  void WakeHandOverTimer();
 
   // For tests, which run without anyone to close a modal box: when set, a message box or the
   // open-file dialog is answered by the hook instead of being shown.
@@ -96,6 +109,8 @@ class MainWindow : public QMainWindow, public Controls {
   bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // What stands behind one component. Components with no Qt object of their own (the dialog)
@@ -114,6 +129,11 @@ class MainWindow : public QMainWindow, public Controls {
   void BuildMenuItem(Component c, Component parent, std::string_view caption, bool hasItems);
   void BuildTimer(Component c);
   void FitLabel(Component c);
+  // Zoom, in main_window_zoom.cpp.
+  void ApplyZoom(double zoom);
+  void FitZoom();
+  int Scaled(int pixels) const;
+  void SizeRestoredFrame();
   void ApplyColours();
   void StackLabelsBeneath();
   void SetTabOrder();
@@ -127,6 +147,7 @@ class MainWindow : public QMainWindow, public Controls {
   void ScheduleFirstActivation();
   bool PressPanelButton(bool okButton);
   void RefreshImages();
+  void RefreshSoon();
 
   std::array<Part, kComponentCount> parts_{};
   std::array<std::array<std::function<void()>, kWindowEventCount>, kComponentCount> handlers_{};
@@ -135,6 +156,9 @@ class MainWindow : public QMainWindow, public Controls {
   QFileDialog* openDialog_ = nullptr;
   QTimer refresh_;
   bool activationScheduled_ = false;
+  std::optional<double> fixedZoom_ = 1.0;
+  double zoom_ = 1.0;
+  bool restoredFrameSized_ = false;
   MessageBoxHook messageBoxHook_;
   FileChooserHook fileChooserHook_;
 };

@@ -213,7 +213,7 @@ void MainWindow::FitLabel(Component c) {
   // longer captions than its labels first show (the title of the date panel starts empty).
   auto* label = static_cast<QLabel*>(At(c).widget);
   const int captionWidth = label->fontMetrics().horizontalAdvance(label->text());
-  label->resize(std::max(layout::LayoutOf(c).width, captionWidth), label->height());
+  label->resize(std::max(Scaled(layout::LayoutOf(c).width), captionWidth), label->height());
 }
 
 void MainWindow::ApplyColours() {
@@ -270,6 +270,7 @@ MainWindow::MainWindow() {
   content_->setFixedSize(layout::kContentWidth, layout::kContentHeight);
   scrollArea_->setWidget(content_);
   setCentralWidget(scrollArea_);
+  scrollArea_->installEventFilter(this);
 
   BuildComponents();
   for (const layout::ComponentLayout& row : layout::kComponents) {
@@ -282,9 +283,9 @@ MainWindow::MainWindow() {
   // The transmit text box is first in the tab order: typing goes there from the start.
   At(Component::Memo1).widget->setFocus(Qt::OtherFocusReason);
 
-  refresh_.setInterval(kRefreshMs);
+  refresh_.setSingleShot(true);
   QObject::connect(&refresh_, &QTimer::timeout, this, [this] { RefreshImages(); });
-  refresh_.start();
+  refresh_.start(kRefreshMs);
 }
 
 MainWindow::~MainWindow() = default;

@@ -65,7 +65,16 @@ QWidget* MainWindow::TextBox(Component c) const {
 
 void MainWindow::SetEnabled(Component c, bool enabled) {
   Part& part = At(c);
-  if (part.timer != nullptr) {
+  if (c == layout::kHandOverTimer) {
+    // No clock: the hand-over wakes it. Switched on, it looks once, as a clock's first tick
+    // would, for a block that came while it was off; from the event loop, after the handler
+    // that switched it on.
+    if (enabled && !part.enabled) {
+      QMetaObject::invokeMethod(
+          this, [this] { WakeHandOverTimer(); }, Qt::QueuedConnection);
+    }
+    part.enabled = enabled;
+  } else if (part.timer != nullptr) {
     // Enabling a running timer does not restart its interval.
     if (!enabled) {
       part.timer->stop();
@@ -83,6 +92,7 @@ void MainWindow::SetEnabled(Component c, bool enabled) {
 
 bool MainWindow::IsEnabled(Component c) const {
   const Part& part = At(c);
+  if (c == layout::kHandOverTimer) return part.enabled;
   if (part.timer != nullptr) return part.timer->isActive();
   if (part.action != nullptr) return part.action->isEnabled();
   // The component's own setting: a control inside a disabled panel is still enabled itself.

@@ -107,6 +107,12 @@ void MainWindow::Dispatch(Component c, WindowEvent event) {
   const std::function<void()> handler =
       handlers_[static_cast<size_t>(c)][static_cast<size_t>(event)];
   if (handler) handler();
+  // Whatever a handler painted is shown soon.
+  RefreshSoon();
+}
+
+void MainWindow::WakeHandOverTimer() {
+  if (IsEnabled(layout::kHandOverTimer)) Dispatch(layout::kHandOverTimer, WindowEvent::Timer);
 }
 
 bool MainWindow::event(QEvent* event) {
@@ -166,6 +172,13 @@ void MainWindow::RefreshImages() {
   for (const layout::ComponentLayout& row : layout::kComponents) {
     if (row.kind == K::Image) ImageOf(row.component)->RefreshIfChanged();
   }
+  refresh_.start(kIdleRefreshMs);
+}
+
+void MainWindow::RefreshSoon() {
+  // At most one redraw per kRefreshMs however fast the handlers run; an idle look that is
+  // further off is brought forward.
+  if (!refresh_.isActive() || refresh_.remainingTime() > kRefreshMs) refresh_.start(kRefreshMs);
 }
 
 }  // namespace tarnwick

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 #include "core/window_layout.h"
 #include "ui/station_text.h"
@@ -44,10 +45,21 @@ void RadioGroup::Select(int index) {
   buttons_[static_cast<size_t>(std::min(index, Count() - 1))]->setChecked(true);
 }
 
+void RadioGroup::SetZoom(double zoom) {
+  zoom_ = zoom;
+  PlaceItems();
+  update();
+}
+
+int RadioGroup::Scaled(int pixels) const {
+  return static_cast<int>(std::lround(pixels * zoom_));
+}
+
 void RadioGroup::paintEvent(QPaintEvent*) {
   // An etched frame from half a line down, broken by the caption at the top left.
   QPainter painter(this);
-  const int top = layout::kLineHeight / 2;
+  const int lineHeight = Scaled(layout::kLineHeight);
+  const int top = lineHeight / 2;
   const int w = width();
   const int h = height();
   painter.setPen(palette().color(QPalette::Mid));
@@ -56,7 +68,7 @@ void RadioGroup::paintEvent(QPaintEvent*) {
   painter.drawRect(1, top + 1, w - 2, h - top - 2);
   if (caption_.isEmpty()) return;
   const QString text = QLatin1Char(' ') + caption_ + QLatin1Char(' ');
-  const QRect textRect(6, 0, fontMetrics().horizontalAdvance(text), layout::kLineHeight);
+  const QRect textRect(Scaled(6), 0, fontMetrics().horizontalAdvance(text), lineHeight);
   painter.fillRect(textRect, palette().color(QPalette::Window));
   painter.setPen(
       palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
@@ -72,12 +84,13 @@ void RadioGroup::PlaceItems() {
   // One column below the caption's line: the room left is shared evenly among the items, and
   // what does not divide evenly goes half above the first item.
   const int count = std::max(1, Count());
-  const int room = height() - layout::kLineHeight - 5;
+  const int lineHeight = Scaled(layout::kLineHeight);
+  const int room = height() - lineHeight - Scaled(5);
   const int itemHeight = room / count;
-  const int topMargin = layout::kLineHeight + 1 + (room % count) / 2;
-  const int itemWidth = width() - 10;
+  const int topMargin = lineHeight + Scaled(1) + (room % count) / 2;
+  const int itemWidth = width() - Scaled(10);
   for (int i = 0; i < Count(); ++i) {
-    buttons_[static_cast<size_t>(i)]->setGeometry(8, topMargin + i * itemHeight, itemWidth,
+    buttons_[static_cast<size_t>(i)]->setGeometry(Scaled(8), topMargin + i * itemHeight, itemWidth,
                                                   itemHeight);
   }
 }

@@ -27,6 +27,9 @@ class RadioGroup : public QWidget {
   int Count() const { return static_cast<int>(buttons_.size()); }
   QRadioButton* Item(int index) const { return buttons_[static_cast<size_t>(index)]; }
 
+  // The window's zoom: the caption's line and the items' indent grow with it.
+  void SetZoom(double zoom);
+
   // Called with the new index whenever another item becomes selected.
   void OnSelected(std::function<void(int)> handler) { onSelected_ = std::move(handler); }
 
@@ -36,11 +39,13 @@ class RadioGroup : public QWidget {
 
  private:
   void PlaceItems();
+  int Scaled(int pixels) const;
 
   QString caption_;
   QButtonGroup group_;
   std::vector<QRadioButton*> buttons_;
   std::function<void(int)> onSelected_;
+  double zoom_ = 1.0;
 };
 
 }  // namespace tarnwick

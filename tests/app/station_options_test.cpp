@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "audio/block_pacer.h"
+
 namespace tarnwick::app {
 namespace {
 
@@ -35,6 +37,33 @@ TEST(StationOptions, WithoutArgumentsTheStationUsesTheSoundCardHere) {
   EXPECT_TRUE(Parse({"--help"}).options.help);
   EXPECT_TRUE(Parse({"--list-devices"}).options.listDevices);
   EXPECT_EQ(Parse({"--pace", "0.5"}).options.sound.pace, 0.5);
+  EXPECT_EQ(Parse({"--pace", "max"}).options.sound.pace, kMaxPace);
+  EXPECT_FALSE(Parse({}).options.scale) << "the window fits the screen unless told";
+  EXPECT_EQ(Parse({"--scale", "1.5"}).options.scale, 1.5);
+  EXPECT_EQ(Parse({"--grab", "/srv/pics"}).options.grabEveryMinutes, 10.0);
+  const ParsedOptions grab = Parse({"--grab-every", "2.5", "--grab", "/srv/pics"});
+  EXPECT_EQ(grab.error, "");
+  EXPECT_EQ(grab.options.grabFolder, "/srv/pics");
+  EXPECT_EQ(grab.options.grabEveryMinutes, 2.5);
+}
+
+TEST(StationOptions, TheDesktopFolderFollowsXdgDataHome) {
+  const struct {
+    const char* xdg;
+    const char* home;
+    std::filesystem::path folder;
+  } cases[] = {
+      {"/home/op/.data", "/home/op", "/home/op/.data/tarnwick"},
+      {nullptr, "/home/op", "/home/op/.local/share/tarnwick"},
+      {"", "/home/op", "/home/op/.local/share/tarnwick"},
+      {"relative/data", "/home/op", "/home/op/.local/share/tarnwick"},
+      {nullptr, nullptr, ""},
+  };
+  for (const auto& k : cases) {
+    EXPECT_EQ(DesktopFolder(k.xdg, k.home), k.folder) << (k.xdg ? k.xdg : "(unset)");
+  }
+  EXPECT_TRUE(Parse({"--desktop"}).options.desktop);
+  EXPECT_TRUE(Parse({"--version"}).options.version);
 }
 
 TEST(StationOptions, RefusesWhatItCannotUse) {
@@ -46,12 +75,17 @@ TEST(StationOptions, RefusesWhatItCannotUse) {
       {{"capture.wav"}, "unknown option 'capture.wav'"},
       {{"--capture-wav"}, "--capture-wav needs a value"},
       {{"--folder", ""}, "--folder needs a value"},
-      {{"--pace", "fast"}, "--pace needs a number above 0, not 'fast'"},
-      {{"--pace", "0"}, "--pace needs a number above 0, not '0'"},
-      {{"--pace", "-2"}, "--pace needs a number above 0, not '-2'"},
-      {{"--pace", "nan"}, "--pace needs a number above 0, not 'nan'"},
-      {{"--pace", "inf"}, "--pace needs a number above 0, not 'inf'"},
-      {{"--pace", "4x"}, "--pace needs a number above 0, not '4x'"},
+      {{"--pace", "fast"}, "--pace needs a number above 0 or max, not 'fast'"},
+      {{"--pace", "0"}, "--pace needs a number above 0 or max, not '0'"},
+      {{"--pace", "-2"}, "--pace needs a number above 0 or max, not '-2'"},
+      {{"--pace", "nan"}, "--pace needs a number above 0 or max, not 'nan'"},
+      {{"--pace", "inf"}, "--pace needs a number above 0 or max, not 'inf'"},
+      {{"--scale", "0.2"}, "--scale needs a number from 0.5 to 8, not '0.2'"},
+      {{"--scale", "max"}, "--scale needs a number from 0.5 to 8, not 'max'"},
+      {{"--grab", "pics", "--grab-every", "0"},
+       "--grab-every needs a number of minutes above 0, not '0'"},
+      {{"--grab-every", "5"}, "--grab-every needs --grab DIR"},
+      {{"--pace", "4x"}, "--pace needs a number above 0 or max, not '4x'"},
   };
   for (const auto& k : cases) EXPECT_EQ(Parse(k.args).error, k.error) << k.args[0];
 }

@@ -103,6 +103,34 @@ TEST(SoundHandOverTest, AWavFileFeedsTheStreamsFromItsOwnThread) {
   PollUntil(s, kBlocks, [&] { return capture.AtEnd(); });
 }
 
+// The receive poll runs only when woken: a wake must never be lost between the device's
+// thread marking a block and the window clearing the mark, or the newest block would wait
+// for the next one.
+TEST(SoundHandOverTest, EveryCapturedBlockIsFollowedByAWakeThatCollectsIt) {
+  FakeCaptureDevice capture;
+  FakePlaybackDevice playback;
+  Streams s(capture, playback);
+  std::int16_t newest = 0;
+  s.streams.SetCaptureWake([&] {
+    if (!s.streams.CollectInputBlock()) return;
+    ASSERT_TRUE(IsUniform(s.state->InputBlock)) << "a block was seen half-written";
+    ASSERT_GT(s.state->InputBlock[0], newest) << "blocks out of order";
+    newest = s.state->InputBlock[0];
+  });
+  s.streams.OpenPlayback(kSampleRate);
+  s.streams.OpenCapture(kSampleRate);
+  constexpr int kBlocks = 3000;
+  std::atomic<bool> allFinished{false};
+  std::thread device([&] {
+    for (int k = 1; k <= kBlocks; ++k) capture.Finish(BlockOf(static_cast<std::int16_t>(k)));
+    allFinished = true;
+  });
+  while (!allFinished.load()) s.window.RunPending();
+  device.join();
+  s.window.RunPending();
+  EXPECT_EQ(newest, kBlocks) << "the last block was handed over but never collected";
+}
+
 // Each played buffer is announced on the device's thread; its refill must run on the window's
 // thread, one at a time, and the buffers must go round in order.
 TEST(SoundHandOverTest, PlaybackRefillsRunOnTheWindowThreadOneAtATime) {

@@ -231,5 +231,31 @@ TEST(SoundStreamsLifetimeTest, GoingAwayClosesBothDevicesFirst) {
   EXPECT_EQ(window.PendingCount(), 0u);
 }
 
+TEST_F(SoundStreamsTest, AHandOverWakesTheWindowOnceForAllBlocksItHasNotYetLookedAt) {
+  int wakes = 0;
+  std::vector<std::int16_t> seen;
+  streams.SetCaptureWake([&] {
+    ++wakes;
+    if (streams.CollectInputBlock()) seen.push_back(state.InputBlock[0]);
+  });
+  Open();
+  ASSERT_TRUE(capture.Finish(BlockOf(1)));
+  ASSERT_TRUE(capture.Finish(BlockOf(2)));
+  EXPECT_EQ(window.PendingCount(), 1u) << "one wake stands for both blocks";
+  window.RunPending();
+  ASSERT_TRUE(capture.Finish(BlockOf(3)));
+  window.RunPending();
+  window.RunPending();
+  EXPECT_EQ(wakes, 2);
+  EXPECT_EQ(seen, (std::vector<std::int16_t>{2, 3})) << "the newest block, each time";
+}
+
+TEST_F(SoundStreamsTest, WithoutAWakeNothingIsPostedForCapturedBlocks) {
+  Open();
+  ASSERT_TRUE(capture.Finish(BlockOf(1)));
+  EXPECT_EQ(window.PendingCount(), 0u);
+  EXPECT_TRUE(streams.CollectInputBlock());
+}
+
 }  // namespace
 }  // namespace tarnwick

@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
@@ -340,6 +341,84 @@ TEST_F(MainWindowTest, ASmallerWindowScrollsOverTheContent) {
   EXPECT_FALSE(area->verticalScrollBar()->isVisible());
   EXPECT_EQ(window.Content()->mapTo(&window, QPoint(0, 0)).y(), window.menuBar()->height())
       << "the content starts right below the menu bar";
+}
+
+TEST_F(MainWindowTest, OnlyTheChangedPartIsRedrawnAndNothingPaintedMeanwhileIsMissed) {
+  PixelSurface hell(521, 280);
+  window.AttachSurface(C::Image2, &hell);
+  ImageView* view = window.ImageOf(C::Image2);
+  hell.SetPixel(5, 7, kRed);
+  ASSERT_TRUE(WaitUntil([&] { return view->ShownGeneration() == hell.Generation(); }, 2000));
+
+  hell.SetPixel(300, 200, kBlack);
+  view->RefreshIfChanged();       // works out the part to redraw: around (300, 200) only
+  hell.SetPixel(10, 10, kBlack);  // painted before that redraw comes, far from it
+  // What is on the screen, not a fresh rendering of the view.
+  const auto onScreen = [&](int x, int y) {
+    const QPoint at = view->mapTo(&window, QPoint(x, y));
+    return window.screen()
+        ->grabWindow(window.winId(), at.x(), at.y(), 1, 1)
+        .toImage()
+        .pixelColor(0, 0);
+  };
+  EXPECT_TRUE(WaitUntil([&] { return onScreen(10, 10) == QColor(0, 0, 0); }, 2000))
+      << "a pixel painted between working out the redraw and the redraw itself was lost";
+  EXPECT_EQ(onScreen(300, 200), QColor(0, 0, 0));
+  EXPECT_EQ(onScreen(5, 7), QColor(255, 0, 0));
+  window.AttachSurface(C::Image2, nullptr);
+}
+
+TEST_F(MainWindowTest, AZoomScalesPlacesFontsAndPicturesTogether) {
+  PixelSurface hell(521, 280);
+  window.AttachSurface(C::Image2, &hell);
+  hell.SetPixel(5, 7, kRed);
+  const int fontPixels = Widget(C::Label1)->fontInfo().pixelSize();
+  window.SetZoom(2.0);
+  Settle();
+  EXPECT_EQ(window.Content()->size(), QSize(2 * layout::kContentWidth, 2 * layout::kContentHeight));
+  for (Component c : {C::Image2, C::Button4, C::Memo1, C::RadioGroup1, C::TrackBar1}) {
+    const layout::ComponentLayout& place = layout::LayoutOf(c);
+    EXPECT_EQ(Widget(c)->geometry(),
+              QRect(2 * place.x, 2 * place.y, 2 * place.width, 2 * place.height))
+        << NameOf(c);
+  }
+  EXPECT_NEAR(Widget(C::Label1)->fontInfo().pixelSize(), 2 * fontPixels, 1);
+
+  // Each picture pixel becomes a sharp 2 x 2 square: no smoothing into its neighbours.
+  window.RepaintNow(C::Image2);
+  const QImage picture = window.ImageOf(C::Image2)->grab().toImage();
+  for (QPoint p : {QPoint(10, 14), QPoint(11, 15)}) EXPECT_EQ(picture.pixelColor(p), Qt::red);
+  for (QPoint p : {QPoint(9, 14), QPoint(12, 15), QPoint(10, 13), QPoint(11, 16)}) {
+    EXPECT_EQ(picture.pixelColor(p), Qt::white) << p.x() << "," << p.y();
+  }
+
+  window.SetZoom(1.0);
+  Settle();
+  EXPECT_EQ(Widget(C::Image2)->geometry().size(),
+            QSize(layout::LayoutOf(C::Image2).width, layout::LayoutOf(C::Image2).height));
+  window.AttachSurface(C::Image2, nullptr);
+}
+
+TEST_F(MainWindowTest, FittingTheWindowFollowsItsSizeWithoutScrolling) {
+  window.SetZoom(std::nullopt);
+  window.showNormal();
+  QScrollArea* area = window.ContentScrollArea();
+  for (QSize size : {QSize(1280, 800), QSize(700, 900), QSize(2000, 500)}) {
+    window.resize(size);
+    Settle();
+    const double fits = std::min(static_cast<double>(area->width()) / layout::kContentWidth,
+                                 static_cast<double>(area->height()) / layout::kContentHeight);
+    EXPECT_NEAR(window.Zoom(), fits, 1e-9) << size.width() << "x" << size.height();
+    EXPECT_LE(window.Content()->width(), area->width());
+    EXPECT_LE(window.Content()->height(), area->height());
+    EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+  }
+  window.resize(200, 150);  // too small to read even at the smallest zoom: it scrolls
+  Settle();
+  EXPECT_EQ(window.Zoom(), 0.5);
+  EXPECT_TRUE(area->horizontalScrollBar()->isVisible());
+  EXPECT_TRUE(area->verticalScrollBar()->isVisible());
 }
 
 TEST_F(MainWindowTest, TheImagesShowTheirSurfacesSoonAndAtOnceWhenAsked) {

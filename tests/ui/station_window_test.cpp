@@ -108,6 +108,20 @@ TEST_F(StationWindowTest, TheOverloadLampStaysRedForAGlimpseAfterTheLastLoudBloc
   EXPECT_TRUE(WaitUntil([&] { return window.Colour(C::Label7) == kLampGreen; }));
 }
 
+TEST_F(StationWindowTest, TheReceivePollHasNoClockAndLooksAgainWhenSwitchedOn) {
+  Start();
+  EXPECT_TRUE(window.IsEnabled(C::Timer2));
+  EXPECT_FALSE(window.TimerOf(C::Timer2)->isActive()) << "an idle station must not tick";
+  window.SetEnabled(C::Timer2, false);
+  AudioBlock block;
+  block.fill(777);
+  ASSERT_TRUE(capture.Finish(block));
+  testing::Settle();
+  EXPECT_NE(w.State().InputBlock, block) << "taken while the poll was off";
+  window.SetEnabled(C::Timer2, true);
+  EXPECT_TRUE(WaitUntil([&] { return w.State().InputBlock == block; }));
+}
+
 TEST_F(StationWindowTest, TheImagesShowTheReceiversPictures) {
   Start();
   EXPECT_EQ(window.ImageOf(C::Image2)->Surface(), &w.station->Receive().Image2());

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a build folder (default build/), installs it as a clean
+# Debian 12 machine would (apt pulls in the libraries it needs), and checks that both
+# programs run from their installed places. Needs root or sudo for the install.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir="${1:-build}"
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+
+cmake --build "$dir" --target tarnwick tarnwick-cli -- -j"$(nproc)"
+(cd "$dir" && cpack -G DEB >/dev/null)
+package=$(ls -t "$dir"/tarnwick_*.deb | head -n 1)
+echo "installing $package"
+$sudo apt-get install -y --no-install-recommends "./$package" >/dev/null
+
+for path in /usr/bin/tarnwick /usr/bin/tarnwick-cli \
+            /usr/share/applications/tarnwick.desktop \
+            /usr/share/icons/hicolor/scalable/apps/tarnwick.svg \
+            /usr/share/man/man1/tarnwick.1.gz /usr/share/man/man1/tarnwick-cli.1.gz; do
+  [ -e "$path" ] || { echo "missing after install: $path" >&2; exit 1; }
+done
+
+tarnwick --version
+tarnwick-cli --version
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+tarnwick-cli send "CQ" "$work/cq.wav"
+[ -s "$work/cq.wav" ] || { echo "tarnwick-cli send wrote nothing" >&2; exit 1; }
+echo "package checked: $(dpkg-query -W -f='${Package} ${Version}' tarnwick)"
