@@ -10,9 +10,14 @@ if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 
 cmake --build "$dir" --target tarnwick tarnwick-cli -- -j"$(nproc)"
 (cd "$dir" && cpack -G DEB >/dev/null)
-package=$(ls -t "$dir"/tarnwick_*.deb | head -n 1)
+package=$(realpath "$(ls -t "$dir"/tarnwick_*.deb | head -n 1)")
 echo "installing $package"
-$sudo apt-get install -y --no-install-recommends "./$package" >/dev/null
+# The check leaves the machine as it found it: a package it installed is removed again.
+preinstalled=$(dpkg-query -W -f='${Status}' tarnwick 2>/dev/null | grep -c "install ok installed" || true)
+if [ "$preinstalled" -eq 0 ]; then
+  trap '$sudo apt-get remove -y -qq tarnwick >/dev/null 2>&1 || true' EXIT
+fi
+$sudo apt-get install -y --no-install-recommends "$package" >/dev/null
 
 for path in /usr/bin/tarnwick /usr/bin/tarnwick-cli \
             /usr/share/applications/tarnwick.desktop \
@@ -24,7 +29,7 @@ done
 tarnwick --version
 tarnwick-cli --version
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf "$work"; if [ "$preinstalled" -eq 0 ]; then $sudo apt-get remove -y -qq tarnwick >/dev/null 2>&1 || true; fi' EXIT
 tarnwick-cli send "CQ" "$work/cq.wav"
 [ -s "$work/cq.wav" ] || { echo "tarnwick-cli send wrote nothing" >&2; exit 1; }
 echo "package checked: $(dpkg-query -W -f='${Package} ${Version}' tarnwick)"
