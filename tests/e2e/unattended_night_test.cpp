@@ -18,6 +18,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -217,16 +218,15 @@ constexpr const char* kBeaconText = "HI";
 class UnattendedNight {
  public:
   explicit UnattendedNight(const std::string& config)
-      : wavIn_((folder.Path() / "band.wav").string(), kMaxPace),
-        wavOut_((folder.Path() / "air.wav").string(), kMaxPace) {
+      : wavIn((folder.Path() / "band.wav").string(), kMaxPace),
+        wavOut((folder.Path() / "air.wav").string(), kMaxPace) {
     std::ofstream(folder.Path() / "QUAMBIX.INI") << config;
   }
 
-  // Writes the band the receiver hears: noise and, 30 dB above it in the Hell channel, a
-  // slow Hell call as the station itself sends it, repeated.
+  // Writes the band the receiver hears: noise and, well above it in its channel, a slow Hell
+  // call as the station itself sends it, over and over.
   ::testing::AssertionResult WriteBand() {
     std::vector<std::int16_t> hell;
-    std::string error;
     if (!RenderTransmission("CQ DE G4XYZ", 1, folder.Path().string(), [&](const AudioBlock& b) {
           hell.insert(hell.end(), b.begin(), b.end());
           return true;
@@ -240,8 +240,8 @@ class UnattendedNight {
       band[n] = static_cast<std::int16_t>(hell[n % hell.size()] / 4 + noise(random));
     }
     if (!testing::WriteWav(Band(), band)) return ::testing::AssertionFailure() << "band.wav";
-    if (!wavIn_.Prepare()) return ::testing::AssertionFailure() << wavIn_.Error();
-    if (!wavOut_.Prepare()) return ::testing::AssertionFailure() << wavOut_.Error();
+    if (!wavIn.Prepare()) return ::testing::AssertionFailure() << wavIn.Error();
+    if (!wavOut.Prepare()) return ::testing::AssertionFailure() << wavOut.Error();
     return ::testing::AssertionSuccess();
   }
 
@@ -324,7 +324,6 @@ class UnattendedNight {
     return ::testing::AssertionFailure() << "the night did not end";
   }
 
-  Ticks Now() const { return now_; }
   const NightLog& Log() const { return log_; }
   std::filesystem::path Band() const { return folder.Path() / "band.wav"; }
   std::filesystem::path Air() const { return folder.Path() / "air.wav"; }
@@ -334,14 +333,10 @@ class UnattendedNight {
   testing::FakeSerialLines serial;
   testing::FakeClock clock;
   testing::FakeWindowThread window;
-
- private:
-  WavCaptureDevice wavIn_;
-  WavPlaybackDevice wavOut_;
-
- public:
-  CardClockedCapture capture{wavIn_};
-  CardClockedPlayback playback{wavOut_};
+  WavCaptureDevice wavIn;
+  WavPlaybackDevice wavOut;
+  CardClockedCapture capture{wavIn};
+  CardClockedPlayback playback{wavOut};
   std::unique_ptr<Station> station;  // goes before the devices it holds
 
  private:
@@ -446,6 +441,10 @@ struct IdentForm {
   int audioBlocks;  // blocks of an audio ident; 0 when keyed
 };
 
+void PrintTo(const IdentForm& form, std::ostream* out) {
+  *out << '"' << form.config << '"';
+}
+
 class UnattendedNightTest : public ::testing::TestWithParam<IdentForm> {};
 
 // 23:58:05 on a Saturday: record from 23:59 to 00:01, then a beacon at 00:02 with a short
@@ -521,6 +520,7 @@ TEST_P(UnattendedNightTest, RecordsItsWindowThenBeaconsOnceAndGoesOffTheAir) {
   EXPECT_TRUE(night.playback.Paused());
   EXPECT_EQ(night.controls.Text(C::Memo1), "");
   EXPECT_TRUE(night.controls.Boxes().empty());
+
   // On the air, block for block: what the station sends for the text alone (the two silent
   // lead blocks, the silent first refill, the elements and the one blank element after them,
   // but not its closing silence), then the ident, then silence until Tx OFF.
