@@ -16,7 +16,10 @@ void Transmitter::FetchNextCharacter() {
     AppendGlyph(state_, static_cast<unsigned char>(taken[0]));
     return;
   }
-  if (state_.BeaconActive) {
+  // The text leaves the box while the last character's final columns are still queued. The
+  // closing ident waits for them: started now, it would go out in the middle of the character,
+  // and the columns left behind would follow the Morse or be cut off by the Tx OFF.
+  if (state_.BeaconActive && state_.QueueCount == 0) {
     // The beacon's text has gone out: identify, and let the delayed Tx OFF end it.
     state_.BeaconStopArmed = false;
     state_.BeaconActive = false;

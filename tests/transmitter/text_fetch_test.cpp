@@ -66,6 +66,28 @@ TEST_F(TextFetchTest, AnEmptyTextEndsARunningBeaconOnceAndOnlyOnce) {
   EXPECT_EQ(s.QueueCount, 0);
 }
 
+// The text runs out of the box while the last character's final columns are still queued: the
+// closing ident waits for them, or it would go out in the middle of the character and leave
+// them to follow the Morse, or to be cut off by the Tx OFF.
+TEST_F(TextFetchTest, ABeaconEndsOnlyWhenItsLastCharacterHasGoneOut) {
+  int identsStarted = 0;
+  tx.SetIdentStarter([&] { ++identsStarted; });
+  Type("E");
+  s.BeaconActive = true;
+  tx.FetchNextCharacter();
+  ASSERT_GT(s.QueueCount, kFetchThreshold);
+  while (s.QueueCount > 0) {
+    tx.FetchNextCharacter();
+    EXPECT_TRUE(s.BeaconActive) << "with " << s.QueueCount << " elements still queued";
+    --s.QueueCount;  // one element goes out
+  }
+  EXPECT_EQ(identsStarted, 0);
+  tx.FetchNextCharacter();
+  EXPECT_FALSE(s.BeaconActive);
+  EXPECT_EQ(identsStarted, 1);
+  EXPECT_TRUE(st.controls.IsEnabled(Component::Timer5));
+}
+
 TEST_F(TextFetchTest, AnEmptyTextWithoutABeaconDoesNothing) {
   tx.FetchNextCharacter();
   EXPECT_EQ(s.QueueCount, 0);
