@@ -60,7 +60,11 @@ void SoundStreams::CaptureBlockDone(int index) {
   bool requeue = true;
   {
     std::lock_guard lock(handOverMutex_);
-    if (capture_.WaitsForTheStation() && handOverReady_) {
+    if (resettingThread_ == std::this_thread::get_id()) {
+      // Handed back by a reset: the buffer holds the last block heard before the transmission
+      // (or the view), or a block only partly filled. Analysed after Tx OFF it would paint that
+      // block twice and put it into a running recording a second time.
+    } else if (capture_.WaitsForTheStation() && handOverReady_) {
       waitingBuffers_.PushBack(index);
       requeue = false;
     } else {
@@ -147,7 +151,13 @@ void SoundStreams::StartCapture() {
 
 void SoundStreams::ResetCapture() {
   if (!captureOpen_) return;
-  capture_.Reset();
+  {
+    std::lock_guard lock(handOverMutex_);
+    resettingThread_ = std::this_thread::get_id();
+  }
+  capture_.Reset();  // hands the queued buffers back on this thread before it returns
+  std::lock_guard lock(handOverMutex_);
+  resettingThread_ = std::thread::id();
 }
 
 void SoundStreams::PausePlayback() {

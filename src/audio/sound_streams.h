@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 #include "audio/buffer_queue.h"
 #include "audio/sound_device.h"
@@ -101,6 +102,9 @@ class SoundStreams {
   AudioBlock handOverBlock_{};
   bool handOverReady_ = false;
   bool wakePosted_ = false;  // a wake is on its way to the window's thread
+  // The thread inside ResetCapture, while it is there: the buffers it is handed back hold no
+  // new block of the band.
+  std::thread::id resettingThread_{};
   // Finished buffers of a source that waits for the station, oldest first, whose blocks have
   // not yet moved into the hand-over.
   BufferQueue<int> waitingBuffers_;

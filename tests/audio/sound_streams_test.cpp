@@ -85,8 +85,9 @@ TEST_F(SoundStreamsTest, ResetHandsBothBuffersBackAndStartResumesWithBoth) {
   EXPECT_FALSE(capture.IsCapturing());
   // Both buffers were handed back and went straight back into the queue.
   EXPECT_EQ(capture.QueuedIndexes(), (std::vector<int>{1, 0}));
-  // The last handed-back buffer waits for the receive poll.
-  EXPECT_TRUE(streams.CollectInputBlock());
+  // What the reset handed back is no new block: the poll after Tx OFF must not analyse the
+  // last block heard (or a half-filled one) a second time, nor record it twice.
+  EXPECT_FALSE(streams.CollectInputBlock());
   EXPECT_FALSE(capture.Finish(BlockOf(4)));  // stopped: nothing is captured
 
   streams.StartCapture();

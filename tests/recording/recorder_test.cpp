@@ -114,6 +114,10 @@ TEST_F(RecorderTest, ATransmissionAddsNothingAndTheRecordingGoesOnAfterIt) {
   EXPECT_TRUE(Recording());
   s.station->Button5Click();  // Tx OFF gives "Record" back, though a recording runs
   EXPECT_TRUE(s.controls.IsEnabled(C::Button8));
+  // The first poll after Tx OFF, before the card has heard a new block: the buffers that Tx
+  // ON's capture reset handed back hold the last block heard, already recorded.
+  s.station->Timer2Timer();
+  EXPECT_EQ(s.State().RecordCount, 2) << "a block recorded twice across the transmission";
   Passes(2);
   EXPECT_EQ(appended.size(), 4u);
 
