@@ -1,5 +1,6 @@
 #include "transmitter/transmission_render.h"
 
+#include <iostream>
 #include <memory>
 
 #include "audio/wav_file.h"
@@ -40,6 +41,9 @@ bool RenderTransmission(std::string_view text, int speedFactor, const std::strin
   Station station(controls, StationDevices{capture, playback, serial, clock, window}, folder);
   controls.SelectItem(Component::RadioGroup1, speedItem);
   station.FormActivate();
+  // A warning the job itself brings reaches the terminal; the start's reminder to run Set Up
+  // is for an operator at the window, and a batch job sends without it.
+  controls.EchoMessageBoxes(std::cerr, "tarnwick-cli: ");
   controls.InsertText(Component::Memo1, text);
   station.Button4Click();
 
