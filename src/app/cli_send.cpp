@@ -11,6 +11,8 @@
 
 #include "app/cli_commands.h"
 #include "app/option_words.h"
+#include "transmitter/air_path.h"
+#include "transmitter/block_synthesis.h"
 #include "transmitter/hell_font.h"
 #include "transmitter/latin1_text.h"
 #include "transmitter/transmission_render.h"
@@ -20,7 +22,7 @@ namespace tarnwick::cli {
 namespace {
 
 void SendUsage(std::ostream& out) {
-  out << "usage: tarnwick-cli send \"TEXT\" OUT.wav [--speed 1|2|4]\n"
+  out << "usage: tarnwick-cli send \"TEXT\" OUT.wav [--speed 1|2|4] [--level DB [--noise DB]]\n"
          "Writes the audio the station plays for TEXT from Tx ON on, as a 16-bit mono WAV\n"
          "file at 11025 samples/s: two silent blocks, one more silent block while the first\n"
          "character is taken, one block (4096 samples) per Hell element until TEXT is sent,\n"
@@ -28,6 +30,15 @@ void SendUsage(std::ostream& out) {
          "  --speed 1   2 Chars/min (the default)\n"
          "  --speed 2   1 Char/min\n"
          "  --speed 4   0.5 Char/min\n"
+         "  --level DB  as a far station hears it: the tone DB decibels under full scale\n"
+         "              (0 is a sine whose peaks reach the 16-bit limit), in white noise\n"
+         "  --noise DB  the noise's level on the same scale, as the RMS of a sine that loud\n"
+         "              (default -30 with --level); --noise alone adds noise to the\n"
+         "              station's own level (about -1)\n"
+         "Both levels are from -120 to 0. Their difference is the signal-to-noise ratio over\n"
+         "the whole audio band; in one 2.7 Hz line of the station's spectrum the tone stands\n"
+         "33 dB higher. --level -50 --noise -30 is a weak but readable signal. The noise is\n"
+         "the same in every run.\n"
          "TEXT goes out as given, as from a text file: lower-case letters are not made\n"
          "capitals (a lower-case n has a glyph of its own). Characters without a glyph (line\n"
          "breaks, tabs, anything outside the printable ASCII characters) are dropped, as the\n"
@@ -108,12 +119,26 @@ class TerminalProgress {
   Clock::time_point last_{};
 };
 
+// A level in dB from -120 to 0.
+bool ParseLevel(std::string_view text, double& db) {
+  if (text.empty()) return false;
+  const std::string copy(text);
+  char* end = nullptr;
+  const double value = std::strtod(copy.c_str(), &end);
+  if (end != copy.c_str() + copy.size() || !std::isfinite(value)) return false;
+  if (value < kMinAirLevelDb || value > kMaxAirLevelDb) return false;
+  db = value;
+  return true;
+}
+
 }  // namespace
 
 int RunSend(int argc, char** argv) {
   std::string text;
   std::string out;
   int speed = 1;
+  std::optional<double> level;
+  std::optional<double> noise;
   int positional = 0;
   for (int i = 0; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -133,6 +158,16 @@ int RunSend(int argc, char** argv) {
       } else {
         return Usage("--speed must be 1, 2 or 4, not '" + std::string(value) + "'");
       }
+      continue;
+    }
+    if (arg == "--level" || arg == "--noise") {
+      double db = 0.0;
+      if (i + 1 >= argc || !ParseLevel(argv[i + 1], db)) {
+        return Usage(std::string(arg) + " needs a level in dB from -120 to 0" +
+                     (i + 1 < argc ? ", not '" + std::string(argv[i + 1]) + "'" : ""));
+      }
+      ++i;
+      (arg == "--level" ? level : noise) = db;
       continue;
     }
     if (arg.size() > 1 && arg.substr(0, 2) == "--") {
@@ -162,13 +197,20 @@ int RunSend(int argc, char** argv) {
               << droppedList << "\n";
   }
 
+  std::optional<AirPath> air;
+  if (level || noise) {
+    const double stationLevel = 20.0 * std::log10(kToneAmplitude / 32767.0);
+    air.emplace(level.value_or(stationLevel), noise.value_or(kDefaultAirNoiseDb));
+  }
+
   std::string error;
   bool written = false;
   {
     TerminalProgress progress;
     written = WriteTransmissionWav(
         latin1, speed, ".", out, error,
-        [&progress](std::int64_t done, std::int64_t total) { progress(done, total); });
+        [&progress](std::int64_t done, std::int64_t total) { progress(done, total); },
+        air ? &*air : nullptr);
   }
   if (!written) return Failed(error);
   return 0;

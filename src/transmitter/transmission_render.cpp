@@ -94,7 +94,7 @@ bool NeedsRf64(std::int64_t samples) {
 
 bool WriteTransmissionWav(std::string_view text, int speedFactor, const std::string& folder,
                           const std::string& path, std::string& error,
-                          const RenderProgress& progress) {
+                          const RenderProgress& progress, AirPath* air) {
   if (SpeedItemFor(speedFactor) < 0) {
     error = "speed must be 1, 2 or 4, not " + std::to_string(speedFactor);
     return false;
@@ -111,7 +111,10 @@ bool WriteTransmissionWav(std::string_view text, int speedFactor, const std::str
     std::int64_t done = 0;
     written = RenderTransmission(text, speedFactor, folder, [&](const AudioBlock& block) {
       if (progress) progress(++done, blocks);
-      return writer.Write(block.data(), kBlockLength);
+      if (air == nullptr) return writer.Write(block.data(), kBlockLength);
+      AudioBlock heard = block;
+      air->Apply(heard);
+      return writer.Write(heard.data(), kBlockLength);
     });
     // Completes the header; the file itself is closed by the commit.
     written = writer.Close() && written;

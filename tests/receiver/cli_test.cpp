@@ -4,12 +4,14 @@
 #include <QImage>
 #include <QString>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "audio/wav_file.h"
 #include "fakes/fake_station.h"
 #include "fakes/test_helpers.h"
 #include "receiver/wav_hell.h"
@@ -134,6 +136,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {"hell", "good.wav", "out.png", "--sensitivity=0"},
                    2,
                    "--sensitivity must be a whole number from 1 to 100, not '0'"},
+        FailingRun{"LevelAboveFullScale",
+                   {"send", "CQ", "cq.wav", "--level", "3"},
+                   2,
+                   "--level needs a level in dB from -120 to 0, not '3'"},
+        FailingRun{"NoiseWithoutValue", {"send", "CQ", "cq.wav", "--noise"}, 2, "--noise needs"},
         FailingRun{"JoinedEmptyValue",
                    {"send", "CQ", "cq.wav", "--speed="},
                    2,
@@ -223,6 +230,42 @@ TEST_F(CliTest, SendNamesTheCharactersItDrops) {
             "tarnwick-cli send: 4 character(s) without a glyph are dropped, as the station drops "
             "them: '\\t', '\xC3\xA9', 'a character outside Latin-1'\n");
   EXPECT_TRUE(std::filesystem::exists(Path("cq.wav")));
+}
+
+// A weak signal in noise: the silent blocks at the start hold the noise alone, at the level
+// asked for; the same command gives the same file; and hell still finds the text in it.
+TEST_F(CliTest, SendWithALevelGivesAWeakToneInRepeatableNoise) {
+  ASSERT_EQ(RunCli(folder.Path(), {"send", "EE", "a.wav", "--level=-40", "--noise=-30"}).exit, 0);
+  ASSERT_EQ(RunCli(folder.Path(), {"send", "EE", "b.wav", "--level", "-40", "--noise", "-30"}).exit,
+            0);
+  ASSERT_EQ(RunCli(folder.Path(), {"send", "EE", "clean.wav"}).exit, 0);
+  EXPECT_EQ(FileText(Path("a.wav")), FileText(Path("b.wav")));
+
+  WavReader reader;
+  ASSERT_TRUE(reader.Open(Path("a.wav").string())) << reader.Error();
+  std::vector<std::int16_t> lead(2 * 4096);
+  ASSERT_EQ(reader.Read(lead.data(), 2 * 4096), 2 * 4096);
+  double power = 0.0;
+  for (std::int16_t v : lead) power += static_cast<double>(v) * v;
+  const double rmsDb = 20.0 * std::log10(std::sqrt(power / lead.size()) * std::sqrt(2.0) / 32767.0);
+  EXPECT_NEAR(rmsDb, -30.0, 0.2);
+
+  // The tone is still there to be read, in the rows where the clean one stands.
+  ASSERT_EQ(RunCli(folder.Path(),
+                   {"hell", "a.wav", "weak.png", "--sensitivity", "10", "--threshold", "40"})
+                .exit,
+            0);
+  const WavHellResult clean = RenderHellOfWav(Path("clean.wav"), 1, 95);
+  ASSERT_TRUE(clean.picture);
+  QImage weak;
+  ASSERT_TRUE(weak.load(QString::fromStdString(Path("weak.png").string()), "PNG"));
+  int shared = 0;
+  for (int y = 0; y < weak.height(); ++y) {
+    for (int x = 0; x < weak.width(); ++x) {
+      if (clean.picture->Pixel(x, y) != kWhite && qGray(weak.pixel(x, y)) < 128) ++shared;
+    }
+  }
+  EXPECT_GT(shared, 20);
 }
 
 TEST_F(CliTest, EachCommandExplainsItself) {
