@@ -4,6 +4,7 @@
 
 #include "app/cli_commands.h"
 #include "app/cli_support.h"
+#include "app/option_words.h"
 #include "core/replacing_file.h"
 #include "receiver/receiver_settings.h"
 #include "receiver/wav_hell.h"
@@ -84,6 +85,11 @@ int RunHell(int argc, char** argv) {
   std::string error;
   if (!ParseHellArguments(argc, argv, args, error)) {
     std::cerr << "tarnwick-cli hell: " << error << " (try tarnwick-cli hell --help)\n";
+    return 2;
+  }
+  if (!app::OutputNameFits(args.png, ".png")) {
+    std::cerr << "tarnwick-cli hell: " << app::WrongExtensionError(args.png, "PNG picture", ".png")
+              << "\n";
     return 2;
   }
   if (NamesSameFile(args.wav, args.png)) {

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "app/cli_commands.h"
+#include "app/option_words.h"
 #include "core/configuration.h"
 #include "ident/ident_render.h"
 
@@ -22,9 +23,16 @@ void IdentUsage(std::ostream& out) {
          "the ident stops at the last character that fits whole.\n";
 }
 
+// A mistake in the command line.
 int Fail(const std::string& message) {
   std::cerr << "tarnwick-cli ident: " << message << "\n";
   return 2;
+}
+
+// A job that could not be done.
+int Failed(const std::string& message) {
+  std::cerr << "tarnwick-cli ident: " << message << "\n";
+  return 1;
 }
 
 bool HasBlank(std::string_view word) {
@@ -62,6 +70,9 @@ int RunIdent(int argc, char** argv) {
   }
   if (positional < 2) return Fail("needs CALLSIGN and OUT.wav (try --help)");
   if (out.empty()) return Fail("the output file name is empty");
+  if (!app::OutputNameFits(out, ".wav")) {
+    return Fail(app::WrongExtensionError(out, "WAV file", ".wav"));
+  }
   if (HasBlank(callsign)) return Fail("the callsign must be one word");
   if (callsign.size() > kCallsignMaxLength) {
     return Fail("the callsign has more than " + std::to_string(kCallsignMaxLength) + " characters");
@@ -69,7 +80,7 @@ int RunIdent(int argc, char** argv) {
 
   std::string timeline;
   std::string error;
-  if (!WriteIdentWav(callsign, out, ticks ? &timeline : nullptr, error)) return Fail(error);
+  if (!WriteIdentWav(callsign, out, ticks ? &timeline : nullptr, error)) return Failed(error);
   if (ticks) std::cout << timeline << "\n";
   return 0;
 }

@@ -1,8 +1,10 @@
 #include <cstring>
 #include <iostream>
 #include <string_view>
+#include <vector>
 
 #include "app/cli_commands.h"
+#include "app/option_words.h"
 #include "app/version.h"
 
 namespace {
@@ -40,11 +42,25 @@ int main(int argc, char** argv) {
     std::cout << "tarnwick-cli " << tarnwick::kVersion << "\n";
     return 0;
   }
-  if (command == "record") return tarnwick::cli::RunRecord(argc - 2, argv + 2);
-  if (command == "hell") return tarnwick::cli::RunHell(argc - 2, argv + 2);
-  if (command == "send") return tarnwick::cli::RunSend(argc - 2, argv + 2);
-  if (command == "ident") return tarnwick::cli::RunIdent(argc - 2, argv + 2);
-  if (command == "view") return tarnwick::cli::RunView(argc - 2, argv + 2);
-  std::cerr << "tarnwick-cli: unknown command '" << command << "' (try --help)\n";
-  return 2;
+  int (*run)(int, char**) = nullptr;
+  if (command == "record") run = tarnwick::cli::RunRecord;
+  if (command == "hell") run = tarnwick::cli::RunHell;
+  if (command == "send") run = tarnwick::cli::RunSend;
+  if (command == "ident") run = tarnwick::cli::RunIdent;
+  if (command == "view") run = tarnwick::cli::RunView;
+  if (run == nullptr) {
+    std::cerr << "tarnwick-cli: unknown command '" << command << "' (try --help)\n";
+    return 2;
+  }
+  // "--speed=2" means what "--speed 2" means.
+  tarnwick::app::OptionWords split =
+      tarnwick::app::SplitOptionWords(argc - 2, argv + 2, {"--help", "--ticks", "--waterfall"});
+  if (!split.error.empty()) {
+    std::cerr << "tarnwick-cli " << command << ": " << split.error << " (try --help)\n";
+    return 2;
+  }
+  std::vector<char*> words;
+  for (std::string& word : split.words) words.push_back(word.data());
+  words.push_back(nullptr);
+  return run(static_cast<int>(split.words.size()), words.data());
 }

@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "app/cli_commands.h"
+#include "app/option_words.h"
 #include "receiver/spectrum_record_bytes.h"
 #include "receiver/wav_record.h"
 
@@ -30,6 +31,11 @@ int RunRecord(int argc, char** argv) {
   }
   if (argc != 2) {
     std::cerr << "tarnwick-cli record: expected IN.wav OUT.dat (try tarnwick-cli record --help)\n";
+    return 2;
+  }
+  if (!app::OutputNameFits(argv[1], ".dat")) {
+    std::cerr << "tarnwick-cli record: " << app::WrongExtensionError(argv[1], "recording", ".dat")
+              << "\n";
     return 2;
   }
   const WavRecordResult result = RecordWavFile(argv[0], argv[1]);

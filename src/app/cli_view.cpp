@@ -5,6 +5,7 @@
 
 #include "app/cli_commands.h"
 #include "app/cli_support.h"
+#include "app/option_words.h"
 #include "receiver/receiver_settings.h"
 #include "recording/offline_view.h"
 #include "recording/recording_pictures.h"
@@ -110,6 +111,11 @@ int RunView(int argc, char** argv) {
   std::string error;
   if (!ParseViewArguments(argc, argv, args, error)) {
     std::cerr << "tarnwick-cli view: " << error << " (try tarnwick-cli view --help)\n";
+    return 2;
+  }
+  if (!app::OutputNameFits(args.png, ".png")) {
+    std::cerr << "tarnwick-cli view: " << app::WrongExtensionError(args.png, "PNG picture", ".png")
+              << "\n";
     return 2;
   }
   const OfflineViewResult render =

@@ -19,8 +19,8 @@
 #include "transmitter/posix_serial_lines.h"
 #include "ui/exit_signals.h"
 #include "ui/handler_table.h"
-#include "ui/locale_date_time_format.h"
 #include "ui/image_view.h"
+#include "ui/locale_date_time_format.h"
 #include "ui/main_window.h"
 #include "ui/picture_grabber.h"
 #include "ui/qt_window_thread.h"
@@ -52,13 +52,15 @@ void ReportCaptureEnd(tarnwick::MainWindow& window, const std::string& file, std
                         QString::fromStdString(std::filesystem::path(file).filename().string()));
 }
 
-// A failed grab is told on stderr each time, and in a message box the first time only: an
-// unattended station must not pile up boxes for a full disk.
+// A failed grab is told on stderr each time, and in a message box (which leaves the same line
+// on stderr) the first time only: an unattended station must not pile up boxes for a full disk.
 void Grab(tarnwick::PictureGrabber& grabber, tarnwick::MainWindow& window, int& failures) {
   if (grabber.GrabNow()) return;
-  std::cerr << "tarnwick: --grab: " << grabber.Error() << "\n";
+  const std::string text = "Cannot save the pictures: " + grabber.Error();
   if (failures++ == 0 && window.isVisible()) {
-    window.MessageBox(tarnwick::kStationTitle, "Cannot save the pictures: " + grabber.Error());
+    window.MessageBox(tarnwick::kStationTitle, text);
+  } else {
+    std::cerr << "tarnwick: " << text << "\n";
   }
 }
 

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
+#include "app/option_words.h"
 #include "audio/block_pacer.h"
 
 namespace tarnwick::app {
@@ -71,8 +73,17 @@ ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
   ParsedOptions parsed;
   StationOptions& o = parsed.options;
   bool gaveGrabEvery = false;
+  // "--pace=max" means what "--pace max" means.
+  const OptionWords split =
+      SplitOptionWords(argc, argv, {"--help", "--list-devices", "--version", "--desktop"});
+  if (!split.error.empty()) {
+    parsed.error = split.error;
+    return parsed;
+  }
+  const std::vector<std::string>& words = split.words;
+  argc = static_cast<int>(words.size());
   for (int i = 0; i < argc; ++i) {
-    const std::string_view arg = argv[i];
+    const std::string_view arg = words[i];
     if (arg == "--help" || arg == "-h") {
       o.help = true;
       continue;
@@ -106,11 +117,11 @@ ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
       parsed.error = "unknown option '" + std::string(arg) + "'";
       return parsed;
     }
-    if (i + 1 >= argc || std::string_view(argv[i + 1]).empty()) {
+    if (i + 1 >= argc || words[i + 1].empty()) {
       parsed.error = std::string(arg) + " needs a value";
       return parsed;
     }
-    *target = argv[++i];
+    *target = words[++i];
     gaveGrabEvery = gaveGrabEvery || arg == "--grab-every";
     if (arg == "--pace" && !ParsePace(pace, o.sound.pace)) {
       parsed.error = "--pace needs a number above 0 or max, not '" + pace + "'";
@@ -130,6 +141,17 @@ ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
     }
   }
   if (gaveGrabEvery && o.grabFolder.empty()) parsed.error = "--grab-every needs --grab DIR";
+  // A device beside a file would be silently ignored: the file wins, so say so instead.
+  if (!o.sound.captureWav.empty() && !o.sound.inputDevice.empty()) {
+    parsed.error =
+        "--input-device and --capture-wav both name where the audio comes from; give one";
+  }
+  if (!o.sound.playbackWav.empty() && !o.sound.outputDevice.empty()) {
+    parsed.error = "--output-device and --playback-wav both name where the audio goes; give one";
+  }
+  if (!o.sound.playbackWav.empty() && !OutputNameFits(o.sound.playbackWav, ".wav")) {
+    parsed.error = WrongExtensionError(o.sound.playbackWav, "WAV file", ".wav");
+  }
   return parsed;
 }
 

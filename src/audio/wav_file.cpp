@@ -1,5 +1,6 @@
 #include "audio/wav_file.h"
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,20 +13,84 @@ WavReader::~WavReader() {
   if (file_ != nullptr) sf_close(file_);
 }
 
+namespace {
+
+// What a file holds, in the operator's words: "2 channel(s) at 44100 samples/s, 24-bit PCM".
+std::string FormatOf(const SF_INFO& info) {
+  std::string sample;
+  switch (info.format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_PCM_S8:
+      sample = "8-bit PCM";
+      break;
+    case SF_FORMAT_PCM_16:
+      sample = "16-bit PCM";
+      break;
+    case SF_FORMAT_PCM_24:
+      sample = "24-bit PCM";
+      break;
+    case SF_FORMAT_PCM_32:
+      sample = "32-bit PCM";
+      break;
+    case SF_FORMAT_FLOAT:
+    case SF_FORMAT_DOUBLE:
+      sample = "floating-point samples";
+      break;
+    default:
+      sample = "compressed samples";
+      break;
+  }
+  return std::to_string(info.channels) + " channel(s) at " + std::to_string(info.samplerate) +
+         " samples/s, " + sample;
+}
+
+// Why a file could not be opened at all, without the sound library's own wording.
+std::string WhyUnreadable(const std::string& path) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (status.type() == std::filesystem::file_type::not_found) return "there is no such file";
+  if (std::filesystem::is_directory(status)) return "it is a folder";
+  std::ifstream probe(path, std::ios::binary);
+  if (!probe) return std::string("it cannot be opened (") + std::strerror(errno) + ")";
+  char head[4] = {};
+  probe.read(head, sizeof head);
+  if (probe.gcount() == 0) return "it is empty";
+  if (std::memcmp(head, "RIFF", 4) != 0 && std::memcmp(head, "RF64", 4) != 0) {
+    return "it is not a WAV file";
+  }
+  return "its WAV header is damaged or cut short";
+}
+
+// Single quotes keep a name with blanks or other special characters one word for the shell.
+std::string ShellWord(const std::string& word) {
+  std::string quoted = "'";
+  for (char c : word) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+}  // namespace
+
 bool WavReader::Open(const std::string& path) {
   SF_INFO info{};
   file_ = sf_open(path.c_str(), SFM_READ, &info);
   if (file_ == nullptr) {
-    error_ = "cannot read " + path + ": " + sf_strerror(nullptr);
+    error_ = "cannot read " + path + ": " + WhyUnreadable(path);
     return false;
   }
   const int major = info.format & SF_FORMAT_TYPEMASK;
   const int sub = info.format & SF_FORMAT_SUBMASK;
-  const bool wav = major == SF_FORMAT_WAV || major == SF_FORMAT_RF64;
+  // The extensible header is what many recorders write for the same plain samples.
+  const bool wav = major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX || major == SF_FORMAT_RF64;
   if (!wav || sub != SF_FORMAT_PCM_16 || info.channels != 1 || info.samplerate != kSampleRate) {
-    error_ = path + " is not a 16-bit mono WAV file at 11025 samples/s (it has " +
-             std::to_string(info.channels) + " channel(s) at " + std::to_string(info.samplerate) +
-             " samples/s" + (sub == SF_FORMAT_PCM_16 && wav ? "" : ", not 16-bit PCM WAV") + ")";
+    error_ = path + " is not a 16-bit mono WAV file at 11025 samples/s: it holds " +
+             FormatOf(info) + (wav ? "" : " and is not a WAV file") + ". Convert it with: sox " +
+             ShellWord(path) + " -r 11025 -c 1 -b 16 OUT.wav";
     sf_close(file_);
     file_ = nullptr;
     return false;
@@ -74,7 +139,7 @@ std::int64_t WavReader::Read(std::int16_t* samples, std::int64_t count) {
   const sf_count_t got = sf_read_short(file_, samples, count);
   if (got < count && sf_error(file_) != SF_ERR_NO_ERROR) {
     readFailed_ = true;
-    error_ = std::string("cannot read the samples: ") + sf_strerror(file_);
+    error_ = "cannot read the samples: the file could not be read to its end";
   }
   return got;
 }
@@ -102,7 +167,13 @@ SF_INFO StationFormat() {
 
 bool WavWriter::Open(const std::string& path) {
   SF_INFO info = StationFormat();
-  return Opened(sf_open(path.c_str(), SFM_WRITE, &info), path);
+  errno = 0;
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  if (file == nullptr && errno != 0) {
+    error_ = "cannot write " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  return Opened(file, path);
 }
 
 bool WavWriter::OpenDescriptor(int fd, const std::string& name, bool rf64) {
@@ -114,7 +185,7 @@ bool WavWriter::OpenDescriptor(int fd, const std::string& name, bool rf64) {
 bool WavWriter::Opened(SNDFILE* file, const std::string& name) {
   file_ = file;
   if (file_ == nullptr) {
-    error_ = "cannot write " + name + ": " + sf_strerror(nullptr);
+    error_ = "cannot write " + name + ": the WAV header could not be written";
     return false;
   }
   failed_ = false;
@@ -128,9 +199,11 @@ bool WavWriter::KeepHeaderCurrent() {
 
 bool WavWriter::Write(const std::int16_t* samples, std::int64_t count) {
   if (file_ == nullptr) return false;
+  errno = 0;
   if (sf_write_short(file_, samples, count) != count) {
     failed_ = true;
-    error_ = std::string("write failed: ") + sf_strerror(file_);
+    error_ = std::string("cannot write the samples: ") +
+             (errno != 0 ? std::strerror(errno) : "the file refused them");
     return false;
   }
   return true;

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/message_line.h"
 #include "core/window_layout.h"
 
 namespace tarnwick {
@@ -143,6 +144,10 @@ void MemoryControls::SetPosition(Component c, int position) {
   const layout::SliderLayout* slider = layout::SliderOf(c);
   if (slider == nullptr) return;
   At(c).position = std::clamp(position, slider->minimum, slider->maximum);
+}
+
+void MemoryControls::MessageBox(std::string_view, std::string_view text) {
+  if (echo_ != nullptr) *echo_ << echoPrefix_ << MessageLine(text) << "\n";
 }
 
 }  // namespace tarnwick

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "core/controls.h"
@@ -55,7 +56,13 @@ class MemoryControls : public Controls {
   void CloseWindow() override {}
 
   std::optional<std::string> ChooseFile(Component) override { return std::nullopt; }
-  void MessageBox(std::string_view, std::string_view) override {}
+  // Nobody reads a box here; one that should reach a person goes to EchoMessageBoxes' stream.
+  void MessageBox(std::string_view title, std::string_view text) override;
+  // Each box from now on as one line on `out` (stderr for a command-line tool), after `prefix`.
+  void EchoMessageBoxes(std::ostream& out, std::string prefix) {
+    echo_ = &out;
+    echoPrefix_ = std::move(prefix);
+  }
 
  private:
   struct State {
@@ -75,6 +82,8 @@ class MemoryControls : public Controls {
   std::array<State, kComponentCount> states_{};
   std::optional<Component> focus_;
   std::string clipboard_;
+  std::ostream* echo_ = nullptr;
+  std::string echoPrefix_;
 };
 
 }  // namespace tarnwick

@@ -1,5 +1,4 @@
 // The Set-Up panel: the callsign and the PTT port, stored in the configuration file.
-#include <iostream>
 #include <string>
 
 #include "core/configuration.h"
@@ -34,8 +33,7 @@ void Station::BitBtn1Click() {
   std::string error;
   if (!WriteConfigurationFile(path, text, error)) {
     // Nothing changes: the callsign, the port, the ident and the file stay as they were.
-    std::cerr << "tarnwick: " << error << "\n";
-    controls_.MessageBox(kStationTitle, "Cannot create file " + path.string());
+    controls_.MessageBox(kStationTitle, "Cannot create file " + path.string() + "\n" + error);
     return;
   }
   // The station uses what the file now says, as it will at the next start.

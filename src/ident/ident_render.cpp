@@ -1,5 +1,7 @@
 #include "ident/ident_render.h"
 
+#include <iostream>
+
 #include "audio/wav_file.h"
 #include "core/clock.h"
 #include "core/configuration.h"
@@ -26,6 +28,9 @@ bool RenderIdent(std::string_view callsign, const std::function<bool(const Audio
   MemoryWindowThread window;
   Station station(controls, StationDevices{capture, playback, serial, clock, window}, ".");
   station.FormActivate();
+  // A warning the job itself brings reaches the terminal; the start's reminder to run Set Up
+  // is for an operator at the window, and a batch job sends without it.
+  controls.EchoMessageBoxes(std::cerr, "tarnwick-cli: ");
   StationState& s = station.State();
   s.Callsign = callsign;
   s.PttPort = "NONE";

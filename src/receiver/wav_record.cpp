@@ -51,6 +51,11 @@ WavRecordResult RecordWavFile(const std::filesystem::path& wav, const std::files
   WavReader reader;
   if (!OpenWholeWav(reader, wav, result.error)) return result;
   result.blocks = WholeBlocksOf(reader.FrameCount());
+  // As `hell` does: a file shorter than one block is a mistake to tell, not an empty recording.
+  if (result.blocks == 0) {
+    result.error = wav.string() + " holds no whole block of 4096 samples, so nothing to record";
+    return result;
+  }
 
   ReplacingFile file;
   if (!file.Open(out)) {

@@ -1,5 +1,6 @@
 #include "transmitter/transmission_render.h"
 
+#include <iostream>
 #include <memory>
 
 #include "audio/wav_file.h"
@@ -40,6 +41,9 @@ bool RenderTransmission(std::string_view text, int speedFactor, const std::strin
   Station station(controls, StationDevices{capture, playback, serial, clock, window}, folder);
   controls.SelectItem(Component::RadioGroup1, speedItem);
   station.FormActivate();
+  // A warning the job itself brings reaches the terminal; the start's reminder to run Set Up
+  // is for an operator at the window, and a batch job sends without it.
+  controls.EchoMessageBoxes(std::cerr, "tarnwick-cli: ");
   controls.InsertText(Component::Memo1, text);
   station.Button4Click();
 
@@ -90,7 +94,7 @@ bool NeedsRf64(std::int64_t samples) {
 
 bool WriteTransmissionWav(std::string_view text, int speedFactor, const std::string& folder,
                           const std::string& path, std::string& error,
-                          const RenderProgress& progress) {
+                          const RenderProgress& progress, AirPath* air) {
   if (SpeedItemFor(speedFactor) < 0) {
     error = "speed must be 1, 2 or 4, not " + std::to_string(speedFactor);
     return false;
@@ -107,7 +111,10 @@ bool WriteTransmissionWav(std::string_view text, int speedFactor, const std::str
     std::int64_t done = 0;
     written = RenderTransmission(text, speedFactor, folder, [&](const AudioBlock& block) {
       if (progress) progress(++done, blocks);
-      return writer.Write(block.data(), kBlockLength);
+      if (air == nullptr) return writer.Write(block.data(), kBlockLength);
+      AudioBlock heard = block;
+      air->Apply(heard);
+      return writer.Write(heard.data(), kBlockLength);
     });
     // Completes the header; the file itself is closed by the commit.
     written = writer.Close() && written;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/station_state.h"
+#include "transmitter/air_path.h"
 
 namespace tarnwick {
 
@@ -40,8 +41,9 @@ using RenderProgress = std::function<void(std::int64_t done, std::int64_t total)
 // the audio is too long for a plain WAV. The file appears under `path` only when complete:
 // it is written beside it under another name and renamed at the end. False, with `error` set
 // to one line, when it cannot be written. `progress`, when given, hears of every block.
+// `air`, when given, makes every block what a far station hears (a weak tone in noise).
 bool WriteTransmissionWav(std::string_view text, int speedFactor, const std::string& folder,
                           const std::string& path, std::string& error,
-                          const RenderProgress& progress = {});
+                          const RenderProgress& progress = {}, AirPath* air = nullptr);
 
 }  // namespace tarnwick

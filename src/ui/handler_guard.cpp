@@ -1,7 +1,6 @@
 #include "ui/handler_guard.h"
 
 #include <exception>
-#include <iostream>
 #include <string>
 
 namespace tarnwick {
@@ -19,8 +18,7 @@ void RunGuarded(Controls& controls, const std::function<void()>& work) {
 void ReportEscapedError(Controls& controls, const char* what) {
   const std::string text = std::string("The last action was stopped by an error: ") + what +
                            "\nThe station goes on. Check the transmitter.";
-  std::cerr << "tarnwick: the last action was stopped by an error: " << what << "\n";
-  // Nothing may leave here either: a box that cannot be shown still leaves the line above.
+  // Nothing may leave here either. The box writes its line on stderr before it is shown.
   try {
     controls.MessageBox(kStationTitle, text);
   } catch (...) {

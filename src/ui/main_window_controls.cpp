@@ -8,8 +8,10 @@
 #include <QPushButton>
 #include <QSlider>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 
+#include "core/message_line.h"
 #include "core/window_layout.h"
 #include "ui/main_window.h"
 #include "ui/panel.h"
@@ -327,6 +329,9 @@ std::optional<std::string> MainWindow::ChooseFile(Component dialog) {
 }
 
 void MainWindow::MessageBox(std::string_view title, std::string_view text) {
+  // Told on the terminal too, before the box waits: a station on a display nobody watches
+  // still says what it is waiting for.
+  std::cerr << "tarnwick: " << MessageLine(text) << std::endl;
   if (messageBoxHook_) {
     messageBoxHook_(title, text);
     return;

@@ -14,18 +14,32 @@ ParsedOptions Parse(std::vector<const char*> args) {
 }
 
 TEST(StationOptions, ReadsEveryOption) {
-  const ParsedOptions p =
-      Parse({"--capture-wav", "in.wav", "--pace", "8", "--playback-wav", "out.wav",
-             "--input-device", "2", "--output-device", "USB Audio", "--folder", "/srv/hell"});
+  const ParsedOptions p = Parse({"--capture-wav", "in.wav", "--pace", "8", "--playback-wav",
+                                 "out.wav", "--folder", "/srv/hell"});
   ASSERT_EQ(p.error, "");
   EXPECT_EQ(p.options.sound.captureWav, "in.wav");
   EXPECT_EQ(p.options.sound.pace, 8.0);
   EXPECT_EQ(p.options.sound.playbackWav, "out.wav");
-  EXPECT_EQ(p.options.sound.inputDevice, "2");
-  EXPECT_EQ(p.options.sound.outputDevice, "USB Audio");
   EXPECT_EQ(p.options.folder, "/srv/hell");
   EXPECT_FALSE(p.options.help);
   EXPECT_FALSE(p.options.listDevices);
+  const ParsedOptions cards = Parse({"--input-device", "2", "--output-device", "USB Audio"});
+  ASSERT_EQ(cards.error, "");
+  EXPECT_EQ(cards.options.sound.inputDevice, "2");
+  EXPECT_EQ(cards.options.sound.outputDevice, "USB Audio");
+}
+
+// "--name=value" is the same option as "--name value"; the value may itself hold "=".
+TEST(StationOptions, ReadsAValueJoinedByAnEqualsSign) {
+  const ParsedOptions p = Parse({"--capture-wav=in.wav", "--pace=max", "--scale=1.5",
+                                 "--folder=/srv/a=b", "--grab=pics", "--grab-every=2"});
+  ASSERT_EQ(p.error, "");
+  EXPECT_EQ(p.options.sound.captureWav, "in.wav");
+  EXPECT_EQ(p.options.sound.pace, kMaxPace);
+  EXPECT_EQ(p.options.scale, 1.5);
+  EXPECT_EQ(p.options.folder, "/srv/a=b");
+  EXPECT_EQ(p.options.grabFolder, "pics");
+  EXPECT_EQ(p.options.grabEveryMinutes, 2.0);
 }
 
 TEST(StationOptions, WithoutArgumentsTheStationUsesTheSoundCardHere) {
@@ -86,6 +100,15 @@ TEST(StationOptions, RefusesWhatItCannotUse) {
        "--grab-every needs a number of minutes above 0, not '0'"},
       {{"--grab-every", "5"}, "--grab-every needs --grab DIR"},
       {{"--pace", "4x"}, "--pace needs a number above 0 or max, not '4x'"},
+      {{"--pace="}, "--pace needs a value"},
+      {{"--help=yes"}, "--help takes no value"},
+      {{"--desktop=1"}, "--desktop takes no value"},
+      {{"--capture-wav", "in.wav", "--input-device", "2"},
+       "--input-device and --capture-wav both name where the audio comes from; give one"},
+      {{"--output-device=hw:1", "--playback-wav=out.wav"},
+       "--output-device and --playback-wav both name where the audio goes; give one"},
+      {{"--playback-wav", "sent.png"},
+       "sent.png is not a name for the WAV file written; give it the extension .wav"},
   };
   for (const auto& k : cases) EXPECT_EQ(Parse(k.args).error, k.error) << k.args[0];
 }

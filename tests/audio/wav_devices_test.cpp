@@ -170,9 +170,9 @@ TEST(WavCaptureRefusalTest, AFileOfAnyOtherFormatIsRefusedWithTheReason) {
   const Case cases[] = {
       {"stereo", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 11025, "2 channel(s)"},
       {"8000 samples/s", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, "at 8000 samples/s"},
-      {"float samples", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 11025, "not 16-bit PCM WAV"},
-      {"8-bit samples", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 1, 11025, "not 16-bit PCM WAV"},
-      {"AIFF file", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 1, 11025, "not 16-bit PCM WAV"},
+      {"float samples", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 11025, "floating-point samples"},
+      {"8-bit samples", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 1, 11025, "8-bit PCM"},
+      {"AIFF file", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 1, 11025, "is not a WAV file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -183,6 +183,9 @@ TEST(WavCaptureRefusalTest, AFileOfAnyOtherFormatIsRefusedWithTheReason) {
     EXPECT_NE(device.Error().find(path), std::string::npos) << device.Error();
     EXPECT_NE(device.Error().find("16-bit mono"), std::string::npos) << device.Error();
     EXPECT_NE(device.Error().find(c.reason), std::string::npos) << device.Error();
+    EXPECT_NE(device.Error().find("sox '" + path + "' -r 11025 -c 1 -b 16 OUT.wav"),
+              std::string::npos)
+        << device.Error();
     EXPECT_FALSE(device.Open(kSampleRate, [](int) {}));
   }
 }

@@ -4,12 +4,14 @@
 #include <QImage>
 #include <QString>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "audio/wav_file.h"
 #include "fakes/fake_station.h"
 #include "fakes/test_helpers.h"
 #include "receiver/wav_hell.h"
@@ -58,6 +60,9 @@ class CliTest : public ::testing::Test {
     ASSERT_TRUE(WriteWav(Path("rate8000.wav"), std::vector<std::int16_t>(4 * 4096), 8000));
     ASSERT_TRUE(WriteWav(Path("stereo.wav"), std::vector<std::int16_t>(8 * 4096), 11025, 2));
     ASSERT_TRUE(WriteWav(Path("short.wav"), std::vector<std::int16_t>(100)));
+    ASSERT_TRUE(WriteWav(Path("deep.wav"), std::vector<std::int16_t>(4 * 4096), 11025, 1,
+                         SF_FORMAT_WAV | SF_FORMAT_PCM_24));
+    std::ofstream(Path("text.wav")) << "not audio at all";
     ASSERT_TRUE(RecordWavFile(Path("good.wav"), Path("rec.dat")).ok);
     std::ofstream(Path("cut.dat"), std::ios::binary) << std::string(1500, '\0');
     std::ofstream(Path("empty.dat"), std::ios::binary);
@@ -93,15 +98,63 @@ TEST_P(CliRefuses, WithOneLineOnStderrAndNoOutput) {
 INSTANTIATE_TEST_SUITE_P(
     Runs, CliRefuses,
     ::testing::Values(
-        FailingRun{"RecordMissingInput", {"record", "absent.wav", "out.dat"}, 1, "absent.wav"},
+        FailingRun{"RecordMissingInput",
+                   {"record", "absent.wav", "out.dat"},
+                   1,
+                   "cannot read absent.wav: there is no such file"},
         FailingRun{"RecordRate8000", {"record", "rate8000.wav", "out.dat"}, 1, "8000 samples/s"},
+        FailingRun{"RecordRate8000SaysHowToConvert",
+                   {"record", "rate8000.wav", "out.dat"},
+                   1,
+                   "Convert it with: sox 'rate8000.wav' -r 11025 -c 1 -b 16 OUT.wav"},
+        FailingRun{"Record24Bit", {"record", "deep.wav", "out.dat"}, 1, "24-bit PCM"},
+        FailingRun{"RecordNotAWav",
+                   {"record", "text.wav", "out.dat"},
+                   1,
+                   "cannot read text.wav: it is not a WAV file"},
+        FailingRun{"RecordShorterThanABlock",
+                   {"record", "short.wav", "out.dat"},
+                   1,
+                   "short.wav holds no whole block"},
+        FailingRun{"RecordIntoPng",
+                   {"record", "good.wav", "out.png"},
+                   2,
+                   "out.png is not a name for the recording written; give it the extension .dat"},
+        FailingRun{"HellIntoWav", {"hell", "good.wav", "out.wav"}, 2, "extension .png"},
+        FailingRun{
+            "ViewIntoDat", {"view", "rec.dat", "out.dat", "--waterfall"}, 2, "extension .png"},
+        FailingRun{"SendIntoPng", {"send", "CQ", "cq.png"}, 2, "extension .wav"},
+        FailingRun{"IdentIntoDat", {"ident", "G4ABC", "id.dat"}, 2, "extension .wav"},
+        FailingRun{"SendIntoMissingFolder", {"send", "CQ", "nowhere/cq.wav"}, 1, "nowhere/cq.wav"},
+        FailingRun{
+            "IdentIntoMissingFolder", {"ident", "G4ABC", "nowhere/id.wav"}, 1, "nowhere/id.wav"},
+        FailingRun{"SwitchGivenAValue",
+                   {"ident", "G4ABC", "id.wav", "--ticks=1"},
+                   2,
+                   "--ticks takes no value"},
+        FailingRun{"JoinedValueOutOfRange",
+                   {"hell", "good.wav", "out.png", "--sensitivity=0"},
+                   2,
+                   "--sensitivity must be a whole number from 1 to 100, not '0'"},
+        FailingRun{"LevelAboveFullScale",
+                   {"send", "CQ", "cq.wav", "--level", "3"},
+                   2,
+                   "--level needs a level in dB from -120 to 0, not '3'"},
+        FailingRun{"NoiseWithoutValue", {"send", "CQ", "cq.wav", "--noise"}, 2, "--noise needs"},
+        FailingRun{"JoinedEmptyValue",
+                   {"send", "CQ", "cq.wav", "--speed="},
+                   2,
+                   "--speed must be 1, 2 or 4, not ''"},
         FailingRun{"RecordStereo", {"record", "stereo.wav", "out.dat"}, 1, "2 channel(s)"},
         FailingRun{"RecordIntoMissingFolder",
                    {"record", "good.wav", "nowhere/out.dat"},
                    1,
                    "cannot write nowhere/out.dat"},
         FailingRun{"RecordOneArgument", {"record", "good.wav"}, 2, "expected IN.wav OUT.dat"},
-        FailingRun{"HellMissingInput", {"hell", "absent.wav", "out.png"}, 1, "absent.wav"},
+        FailingRun{"HellMissingInput",
+                   {"hell", "absent.wav", "out.png"},
+                   1,
+                   "cannot read absent.wav: there is no such file"},
         FailingRun{"HellStereo", {"hell", "stereo.wav", "out.png"}, 1, "2 channel(s)"},
         FailingRun{"HellShorterThanABlock", {"hell", "short.wav", "out.png"}, 1, "no whole block"},
         FailingRun{"HellIntoMissingFolder",
@@ -149,6 +202,71 @@ INSTANTIATE_TEST_SUITE_P(
                    2,
                    "give one of --waterfall and --band"}),
     [](const auto& info) { return info.param.name; });
+
+// The extensible WAV header some recorders write around the same 16-bit mono samples.
+TEST_F(CliTest, RecordReadsAnExtensibleHeaderAsAPlainOne) {
+  ASSERT_TRUE(WriteWav(Path("ext.wav"), testing::NoisyTone(30 * 4096 + 77, 9), 11025, 1,
+                       SF_FORMAT_WAVEX | SF_FORMAT_PCM_16));
+  const CliRun run = RunCli(folder.Path(), {"record", "ext.wav", "ext.dat"});
+  ASSERT_EQ(run.exit, 0) << run.err;
+  EXPECT_EQ(FileText(Path("ext.dat")), FileText(Path("rec.dat")));
+}
+
+// "--name=value" gives what "--name value" gives.
+TEST_F(CliTest, AJoinedValueMeansTheSameAsASeparateOne) {
+  ASSERT_EQ(RunCli(folder.Path(), {"hell", "good.wav", "a.png", "--sensitivity", "40"}).exit, 0);
+  ASSERT_EQ(RunCli(folder.Path(), {"hell", "good.wav", "b.png", "--sensitivity=40"}).exit, 0);
+  EXPECT_EQ(FileText(Path("a.png")), FileText(Path("b.png")));
+  ASSERT_EQ(RunCli(folder.Path(), {"send", "E", "a.wav", "--speed", "4"}).exit, 0);
+  ASSERT_EQ(RunCli(folder.Path(), {"send", "E", "b.wav", "--speed=4"}).exit, 0);
+  EXPECT_EQ(FileText(Path("a.wav")), FileText(Path("b.wav")));
+}
+
+// What the font cannot send is named, once each, and the rest still goes out.
+TEST_F(CliTest, SendNamesTheCharactersItDrops) {
+  const CliRun run = RunCli(folder.Path(), {"send", "CQ\tDE\t\xC3\xA9 \xE2\x82\xAC", "cq.wav"});
+  ASSERT_EQ(run.exit, 0) << run.err;
+  EXPECT_EQ(run.err,
+            "tarnwick-cli send: 4 character(s) without a glyph are dropped, as the station drops "
+            "them: '\\t', '\xC3\xA9', 'a character outside Latin-1'\n");
+  EXPECT_TRUE(std::filesystem::exists(Path("cq.wav")));
+}
+
+// A weak signal in noise: the silent blocks at the start hold the noise alone, at the level
+// asked for; the same command gives the same file; and hell still finds the text in it.
+TEST_F(CliTest, SendWithALevelGivesAWeakToneInRepeatableNoise) {
+  ASSERT_EQ(RunCli(folder.Path(), {"send", "EE", "a.wav", "--level=-40", "--noise=-30"}).exit, 0);
+  ASSERT_EQ(RunCli(folder.Path(), {"send", "EE", "b.wav", "--level", "-40", "--noise", "-30"}).exit,
+            0);
+  ASSERT_EQ(RunCli(folder.Path(), {"send", "EE", "clean.wav"}).exit, 0);
+  EXPECT_EQ(FileText(Path("a.wav")), FileText(Path("b.wav")));
+
+  WavReader reader;
+  ASSERT_TRUE(reader.Open(Path("a.wav").string())) << reader.Error();
+  std::vector<std::int16_t> lead(2 * 4096);
+  ASSERT_EQ(reader.Read(lead.data(), 2 * 4096), 2 * 4096);
+  double power = 0.0;
+  for (std::int16_t v : lead) power += static_cast<double>(v) * v;
+  const double rmsDb = 20.0 * std::log10(std::sqrt(power / lead.size()) * std::sqrt(2.0) / 32767.0);
+  EXPECT_NEAR(rmsDb, -30.0, 0.2);
+
+  // The tone is still there to be read, in the rows where the clean one stands.
+  ASSERT_EQ(RunCli(folder.Path(),
+                   {"hell", "a.wav", "weak.png", "--sensitivity", "10", "--threshold", "40"})
+                .exit,
+            0);
+  const WavHellResult clean = RenderHellOfWav(Path("clean.wav"), 1, 95);
+  ASSERT_TRUE(clean.picture);
+  QImage weak;
+  ASSERT_TRUE(weak.load(QString::fromStdString(Path("weak.png").string()), "PNG"));
+  int shared = 0;
+  for (int y = 0; y < weak.height(); ++y) {
+    for (int x = 0; x < weak.width(); ++x) {
+      if (clean.picture->Pixel(x, y) != kWhite && qGray(weak.pixel(x, y)) < 128) ++shared;
+    }
+  }
+  EXPECT_GT(shared, 20);
+}
 
 TEST_F(CliTest, EachCommandExplainsItself) {
   for (const std::string command : {"record", "hell", "view"}) {

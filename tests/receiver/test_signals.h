@@ -52,11 +52,12 @@ inline AudioBlock BlockAt(const std::vector<std::int16_t>& samples, int blockInd
 
 // A 16-bit PCM WAV of any rate and channel count (interleaved samples), for good and bad input.
 inline bool WriteWav(const std::filesystem::path& path, const std::vector<std::int16_t>& samples,
-                     int rate = kSampleRate, int channels = 1) {
+                     int rate = kSampleRate, int channels = 1,
+                     int format = SF_FORMAT_WAV | SF_FORMAT_PCM_16) {
   SF_INFO info{};
   info.samplerate = rate;
   info.channels = channels;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  info.format = format;
   SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
   if (file == nullptr) return false;
   const auto count = static_cast<sf_count_t>(samples.size());

@@ -105,12 +105,12 @@ TEST_F(WavToolsTest, RecordEndsAfterAFullRecordingLikeALiveOne) {
   EXPECT_EQ(std::filesystem::file_size(Path("long.dat")), 7469056u);
 }
 
-TEST_F(WavToolsTest, AudioShorterThanABlockRecordsNothingAndPaintsNothing) {
+TEST_F(WavToolsTest, AudioShorterThanABlockIsRefusedByBothTools) {
   ASSERT_TRUE(WriteWav(Path("short.wav"), std::vector<std::int16_t>(4095, 100)));
   const WavRecordResult record = RecordWavFile(Path("short.wav"), Path("short.dat"));
-  ASSERT_TRUE(record.ok) << record.error;
-  EXPECT_EQ(record.records, 0);
-  EXPECT_EQ(std::filesystem::file_size(Path("short.dat")), 0u);
+  EXPECT_FALSE(record.ok);
+  EXPECT_NE(record.error.find("no whole block"), std::string::npos) << record.error;
+  EXPECT_FALSE(std::filesystem::exists(Path("short.dat")));
 
   const WavHellResult hell = RenderHellOfWav(Path("short.wav"), 10, 0);
   EXPECT_FALSE(hell.picture);

@@ -482,6 +482,26 @@ TEST_F(MainWindowTest, TheMessageBoxIsAModalWarningWithoutOwner) {
   EXPECT_TRUE(seen);
 }
 
+// Every box also leaves one line on stderr, its lines joined, for a station started from a
+// terminal or on a display nobody watches.
+TEST_F(MainWindowTest, EveryMessageBoxIsOneLineOnStderr) {
+  const struct {
+    std::string_view text;
+    std::string line;
+  } cases[] = {
+      {"Cannot Open COM Port", "tarnwick: Cannot Open COM Port\n"},
+      {"Cannot Record\nstore.dat cannot be created: disk full\n",
+       "tarnwick: Cannot Record - store.dat cannot be created: disk full\n"},
+      {"The last action was stopped by an error: x\n\nThe station goes on.",
+       "tarnwick: The last action was stopped by an error: x - The station goes on.\n"},
+  };
+  for (const auto& c : cases) {
+    ::testing::internal::CaptureStderr();
+    window.MessageBox(kStationTitle, c.text);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.line);
+  }
+}
+
 TEST_F(MainWindowTest, TheOpenDialogReturnsTheChosenFileOrNothing) {
   testing::TempFolder folder;
   const std::string path = (folder.Path() / "beacon.txt").string();
