@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite: every test through CTest,
-# then the tests that cross threads once more under ThreadSanitizer.
+# then the tests that cross threads once more under ThreadSanitizer, then every test again,
+# built with clang, under AddressSanitizer and UndefinedBehaviorSanitizer, together with a
+# short run of each fuzz harness from its seed corpus.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/install-deps.sh"
@@ -11,4 +13,13 @@ export QT_QPA_PLATFORM=offscreen
 
 "$top/scripts/build.sh" "$top/build-tsan" -DTARNWICK_TSAN=ON -DTARNWICK_BUILD_UI=OFF
 (cd "$top/build-tsan" && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+  ctest --output-on-failure -j"$(nproc)")
+
+# Optimised a little (-O1) and without benchmarks: the sanitizers' checks are the point here.
+CC=clang CXX=clang++ "$top/scripts/build.sh" "$top/build-asan" -DTARNWICK_ASAN=ON \
+  -DTARNWICK_FUZZ=ON -DTARNWICK_BUILD_BENCH=OFF
+(cd "$top/build-asan" &&
+  ASAN_OPTIONS="halt_on_error=1 detect_leaks=1 strict_string_checks=1" \
+  UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
+  LSAN_OPTIONS="suppressions=$top/scripts/lsan.supp print_suppressions=0" \
   ctest --output-on-failure -j"$(nproc)")
