@@ -16,10 +16,12 @@ export QT_QPA_PLATFORM=offscreen
   ctest --output-on-failure -j"$(nproc)")
 
 # Optimised a little (-O1) and without benchmarks: the sanitizers' checks are the point here.
+# The soak is left to the plain build: its simulated hours repeat the paths that the other
+# tests take, and under the sanitizers they would take many minutes.
 CC=clang CXX=clang++ "$top/scripts/build.sh" "$top/build-asan" -DTARNWICK_ASAN=ON \
   -DTARNWICK_FUZZ=ON -DTARNWICK_BUILD_BENCH=OFF
 (cd "$top/build-asan" &&
   ASAN_OPTIONS="halt_on_error=1 detect_leaks=1 strict_string_checks=1" \
   UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
   LSAN_OPTIONS="suppressions=$top/scripts/lsan.supp print_suppressions=0" \
-  ctest --output-on-failure -j"$(nproc)")
+  ctest --output-on-failure -j"$(nproc)" -E '^StationSoakTest\.')
