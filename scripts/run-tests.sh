@@ -23,5 +23,4 @@ CC=clang CXX=clang++ "$top/scripts/build.sh" "$top/build-asan" -DTARNWICK_ASAN=O
 (cd "$top/build-asan" &&
   ASAN_OPTIONS="halt_on_error=1 detect_leaks=1 strict_string_checks=1" \
   UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
-  LSAN_OPTIONS="suppressions=$top/scripts/lsan.supp print_suppressions=0" \
   ctest --output-on-failure -j"$(nproc)" -E '^StationSoakTest\.')
