@@ -17,9 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const tarnwick::LocalDateTime entry =
       tarnwick::MakeEntry(numbers[0], numbers[1], numbers[2], numbers[3], numbers[4]);
   if (tarnwick::IsValidEntry(entry)) {
-    if (entry.month < 1 || entry.month > 12 || entry.day < 1 || entry.day > 31 ||
-        entry.year < 1 || entry.year > 9999 || entry.hour > 23 || entry.minute > 59 ||
-        entry.second != 0) {
+    if (entry.month < 1 || entry.month > 12 || entry.day < 1 || entry.day > 31 || entry.year < 1 ||
+        entry.year > 9999 || entry.hour > 23 || entry.minute > 59 || entry.second != 0) {
       __builtin_trap();
     }
   }
