@@ -18,6 +18,10 @@
 #include "receiver/receiver_settings.h"
 #include "receiver/wav_hell.h"
 
+#ifdef TARNWICK_HAVE_FFTW
+#include <fftw3.h>
+#endif
+
 namespace tarnwick {
 namespace {
 
@@ -84,6 +88,49 @@ void BM_AnalysisPass(benchmark::State& bench) {
   }
 }
 BENCHMARK(BM_AnalysisPass)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+#ifdef TARNWICK_HAVE_FFTW
+// The same pass with the transform done by FFTW (single precision, planned once with
+// measurement), as a yardstick for our own transform; nothing in the station uses it.
+void BM_AnalysisPassOnFftw(benchmark::State& bench) {
+  auto state = StartedState();
+  auto* data = reinterpret_cast<fftwf_complex*>(state->FftData.data());
+  // FFTW's backward transform has the positive exponent of ours.
+  fftwf_plan plan = fftwf_plan_dft_1d(kBlockLength, data, data, FFTW_BACKWARD, FFTW_MEASURE);
+  const AudioBlock blocks[2] = {KeyedBlock(0), KeyedBlock(1)};
+  int next = 0;
+  for (auto _ : bench) {
+    state->InputBlock = blocks[next];
+    next ^= 1;
+    state->InputPos = 0;
+    benchmark::DoNotOptimize(SlideAndDecimate(*state));
+    TaperSampleWindow(*state);
+    fftwf_execute(plan);
+    const int rows = SpectrumRowCount(*state);
+    for (int r = 0; r < rows; ++r) state->SpectrumRow[r] = SpectrumRowValue(*state, r);
+    benchmark::DoNotOptimize(state->SpectrumRow.data());
+  }
+  fftwf_destroy_plan(plan);
+}
+BENCHMARK(BM_AnalysisPassOnFftw)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+void BM_FftwTransform(benchmark::State& bench) {
+  auto state = StartedState();
+  auto* data = reinterpret_cast<fftwf_complex*>(state->FftData.data());
+  fftwf_plan plan = fftwf_plan_dft_1d(kBlockLength, data, data, FFTW_BACKWARD, FFTW_MEASURE);
+  state->InputBlock = KeyedBlock(0);
+  SlideAndDecimate(*state);
+  TaperSampleWindow(*state);
+  const auto input = state->FftData;
+  for (auto _ : bench) {
+    state->FftData = input;
+    fftwf_execute(plan);
+    benchmark::DoNotOptimize(state->FftData.data());
+  }
+  fftwf_destroy_plan(plan);
+}
+BENCHMARK(BM_FftwTransform)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+#endif
 
 // The whole pass as the receive poll runs it: strip, rows, Hell column.
 void BM_AnalysisPassWithPainting(benchmark::State& bench) {

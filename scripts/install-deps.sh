@@ -9,6 +9,8 @@ packages=(
   portaudio19-dev libasound2-dev
   libsndfile1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
+  libfftw3-dev
   xvfb xauth
 )
 

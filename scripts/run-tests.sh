@@ -2,6 +2,11 @@
 # Installs what is missing, builds, and runs the whole test suite: every test through CTest,
 # then the tests that cross threads once more under ThreadSanitizer. In CI (CI=true) it also
 # builds the Debian package, installs it and runs the installed programs.
+#
+# With TARNWICK_SANITIZE=1 it then runs every test again, built with clang, under
+# AddressSanitizer and UndefinedBehaviorSanitizer, together with a short run of each fuzz
+# harness from its seed corpus. That tree takes about as long to build as the other two
+# together on a two-core machine, so it is asked for rather than run every time.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/install-deps.sh"
@@ -16,4 +21,16 @@ export QT_QPA_PLATFORM=offscreen
 
 if [ "${CI:-}" = "true" ]; then
   "$top/scripts/check-package.sh" "$top/build"
+fi
+
+if [ "${TARNWICK_SANITIZE:-}" = "1" ]; then
+  # Optimised a little (-O1) and without benchmarks: the sanitizers' checks are the point here.
+  # The soak is left to the plain build: its simulated hours repeat the paths that the other
+  # tests take, and under the sanitizers they would take many minutes.
+  CC=clang CXX=clang++ "$top/scripts/build.sh" "$top/build-asan" -DTARNWICK_ASAN=ON \
+    -DTARNWICK_FUZZ=ON -DTARNWICK_BUILD_BENCH=OFF
+  (cd "$top/build-asan" &&
+    ASAN_OPTIONS="halt_on_error=1 detect_leaks=1 strict_string_checks=1" \
+    UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
+    ctest --output-on-failure -j"$(nproc)" -E '^StationSoakTest\.')
 fi

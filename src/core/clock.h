@@ -1,5 +1,7 @@
 #pragma once
 
+#include <compare>
+
 namespace tarnwick {
 
 // A local date and time to the second.

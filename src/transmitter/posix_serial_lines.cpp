@@ -4,7 +4,6 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
-#include <unistd.h>
 
 namespace tarnwick {
 
@@ -21,6 +20,8 @@ bool HasDigitAfter(const std::string& name, const std::string& prefix) {
 }
 
 }  // namespace
+
+PosixSerialLines::PosixSerialLines(SerialSystemCalls& calls) : calls_(calls) {}
 
 PosixSerialLines::~PosixSerialLines() {
   Close();
@@ -47,26 +48,25 @@ bool PosixSerialLines::Open(const std::string& portName) {
   // Not the controlling terminal, and no wait for a carrier that a radio interface never
   // raises. A user outside the port's group (dialout) fails here like a missing port.
   // A port held exclusively by another program (TIOCEXCL) fails here with EBUSY.
-  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = calls_.Open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   // A program that holds the port (a rig control program) drives its lines itself; two
   // drivers of one PTT line key the radio when either says so. The advisory lock is taken
   // before the lines are touched, so a busy port is left exactly as its holder has it.
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    ::close(fd);
+  if (calls_.Lock(fd, LOCK_EX | LOCK_NB) != 0) {
+    calls_.Close(fd);
     return false;
   }
   // Linux raises DTR and RTS on the first open; drop both at once, before anything else, so
   // the radio is never keyed by opening its port.
-  int both = TIOCM_DTR | TIOCM_RTS;
-  ::ioctl(fd, TIOCMBIC, &both);
+  calls_.ModemLines(fd, TIOCMBIC, TIOCM_DTR | TIOCM_RTS);
   // Only a terminal has modem lines; anything else under /dev is not a port.
-  if (!::isatty(fd)) {
-    ::close(fd);
+  if (!calls_.IsTerminal(fd)) {
+    calls_.Close(fd);
     return false;
   }
   // No other open of the port while we hold it (root excepted).
-  ::ioctl(fd, TIOCEXCL);
+  calls_.Exclusive(fd, TIOCEXCL);
   KeepLinesLowOnLastClose(fd);
   fd_ = fd;
   return true;
@@ -79,14 +79,14 @@ void PosixSerialLines::KeepLinesLowOnLastClose(int fd) {
   // noticed. It is the one setting changed, and it is put back on a normal close.
   termios settings{};
   restoreNoHangup_ = false;
-  if (::tcgetattr(fd, &settings) != 0 || (settings.c_cflag & HUPCL) != 0) return;
+  if (calls_.GetAttributes(fd, &settings) != 0 || (settings.c_cflag & HUPCL) != 0) return;
   settings.c_cflag |= HUPCL;
-  restoreNoHangup_ = ::tcsetattr(fd, TCSANOW, &settings) == 0;
+  restoreNoHangup_ = calls_.SetAttributes(fd, TCSANOW, &settings) == 0;
 }
 
 void PosixSerialLines::SwitchLines(int lines, bool on) {
   if (fd_ < 0) return;
-  ::ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &lines);
+  calls_.ModemLines(fd_, on ? TIOCMBIS : TIOCMBIC, lines);
 }
 
 void PosixSerialLines::SetRts(bool on) {
@@ -102,15 +102,15 @@ void PosixSerialLines::Close() {
   SwitchLines(TIOCM_DTR | TIOCM_RTS, false);
   if (restoreNoHangup_) {
     termios settings{};
-    if (::tcgetattr(fd_, &settings) == 0) {
+    if (calls_.GetAttributes(fd_, &settings) == 0) {
       settings.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
-      ::tcsetattr(fd_, TCSANOW, &settings);
+      calls_.SetAttributes(fd_, TCSANOW, &settings);
     }
     restoreNoHangup_ = false;
   }
   // The port may be opened again, by us or by another program; the lock goes with the close.
-  ::ioctl(fd_, TIOCNXCL);
-  ::close(fd_);
+  calls_.Exclusive(fd_, TIOCNXCL);
+  calls_.Close(fd_);
   fd_ = -1;
 }
 

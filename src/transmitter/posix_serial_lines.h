@@ -3,6 +3,7 @@
 #include <string>
 
 #include "transmitter/serial_lines.h"
+#include "transmitter/serial_system_calls.h"
 
 namespace tarnwick {
 
@@ -16,6 +17,8 @@ namespace tarnwick {
 class PosixSerialLines final : public SerialLines {
  public:
   PosixSerialLines() = default;
+  // Through other system calls than the real ones (tests record them).
+  explicit PosixSerialLines(SerialSystemCalls& calls);
   ~PosixSerialLines() override;
   PosixSerialLines(const PosixSerialLines&) = delete;
   PosixSerialLines& operator=(const PosixSerialLines&) = delete;
@@ -39,6 +42,8 @@ class PosixSerialLines final : public SerialLines {
  private:
   void SwitchLines(int lines, bool on);
   void KeepLinesLowOnLastClose(int fd);
+  PosixSerialSystemCalls posixCalls_;
+  SerialSystemCalls& calls_ = posixCalls_;
   int fd_ = -1;
   bool restoreNoHangup_ = false;  // HUPCL was clear before we set it
 };

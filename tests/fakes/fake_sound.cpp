@@ -119,7 +119,8 @@ bool FakePlaybackDevice::PlayOne() {
     if (!open_ || paused_ || queue_.empty()) return false;
     index = queue_.front();
     queue_.pop_front();
-    played_.insert(played_.end(), slots_[index].begin(), slots_[index].end());
+    if (keepPlayed) played_.insert(played_.end(), slots_[index].begin(), slots_[index].end());
+    ++blocksPlayed_;
     done = done_;
   }
   done(index);
@@ -148,7 +149,7 @@ std::vector<std::int16_t> FakePlaybackDevice::Played() const {
 
 int FakePlaybackDevice::BlocksPlayed() const {
   std::lock_guard lock(mutex_);
-  return static_cast<int>(played_.size() / kBlockLength);
+  return blocksPlayed_;
 }
 
 }  // namespace tarnwick::testing

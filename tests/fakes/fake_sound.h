@@ -51,6 +51,8 @@ class FakeCaptureDevice : public CaptureDevice {
 class FakePlaybackDevice : public PlaybackDevice {
  public:
   bool failOpen = false;
+  // Whether Played() keeps every sample; a long run only counts the blocks.
+  bool keepPlayed = true;
 
   bool Open(int sampleRate, BufferDone done) override;
   void Write(int index, const std::int16_t* samples) override;
@@ -74,6 +76,7 @@ class FakePlaybackDevice : public PlaybackDevice {
   AudioBlock slots_[2]{};
   std::deque<int> queue_;
   std::vector<std::int16_t> played_;
+  int blocksPlayed_ = 0;
   bool open_ = false;
   bool paused_ = false;
 };

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <numbers>
 #include <ostream>
 #include <random>
@@ -118,6 +119,28 @@ TEST(Fft, LeavesDataAloneForACountItDoesNotServe) {
     RunFft(x.data(), count);
     EXPECT_EQ(x, before) << count;
   }
+}
+
+// Every bin's last bit: recordings and decoded pictures made on one machine must come out the
+// same on another and after any speed-up of the transform. The value was taken from the
+// plain radix-2 code built with gcc at -O2; gcc at -O3 and clang give it too.
+TEST(Fft, RoundsEveryBinExactlyAsBefore) {
+  std::uint64_t hash = 1469598103934665603ull;
+  std::uint32_t noise = 7;
+  for (int round = 0; round < 50; ++round) {
+    Signal x(4096);
+    for (auto& v : x) {
+      noise = noise * 1664525u + 1013904223u;
+      v = {static_cast<float>(static_cast<int>(noise >> 16) - 32768) * 0.37f, 0.0f};
+    }
+    RunFft(x.data(), 4096);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(x.data());
+    for (std::size_t i = 0; i < x.size() * sizeof x[0]; ++i) {
+      hash ^= bytes[i];
+      hash *= 1099511628211ull;
+    }
+  }
+  EXPECT_EQ(hash, 0xb22bd89426827561ull);
 }
 
 }  // namespace

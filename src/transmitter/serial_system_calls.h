@@ -1,0 +1,38 @@
+#pragma once
+
+#include <termios.h>
+
+namespace tarnwick {
+
+// The few system calls that drive a serial port's modem lines. The port code goes through
+// this seam so that the exact order of its calls (which decides whether a radio is keyed for
+// an instant when its port opens) can be checked on machines whose terminals have no lines.
+class SerialSystemCalls {
+ public:
+  virtual ~SerialSystemCalls() = default;
+  virtual int Open(const char* path, int flags) = 0;
+  virtual int Lock(int fd, int operation) = 0;  // flock
+  // TIOCMBIS raises, TIOCMBIC lowers the modem lines given as TIOCM_ bits.
+  virtual int ModemLines(int fd, unsigned long request, int lines) = 0;
+  virtual bool IsTerminal(int fd) = 0;
+  // TIOCEXCL or TIOCNXCL.
+  virtual int Exclusive(int fd, unsigned long request) = 0;
+  virtual int GetAttributes(int fd, termios* settings) = 0;
+  virtual int SetAttributes(int fd, int when, const termios* settings) = 0;
+  virtual int Close(int fd) = 0;
+};
+
+// The calls themselves.
+class PosixSerialSystemCalls final : public SerialSystemCalls {
+ public:
+  int Open(const char* path, int flags) override;
+  int Lock(int fd, int operation) override;
+  int ModemLines(int fd, unsigned long request, int lines) override;
+  bool IsTerminal(int fd) override;
+  int Exclusive(int fd, unsigned long request) override;
+  int GetAttributes(int fd, termios* settings) override;
+  int SetAttributes(int fd, int when, const termios* settings) override;
+  int Close(int fd) override;
+};
+
+}  // namespace tarnwick
