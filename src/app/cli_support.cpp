@@ -1,10 +1,8 @@
 #include "app/cli_support.h"
 
-#include <QFile>
 #include <charconv>
-#include <cstring>
 
-#include "core/replacing_file.h"
+#include "receiver/receiver_settings.h"
 
 namespace tarnwick::cli {
 
@@ -17,39 +15,25 @@ bool ParseSetting(std::string_view text, int low, int high, int& value) {
   return true;
 }
 
-QImage ImageOf(const PixelSurface& picture) {
-  // The surface's pixels are 0xFFRRGGBB words, which is QImage's RGB32 layout.
-  QImage image(picture.Width(), picture.Height(), QImage::Format_RGB32);
-  const auto rowBytes = static_cast<std::size_t>(picture.Width()) * sizeof(std::uint32_t);
-  for (int y = 0; y < picture.Height(); ++y) {
-    std::memcpy(image.scanLine(y), picture.Data() + static_cast<std::size_t>(y) * picture.Width(),
-                rowBytes);
+int TakeShadingOption(int argc, char** argv, int& i, int& sensitivity, int& threshold,
+                      std::string& error) {
+  const std::string_view arg = argv[i];
+  const bool isSensitivity = arg == "--sensitivity";
+  if (!isSensitivity && arg != "--threshold") return 0;
+  if (i + 1 >= argc) {
+    error = std::string(arg) + " needs a value";
+    return -1;
   }
-  return image;
-}
-
-bool SavePng(const QImage& image, const std::string& path, std::string& error) {
-  ReplacingFile file;
-  if (!file.Open(path)) {
-    error = file.Error();
-    return false;
+  const std::string_view value = argv[++i];
+  const bool ok = isSensitivity ? ParseSetting(value, kMinSensitivity, kMaxSensitivity, sensitivity)
+                                : ParseSetting(value, kMinThreshold, kMaxThreshold, threshold);
+  if (!ok) {
+    error = isSensitivity ? "--sensitivity must be a whole number from 1 to 100, not '"
+                          : "--threshold must be a whole number from 0 to 100, not '";
+    error += std::string(value) + "'";
+    return -1;
   }
-  bool saved = false;
-  {
-    QFile device;
-    if (device.open(file.Descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
-      saved = image.save(&device, "PNG") && device.flush() && device.error() == QFile::NoError;
-    }
-  }
-  if (!saved) {
-    error = "cannot write " + path + ": the PNG could not be written";
-    return false;
-  }
-  if (!file.Commit()) {
-    error = file.Error();
-    return false;
-  }
-  return true;
+  return 1;
 }
 
 }  // namespace tarnwick::cli

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QImage>
 #include <string>
 #include <string_view>
 
-#include "core/pixel_surface.h"
+#include "ui/png_file.h"
 
 namespace tarnwick::cli {
 
@@ -13,10 +12,10 @@ namespace tarnwick::cli {
 // A whole decimal number within [low, high], nothing else.
 bool ParseSetting(std::string_view text, int low, int high, int& value);
 
-// The surface's pixels as an image of the same size.
-QImage ImageOf(const PixelSurface& picture);
-
-// Writes the PNG under a temporary name and renames it into place when it is complete.
-bool SavePng(const QImage& image, const std::string& path, std::string& error);
+// --sensitivity P or --threshold T at argv[i], the two sliders that shade a picture: 1 when it
+// was one of them (its value taken into `sensitivity` or `threshold`, `i` moved past it), 0
+// when argv[i] is neither, -1 with `error` set when the value is missing or out of range.
+int TakeShadingOption(int argc, char** argv, int& i, int& sensitivity, int& threshold,
+                      std::string& error);
 
 }  // namespace tarnwick::cli

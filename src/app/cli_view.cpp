@@ -56,22 +56,9 @@ bool ParseViewArguments(int argc, char** argv, ViewArguments& args, std::string&
         return false;
       }
       ++i;
-    } else if (arg == "--sensitivity" || arg == "--threshold") {
-      const bool sensitivity = arg == "--sensitivity";
-      if (i + 1 >= argc) {
-        error = std::string(arg) + " needs a value";
-        return false;
-      }
-      const std::string_view value = argv[++i];
-      const bool ok = sensitivity
-                          ? ParseSetting(value, kMinSensitivity, kMaxSensitivity, args.sensitivity)
-                          : ParseSetting(value, kMinThreshold, kMaxThreshold, args.threshold);
-      if (!ok) {
-        error = sensitivity ? "--sensitivity must be a whole number from 1 to 100, not '"
-                            : "--threshold must be a whole number from 0 to 100, not '";
-        error += std::string(value) + "'";
-        return false;
-      }
+    } else if (const int taken =
+                   TakeShadingOption(argc, argv, i, args.sensitivity, args.threshold, error)) {
+      if (taken < 0) return false;
     } else if (arg.starts_with("--")) {
       error = "unknown option '" + std::string(arg) + "'";
       return false;

@@ -1,10 +1,6 @@
 #include "ui/picture_grabber.h"
 
-#include <QFile>
-#include <QImage>
-#include <cstring>
-
-#include "core/replacing_file.h"
+#include "ui/png_file.h"
 
 namespace tarnwick {
 
@@ -29,34 +25,7 @@ bool PictureGrabber::GrabNow() {
 
 bool SaveSurfacePng(const PixelSurface& surface, const std::filesystem::path& path,
                     std::string& error) {
-  // The surface's pixels are 0xFFRRGGBB words, which is QImage's RGB32 layout.
-  QImage image(surface.Width(), surface.Height(), QImage::Format_RGB32);
-  const auto rowBytes = static_cast<std::size_t>(surface.Width()) * sizeof(std::uint32_t);
-  for (int y = 0; y < surface.Height(); ++y) {
-    std::memcpy(image.scanLine(y), surface.Data() + static_cast<std::size_t>(y) * surface.Width(),
-                rowBytes);
-  }
-  ReplacingFile file;
-  if (!file.Open(path)) {
-    error = file.Error();
-    return false;
-  }
-  bool saved = false;
-  {
-    QFile device;
-    if (device.open(file.Descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
-      saved = image.save(&device, "PNG") && device.flush() && device.error() == QFile::NoError;
-    }
-  }
-  if (!saved) {
-    error = "cannot write " + path.string() + ": the PNG could not be written";
-    return false;
-  }
-  if (!file.Commit()) {
-    error = file.Error();
-    return false;
-  }
-  return true;
+  return SavePng(ImageOf(surface), path.string(), error);
 }
 
 }  // namespace tarnwick
