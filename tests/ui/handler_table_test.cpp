@@ -8,6 +8,7 @@
 #include <QAbstractSlider>
 #include <QAction>
 #include <QTest>
+#include <QTimer>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -129,12 +130,18 @@ class HandlerTableTest : public ::testing::Test {
       case E::MenuClick:
         window.ActionOf(c)->trigger();
         break;
-      case E::Timer:
-        window.TimerOf(c)->setInterval(1);
+      case E::Timer: {
+        // One tick, once: a repeating 1 ms timer (a precise one above all) can tick twice
+        // between two looks of the wait.
+        QTimer* timer = window.TimerOf(c);
+        timer->setInterval(1);
+        timer->setSingleShot(true);
         window.SetEnabled(c, true);
         WaitUntil([&] { return !spy.calls.empty(); });
         window.SetEnabled(c, false);
+        timer->setSingleShot(false);
         break;
+      }
       case E::PositionChanged:
         static_cast<QAbstractSlider*>(window.WidgetOf(c))
             ->triggerAction(QAbstractSlider::SliderSingleStepAdd);
