@@ -3,17 +3,30 @@
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace tarnwick {
 
-ImageView::ImageView(QWidget* parent) : QWidget(parent) {}
+ImageView::ImageView(QWidget* parent) : QWidget(parent) {
+  // The view paints every pixel it covers, so the window behind it need not be drawn first: a
+  // new Hell column then costs the screen that column, not the whole row of pictures under it.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 void ImageView::Attach(const PixelSurface* surface) {
   surface_ = surface;
   shownOnce_ = false;
-  drawn_.assign(surface ? static_cast<size_t>(surface->Width()) * surface->Height() : 0, 0);
+  // All of it is drawn now, as it is now.
+  if (surface != nullptr) {
+    drawn_.assign(surface->Data(),
+                  surface->Data() + static_cast<size_t>(surface->Width()) * surface->Height());
+    comparedGeneration_ = surface->Generation();
+  } else {
+    drawn_.clear();
+  }
   update();
 }
 
@@ -24,12 +37,18 @@ void ImageView::SetZoom(double zoom) {
 
 void ImageView::RefreshIfChanged() {
   if (surface_ == nullptr) return;
+  // What is asked for here counts as drawn. The redraw itself comes later and takes the pixels
+  // as they are then, so a pixel painted in between is on the screen too; if it differs from
+  // what was counted, the next comparison draws it once more. (Counting at the redraw instead
+  // would miss the pixels that the redraw never reaches: those cut by the view's edge at a
+  // fractional zoom, or under another control; they would count as changed for ever and every
+  // block would redraw the whole picture.)
   if (!shownOnce_) {
+    comparedGeneration_ = surface_->Generation();
+    std::memcpy(drawn_.data(), surface_->Data(), sizeof(std::uint32_t) * drawn_.size());
     update();
     return;
   }
-  // Pixels painted after a comparison and before its redraw are outside the part redrawn; the
-  // next comparison finds them, as the surface has moved on since.
   if (surface_->Generation() == comparedGeneration_) return;
   comparedGeneration_ = surface_->Generation();
   const int width = surface_->Width();
@@ -51,6 +70,10 @@ void ImageView::RefreshIfChanged() {
     }
   }
   if (top < 0) return;  // changed and changed back: nothing to draw
+  for (int y = top; y <= bottom; ++y) {
+    const size_t start = static_cast<size_t>(y) * width + left;
+    std::memcpy(drawn_.data() + start, now + start, sizeof(std::uint32_t) * (right - left + 1));
+  }
   update(WidgetAreaOf(QRect(QPoint(left, top), QPoint(right, bottom))));
 }
 
@@ -62,49 +85,43 @@ QRect ImageView::WidgetAreaOf(const QRect& pixels) const {
                QPoint(high(pixels.right() + 1) - 1, high(pixels.bottom() + 1) - 1));
 }
 
-QRect ImageView::SurfacePixelsCovering(const QRect& area) const {
-  const auto low = [this](int p) { return static_cast<int>(std::floor(p / zoom_)); };
-  const auto high = [this](int p) { return static_cast<int>(std::ceil(p / zoom_)); };
-  return QRect(QPoint(low(area.left()), low(area.top())),
-               QPoint(high(area.right() + 1) - 1, high(area.bottom() + 1) - 1));
-}
-
-QRect ImageView::SurfacePixelsWithin(const QRect& area) const {
-  // Inwards: only surface pixels drawn whole count as drawn.
-  const auto low = [this](int p) { return static_cast<int>(std::ceil(p / zoom_)); };
-  const auto high = [this](int p) { return static_cast<int>(std::floor(p / zoom_)); };
-  const QRect pixels(QPoint(low(area.left()), low(area.top())),
-                     QPoint(high(area.right() + 1) - 1, high(area.bottom() + 1) - 1));
-  return pixels.intersected(QRect(0, 0, surface_->Width(), surface_->Height()));
-}
-
 void ImageView::paintEvent(QPaintEvent* event) {
-  if (surface_ == nullptr) return;
-  // The surface's pixels are 0xFFRRGGBB, which is the layout of QImage::Format_RGB32; the
-  // image only borrows them for this paint.
-  const QImage picture(reinterpret_cast<const uchar*>(surface_->Data()), surface_->Width(),
-                       surface_->Height(), static_cast<qsizetype>(surface_->Width()) * 4,
-                       QImage::Format_RGB32);
   QPainter painter(this);
-  // Without the smoothing hint the painter samples the nearest pixel.
-  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  const QRect bounds(0, 0, surface_->Width(), surface_->Height());
-  for (const QRect& area : event->region()) {
-    // Only the surface pixels under this part are magnified, not the whole picture.
-    const QRect source = SurfacePixelsCovering(area).intersected(bounds);
-    if (source.isEmpty()) continue;
-    const QRectF target(source.x() * zoom_, source.y() * zoom_, source.width() * zoom_,
-                        source.height() * zoom_);
-    painter.drawImage(target, picture, QRectF(source));
-  }
+  // Whatever the picture does not cover shows the window's background.
+  const QRect pictureArea =
+      surface_ == nullptr ? QRect()
+                          : QRect(0, 0, static_cast<int>(std::ceil(surface_->Width() * zoom_)),
+                                  static_cast<int>(std::ceil(surface_->Height() * zoom_)));
+  for (const QRect& area : event->region().subtracted(QRegion(pictureArea)))
+    painter.fillRect(area, palette().window());
+  if (surface_ == nullptr) return;
   const int width = surface_->Width();
-  for (const QRect& area : event->region()) {
-    const QRect pixels = SurfacePixelsWithin(area);
-    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
-      const size_t start = static_cast<size_t>(y) * width + pixels.left();
-      std::memcpy(drawn_.data() + start, surface_->Data() + start,
-                  sizeof(std::uint32_t) * pixels.width());
+  const int height = surface_->Height();
+  const std::uint32_t* pixels = surface_->Data();
+  for (const QRect& area : event->region().intersected(QRegion(pictureArea))) {
+    // Magnified here, nearest pixel by pixel centre, into a picture the size of the part:
+    // the painter then only copies it. (Left to scale it, the painter hands the work to a pool
+    // of threads, several wake-ups for a column of a few pixels.)
+    const int w = area.width();
+    const int h = area.height();
+    column_.resize(static_cast<size_t>(w));
+    for (int x = 0; x < w; ++x) {
+      const int sx = static_cast<int>(std::floor((area.left() + x + 0.5) / zoom_));
+      column_[static_cast<size_t>(x)] = std::clamp(sx, 0, width - 1);
     }
+    magnified_.resize(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+      const int sy =
+          std::clamp(static_cast<int>(std::floor((area.top() + y + 0.5) / zoom_)), 0, height - 1);
+      const std::uint32_t* from = pixels + static_cast<size_t>(sy) * width;
+      std::uint32_t* to = magnified_.data() + static_cast<size_t>(y) * w;
+      for (int x = 0; x < w; ++x) to[x] = from[column_[static_cast<size_t>(x)]];
+    }
+    // The surface's pixels are 0xFFRRGGBB, which is the layout of QImage::Format_RGB32; the
+    // image only borrows them for this paint.
+    const QImage part(reinterpret_cast<const uchar*>(magnified_.data()), w, h,
+                      static_cast<qsizetype>(w) * 4, QImage::Format_RGB32);
+    painter.drawImage(area.topLeft(), part);
   }
   shownGeneration_ = surface_->Generation();
   shownOnce_ = true;

@@ -32,19 +32,18 @@ class ImageView : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  // The surface pixels within `area` of this widget that it covers whole.
-  QRect SurfacePixelsWithin(const QRect& area) const;
-  // The surface pixels that show, whole or in part, within `area` of this widget.
-  QRect SurfacePixelsCovering(const QRect& area) const;
   QRect WidgetAreaOf(const QRect& pixels) const;
 
   const PixelSurface* surface_ = nullptr;
-  // The surface's pixels as they were last drawn, where they were drawn; sized on attaching.
+  // The surface's pixels as last asked to be drawn; sized on attaching.
   std::vector<std::uint32_t> drawn_;
   std::uint64_t comparedGeneration_ = 0;  // the generation last compared with `drawn_`
   std::uint64_t shownGeneration_ = 0;
   bool shownOnce_ = false;
   double zoom_ = 1.0;
+  // Scratch for drawing a magnified part, kept between paints.
+  std::vector<int> column_;
+  std::vector<std::uint32_t> magnified_;
 };
 
 }  // namespace tarnwick

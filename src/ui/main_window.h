@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QTimer>
 #include <array>
@@ -79,7 +80,8 @@ class MainWindow : public QMainWindow, public Controls {
   double Zoom() const { return zoom_; }
 
   // Shows a pixel surface of the station in an image component (nullptr shows nothing). The
-  // window redraws it every kRefreshMs when it has changed, and at once on RepaintNow.
+  // window redraws what has changed after each handler, at most once every kRefreshMs (a
+  // handler within that time is shown when it ends), and at once on RepaintNow.
   void AttachSurface(Component image, const PixelSurface* surface);
   static constexpr int kRefreshMs = 50;
   // With nothing happening the images are still looked at this often, for a surface painted
@@ -155,6 +157,7 @@ class MainWindow : public QMainWindow, public Controls {
   QWidget* content_ = nullptr;
   QFileDialog* openDialog_ = nullptr;
   QTimer refresh_;
+  QElapsedTimer sinceRefresh_;  // since the images were last looked at
   bool activationScheduled_ = false;
   std::optional<double> fixedZoom_ = 1.0;
   double zoom_ = 1.0;

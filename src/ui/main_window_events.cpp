@@ -172,13 +172,21 @@ void MainWindow::RefreshImages() {
   for (const layout::ComponentLayout& row : layout::kComponents) {
     if (row.kind == K::Image) ImageOf(row.component)->RefreshIfChanged();
   }
+  sinceRefresh_.start();
   refresh_.start(kIdleRefreshMs);
 }
 
 void MainWindow::RefreshSoon() {
-  // At most one redraw per kRefreshMs however fast the handlers run; an idle look that is
-  // further off is brought forward.
-  if (!refresh_.isActive() || refresh_.remainingTime() > kRefreshMs) refresh_.start(kRefreshMs);
+  // A block every few hundred milliseconds is shown in the same wake-up that analysed it: the
+  // process then sleeps until the next block instead of waking again just to draw. Handlers
+  // that come faster (a file replayed at speed, a burst of keys) are shown at most once per
+  // kRefreshMs, the first at once and the rest when that time is up.
+  const qint64 since = sinceRefresh_.isValid() ? sinceRefresh_.elapsed() : kRefreshMs;
+  if (since >= kRefreshMs) {
+    RefreshImages();
+  } else if (!refresh_.isActive() || refresh_.remainingTime() > kRefreshMs - since) {
+    refresh_.start(static_cast<int>(kRefreshMs - since));
+  }
 }
 
 }  // namespace tarnwick

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScreen>
@@ -365,6 +366,80 @@ TEST_F(MainWindowTest, OnlyTheChangedPartIsRedrawnAndNothingPaintedMeanwhileIsMi
       << "a pixel painted between working out the redraw and the redraw itself was lost";
   EXPECT_EQ(onScreen(300, 200), QColor(0, 0, 0));
   EXPECT_EQ(onScreen(5, 7), QColor(255, 0, 0));
+  window.AttachSurface(C::Image2, nullptr);
+}
+
+// The parts of a widget it is asked to paint.
+class PaintLog : public QObject {
+ public:
+  explicit PaintLog(QWidget* widget) : widget_(widget) { widget->installEventFilter(this); }
+  ~PaintLog() override { widget_->removeEventFilter(this); }
+  std::vector<QRect> rects;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) rects.push_back(static_cast<QPaintEvent*>(event)->rect());
+    return false;
+  }
+
+ private:
+  QWidget* widget_;
+};
+
+TEST_F(MainWindowTest, AtAFractionalZoomANewHellColumnRedrawsThatColumnOnly) {
+  // A zoom at which the picture's last column and row are cut by the view's edge, in a window
+  // that shows all of it.
+  window.resize(1300, 900);
+  double zoom = 1.9;
+  const auto cut = [&] {
+    const QSize size = window.ImageOf(C::Image2)->size();
+    return size.width() < 521 * zoom || size.height() < 280 * zoom;
+  };
+  for (window.SetZoom(zoom); !cut() && zoom < 2.0; window.SetZoom(zoom)) zoom += 0.0013;
+  Settle();
+  ASSERT_TRUE(cut());
+  PixelSurface hell(521, 280);
+  window.AttachSurface(C::Image2, &hell);
+  ImageView* view = window.ImageOf(C::Image2);
+  hell.SetPixel(520, 279, kBlack);
+  hell.ScrollLeftOne();  // every pixel moves, those under the view's edges too
+  ASSERT_TRUE(WaitUntil([&] { return view->ShownGeneration() == hell.Generation(); }));
+  for (int block = 0; block < 3; ++block) {
+    PaintLog log(view);
+    hell.SetPixel(520, 100 + block, kRed);
+    hell.SetPixel(520, 279, block % 2 == 0 ? kRed : kBlack);
+    ASSERT_TRUE(WaitUntil([&] { return view->ShownGeneration() == hell.Generation(); }));
+    ASSERT_FALSE(log.rects.empty());
+    for (const QRect& rect : log.rects) {
+      EXPECT_GE(rect.left(), view->width() - 4)
+          << "block " << block << ": the redraw took " << rect.width() << " columns of the view";
+    }
+  }
+  const QImage picture = view->grab().toImage();
+  EXPECT_EQ(picture.pixelColor(view->width() - 1, static_cast<int>(101 * zoom) + 1), Qt::red);
+  window.SetZoom(1.0);
+  window.AttachSurface(C::Image2, nullptr);
+}
+
+TEST_F(MainWindowTest, WhatAHandlerPaintsIsShownInTheSameWakeUpAndAQuickSecondSoonAfter) {
+  PixelSurface hell(521, 280);
+  window.AttachSurface(C::Image2, &hell);
+  ImageView* view = window.ImageOf(C::Image2);
+  ASSERT_TRUE(WaitUntil([&] { return view->ShownGeneration() == hell.Generation(); }));
+  int x = 10;
+  window.OnEvent(C::Button4, WindowEvent::Click, [&] { hell.SetPixel(x++, 7, kBlack); });
+  auto* button = static_cast<QAbstractButton*>(Widget(C::Button4));
+  // A block every few hundred milliseconds must not wake the station again just to be drawn:
+  // its picture goes to the screen with the events already waiting, no clock involved.
+  QTest::qWait(2 * MainWindow::kRefreshMs);
+  button->click();
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(view->ShownGeneration(), hell.Generation());
+  // Handlers coming faster are drawn together a little later, none missed.
+  button->click();
+  button->click();
+  EXPECT_TRUE(WaitUntil([&] { return view->ShownGeneration() == hell.Generation(); }));
+  EXPECT_EQ(view->grab().toImage().pixelColor(12, 7), QColor(0, 0, 0));
   window.AttachSurface(C::Image2, nullptr);
 }
 
