@@ -76,6 +76,17 @@ inline void Butterflies(float* __restrict aRe, float* __restrict aIm, float* __r
   for (int m = 0; m < h; ++m) Butterfly(aRe[m], aIm[m], bRe[m], bIm[m], wRe[m], wIm[m]);
 }
 
+// Two stages on four values that meet only among themselves: the first joins 0 with 1 and 2
+// with 3 (twiddle w1), the second 0 with 2 (w20) and 1 with 3 (w21).
+inline void FourPoints(float& r0, float& i0, float& r1, float& i1, float& r2, float& i2, float& r3,
+                       float& i3, float w1Re, float w1Im, float w20Re, float w20Im, float w21Re,
+                       float w21Im) {
+  Butterfly(r0, i0, r1, i1, w1Re, w1Im);
+  Butterfly(r2, i2, r3, i3, w1Re, w1Im);
+  Butterfly(r0, i0, r2, i2, w20Re, w20Im);
+  Butterfly(r1, i1, r3, i3, w21Re, w21Im);
+}
+
 // The stages of h and 2h in one pass over quarters p0, p1, p2, p3 of h values each: the very
 // butterflies the two stages make one after the other, done while the four values are at hand.
 // w1 holds the h twiddles of the first stage, w2 the 2h of the second.
@@ -93,10 +104,8 @@ inline void TwoStages(float* __restrict p0Re, float* __restrict p0Im, float* __r
     float i2 = p2Im[m];
     float r3 = p3Re[m];
     float i3 = p3Im[m];
-    Butterfly(r0, i0, r1, i1, w1Re[m], w1Im[m]);
-    Butterfly(r2, i2, r3, i3, w1Re[m], w1Im[m]);
-    Butterfly(r0, i0, r2, i2, w2Re[m], w2Im[m]);
-    Butterfly(r1, i1, r3, i3, w2Re[m + h], w2Im[m + h]);
+    FourPoints(r0, i0, r1, i1, r2, i2, r3, i3, w1Re[m], w1Im[m], w2Re[m], w2Im[m], w2Re[m + h],
+               w2Im[m + h]);
     p0Re[m] = r0;
     p0Im[m] = i0;
     p1Re[m] = r1;
@@ -105,6 +114,32 @@ inline void TwoStages(float* __restrict p0Re, float* __restrict p0Im, float* __r
     p2Im[m] = i2;
     p3Re[m] = r3;
     p3Im[m] = i3;
+  }
+}
+
+// The last two stages (4h = count), their results put back together as complex values in x.
+void LastTwoStages(const float* __restrict re, const float* __restrict im, float* __restrict x,
+                   const float* __restrict w1Re, const float* __restrict w1Im,
+                   const float* __restrict w2Re, const float* __restrict w2Im, int h) {
+  for (int m = 0; m < h; ++m) {
+    float r0 = re[m];
+    float i0 = im[m];
+    float r1 = re[m + h];
+    float i1 = im[m + h];
+    float r2 = re[m + 2 * h];
+    float i2 = im[m + 2 * h];
+    float r3 = re[m + 3 * h];
+    float i3 = im[m + 3 * h];
+    FourPoints(r0, i0, r1, i1, r2, i2, r3, i3, w1Re[m], w1Im[m], w2Re[m], w2Im[m], w2Re[m + h],
+               w2Im[m + h]);
+    x[2 * m] = r0;
+    x[2 * m + 1] = i0;
+    x[2 * (m + h)] = r1;
+    x[2 * (m + h) + 1] = i1;
+    x[2 * (m + 2 * h)] = r2;
+    x[2 * (m + 2 * h) + 1] = i2;
+    x[2 * (m + 3 * h)] = r3;
+    x[2 * (m + 3 * h) + 1] = i3;
   }
 }
 
@@ -143,10 +178,7 @@ void GatherWithFirstTwoStages(const float* __restrict x, float* __restrict re, f
     float i2 = x[2 * (r + quarter) + 1];
     float r3 = x[2 * (r + half + quarter)];
     float i3 = x[2 * (r + half + quarter) + 1];
-    Butterfly(r0, i0, r1, i1, w1Re, w1Im);
-    Butterfly(r2, i2, r3, i3, w1Re, w1Im);
-    Butterfly(r0, i0, r2, i2, w20Re, w20Im);
-    Butterfly(r1, i1, r3, i3, w21Re, w21Im);
+    FourPoints(r0, i0, r1, i1, r2, i2, r3, i3, w1Re, w1Im, w20Re, w20Im, w21Re, w21Im);
     re[n] = r0;
     im[n] = i0;
     re[n + 1] = r1;
@@ -178,7 +210,7 @@ void RunFft(std::complex<float>* data, int count) {
     GatherBitReversed(x, re.data(), im.data(), count, tables);
   }
 
-  for (; 4 * h <= count; h *= 4) {
+  for (; 4 * h < count; h *= 4) {
     const float* w1Re = tables.twiddleRe.data() + h;
     const float* w1Im = tables.twiddleIm.data() + h;
     const float* w2Re = tables.twiddleRe.data() + 2 * h;
@@ -190,6 +222,11 @@ void RunFft(std::complex<float>* data, int count) {
                 w2Im, h);
     }
   }
+  if (4 * h == count) {
+    LastTwoStages(re.data(), im.data(), x, tables.twiddleRe.data() + h, tables.twiddleIm.data() + h,
+                  tables.twiddleRe.data() + 2 * h, tables.twiddleIm.data() + 2 * h, h);
+    return;
+  }
   for (; h < count; h *= 2) {
     const float* wRe = tables.twiddleRe.data() + h;
     const float* wIm = tables.twiddleIm.data() + h;
@@ -197,7 +234,6 @@ void RunFft(std::complex<float>* data, int count) {
       Butterflies(re.data() + g, im.data() + g, re.data() + g + h, im.data() + g + h, wRe, wIm, h);
     }
   }
-
   for (int n = 0; n < count; ++n) {
     x[2 * n] = re[n];
     x[2 * n + 1] = im[n];

@@ -78,6 +78,13 @@ void BitReverse(std::complex<float>* data, int count) {
   }
 }
 
+// gcc 12 at -O3 for a processor with fused multiply-add turns this loop's interleaved complex
+// products into fused multiply-add-subtract instructions even under -ffp-contract=off, which
+// moves bins by a rounding. The oracle must round as the plain scalar code does, so gcc keeps
+// it out of the vectoriser.
+#if defined(__GNUC__) && !defined(__clang__)
+[[gnu::optimize("no-tree-vectorize")]]
+#endif
 void RunFft(std::complex<float>* data, int count) {
   if (count < 2 || count > kMaxFftLength || (count & (count - 1)) != 0) return;
   BitReverse(data, count);
