@@ -196,9 +196,12 @@ void RunFft(std::complex<float>* data, int count) {
   const FftTables& tables = Tables();
 
   // std::complex<float> is laid out as two floats, real first. The values are taken apart
-  // into real and imaginary arrays in bit-reversed order, worked on there and put back.
-  // Plain float arithmetic keeps every product rounded to single precision and avoids the
-  // library's slow path for infinities in complex multiplication.
+  // into real and imaginary arrays (on the stack, nothing from the heap) in bit-reversed order,
+  // worked on there and put back. Plain float arithmetic keeps every product rounded to single
+  // precision and avoids the library's slow path for infinities in complex multiplication.
+  // Every value meets the same butterflies with the same twiddles, stage after stage, as in a
+  // loop that finishes one stage before the next; only butterflies that share no value are
+  // reordered, so not one bit of any bin depends on how the passes are grouped.
   float* x = reinterpret_cast<float*>(data);
   alignas(32) std::array<float, kMaxFftLength> re;
   alignas(32) std::array<float, kMaxFftLength> im;
