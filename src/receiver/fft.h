@@ -11,8 +11,10 @@ inline constexpr int kMaxFftLength = 4096;
 // unnormalised, radix-2 decimation in time, in single precision.
 // `count`: number of complex values, a power of two up to kMaxFftLength (the receiver uses
 // 4096); any other count leaves the data untouched.
-// The twiddle factor is advanced by a recurrence, not read from a table, so the rounding of
-// every bin is the same on every machine that rounds single precision the same way.
+// The twiddle factors are the values of a single-precision recurrence (stepped through once
+// and kept), not sines and cosines taken per factor, and no product is fused into an addition,
+// so the rounding of every bin is the same on every machine that rounds single precision the
+// same way, whatever the width of its vector units.
 void RunFft(std::complex<float>* data, int count);
 
 }  // namespace tarnwick

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <limits>
 #include <numbers>
 #include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarnwick {
@@ -54,6 +58,74 @@ Signal RandomSignal(int n, bool complex, unsigned seed) {
   Signal x(n);
   for (auto& v : x) v = {sample(random), complex ? sample(random) : 0.0f};
   return x;
+}
+
+// The transform as first written, kept word for word: the bins every recording and picture so
+// far were made with. The fast transform must give these same bits, not just close values.
+namespace original {
+constexpr double kTwoPi = 6.2831852;
+
+void BitReverse(std::complex<float>* data, int count) {
+  int j = 0;
+  for (int n = 0; n < count; ++n) {
+    if (n < j) std::swap(data[n], data[j]);
+    int bit = count >> 1;
+    while (bit >= 1 && j >= bit) {
+      j -= bit;
+      bit >>= 1;
+    }
+    j += bit;
+  }
+}
+
+// gcc 12 at -O3 for a processor with fused multiply-add turns this loop's interleaved complex
+// products into fused multiply-add-subtract instructions even under -ffp-contract=off, which
+// moves bins by a rounding. The oracle must round as the plain scalar code does, so gcc keeps
+// it out of the vectoriser.
+#if defined(__GNUC__) && !defined(__clang__)
+[[gnu::optimize("no-tree-vectorize")]]
+#endif
+void RunFft(std::complex<float>* data, int count) {
+  if (count < 2 || count > kMaxFftLength || (count & (count - 1)) != 0) return;
+  BitReverse(data, count);
+
+  float* x = reinterpret_cast<float*>(data);
+  std::array<float, kMaxFftLength> twiddle;  // h complex values, h ≤ count / 2
+  for (int h = 1; h < count; h *= 2) {
+    const float theta = static_cast<float>(kTwoPi / (2.0 * h));
+    const double halfSine = std::sin(static_cast<double>(theta) / 2.0);
+    const float wpr = static_cast<float>(-2.0 * halfSine * halfSine);
+    const float wpi = static_cast<float>(std::sin(static_cast<double>(theta)));
+    float wr = 1.0f;
+    float wi = 0.0f;
+    for (int m = 0; m < h; ++m) {
+      twiddle[2 * m] = wr;
+      twiddle[2 * m + 1] = wi;
+      const float oldWr = wr;
+      wr = wr + (wr * wpr - wi * wpi);
+      wi = wi + (wi * wpr + oldWr * wpi);
+    }
+    for (int g = 0; g < count; g += 2 * h) {
+      float* a = x + 2 * g;
+      float* b = x + 2 * (g + h);
+      for (int m = 0; m < h; ++m) {
+        const float tr = twiddle[2 * m] * b[2 * m] - twiddle[2 * m + 1] * b[2 * m + 1];
+        const float ti = twiddle[2 * m] * b[2 * m + 1] + twiddle[2 * m + 1] * b[2 * m];
+        b[2 * m] = a[2 * m] - tr;
+        b[2 * m + 1] = a[2 * m + 1] - ti;
+        a[2 * m] = a[2 * m] + tr;
+        a[2 * m + 1] = a[2 * m + 1] + ti;
+      }
+    }
+  }
+}
+}  // namespace original
+
+// Equal bits, the sign of zero included; any NaN matches any NaN, as its payload may
+// depend on which operand the hardware keeps.
+bool SameBits(float a, float b) {
+  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
 }
 
 struct FftCase {
@@ -118,6 +190,52 @@ TEST(Fft, LeavesDataAloneForACountItDoesNotServe) {
     const Signal before = x;
     RunFft(x.data(), count);
     EXPECT_EQ(x, before) << count;
+  }
+}
+
+// Inputs that reach every path of the butterflies: whole and fractional values, zeros of both
+// signs (where a twiddle of exactly 1 or 0 could flip a sign if treated as a shortcut), real
+// input as the station feeds it, and the odd infinity.
+Signal AwkwardSignal(int n, unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<float> sample(-32768.0f, 32767.0f);
+  std::uniform_int_distribution<int> kind(0, 9);
+  auto part = [&]() {
+    switch (kind(random)) {
+      case 0:
+        return 0.0f;
+      case 1:
+        return -0.0f;
+      case 2:
+        return std::round(sample(random));
+      default:
+        return sample(random);
+    }
+  };
+  Signal x(n);
+  for (auto& v : x) v = {part(), part()};
+  return x;
+}
+
+TEST(Fft, GivesTheOriginalTransformsBitsForEveryCount) {
+  for (int count = 2; count <= kMaxFftLength; count *= 2) {
+    Signal withInfinity = AwkwardSignal(count, 400u + count);
+    withInfinity[count / 2 + 1] = {std::numeric_limits<float>::infinity(), -0.0f};
+    const std::vector<Signal> inputs = {
+        RandomSignal(count, true, 100u + count), RandomSignal(count, false, 200u + count),
+        AwkwardSignal(count, 300u + count), Signal(count, {-0.0f, -0.0f}), withInfinity};
+    for (size_t i = 0; i < inputs.size(); ++i) {
+      Signal expected = inputs[i];
+      original::RunFft(expected.data(), count);
+      Signal got = inputs[i];
+      RunFft(got.data(), count);
+      for (int k = 0; k < count; ++k) {
+        ASSERT_TRUE(SameBits(got[k].real(), expected[k].real()) &&
+                    SameBits(got[k].imag(), expected[k].imag()))
+            << "count " << count << ", input " << i << ", bin " << k << ": " << got[k]
+            << " instead of " << expected[k];
+      }
+    }
   }
 }
 
