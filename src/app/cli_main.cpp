@@ -15,13 +15,14 @@ void Usage(std::ostream& out) {
          "                             would record them live\n"
          "  hell IN.wav OUT.png [--sensitivity P] [--threshold T]\n"
          "                             the ten Hell channels of the whole file as a picture\n"
-         "  send \"TEXT\" OUT.wav [--speed 1|2|4]\n"
+         "  send \"TEXT\" OUT.wav [--speed 1|2|4] [--level DB [--noise DB]]\n"
          "                             the audio the station transmits for TEXT\n"
          "  ident CALLSIGN OUT.wav [--ticks]\n"
          "                             the station's audio Morse identification\n"
          "  view STORE.dat OUT.png (--waterfall | --band N) [--sensitivity P] [--threshold T]\n"
          "                             the recording view's picture of a recording\n"
-         "IN.wav must be 16-bit mono PCM at 11025 samples/s.\n"
+         "IN.wav must be 16-bit mono PCM at 11025 samples/s. An option's value may also\n"
+         "be joined to it with '=': --speed=4.\n"
          "`tarnwick-cli COMMAND --help` tells more of one command; --version shows the\n"
          "version.\n";
 }

@@ -33,7 +33,8 @@ const char* const kStationUsage =
     "                           $XDG_DATA_HOME/tarnwick (made on first start)\n"
     "  --list-devices           list the sound devices and exit\n"
     "  --version                show the version and exit\n"
-    "  --help                   show this text and exit\n";
+    "  --help                   show this text and exit\n"
+    "An option's value may also be joined to it with '=': --scale=2.\n";
 
 namespace {
 
