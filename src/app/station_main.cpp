@@ -24,6 +24,7 @@
 #include "ui/main_window.h"
 #include "ui/picture_grabber.h"
 #include "ui/qt_window_thread.h"
+#include "ui/startup_report.h"
 
 namespace {
 
@@ -145,6 +146,7 @@ int main(int argc, char** argv) {
                        [&] { Grab(*grabber, window, grabFailures); });
       grabTimer.start();
     }
+    const StartupReport startupReport(window);
     ShowMaximised(window);
     exitCode = QApplication::exec();
     if (grabber) Grab(*grabber, window, grabFailures);
