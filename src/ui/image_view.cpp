@@ -35,21 +35,23 @@ void ImageView::SetZoom(double zoom) {
   update();
 }
 
-void ImageView::RefreshIfChanged() {
-  if (surface_ == nullptr) return;
+bool ImageView::RefreshIfChanged() {
+  if (surface_ == nullptr) return false;
   // What is asked for here counts as drawn. The redraw itself comes later and takes the pixels
   // as they are then, so a pixel painted in between is on the screen too; if it differs from
   // what was counted, the next comparison draws it once more. (Counting at the redraw instead
   // would miss the pixels that the redraw never reaches: those cut by the view's edge at a
   // fractional zoom, or under another control; they would count as changed for ever and every
   // block would redraw the whole picture.)
+  // A view never shown yet (the recording view's picture while the main view is up) is drawn
+  // whole when it first shows; until then it costs nothing.
+  if (surface_->Generation() == comparedGeneration_) return false;
   if (!shownOnce_) {
     comparedGeneration_ = surface_->Generation();
     std::memcpy(drawn_.data(), surface_->Data(), sizeof(std::uint32_t) * drawn_.size());
     update();
-    return;
+    return true;
   }
-  if (surface_->Generation() == comparedGeneration_) return;
   comparedGeneration_ = surface_->Generation();
   const int width = surface_->Width();
   const std::uint32_t* now = surface_->Data();
@@ -69,12 +71,13 @@ void ImageView::RefreshIfChanged() {
       if (now[row + x] != drawn_[row + x]) right = x;
     }
   }
-  if (top < 0) return;  // changed and changed back: nothing to draw
+  if (top < 0) return false;  // changed and changed back: nothing to draw
   for (int y = top; y <= bottom; ++y) {
     const size_t start = static_cast<size_t>(y) * width + left;
     std::memcpy(drawn_.data() + start, now + start, sizeof(std::uint32_t) * (right - left + 1));
   }
   update(WidgetAreaOf(QRect(QPoint(left, top), QPoint(right, bottom))));
+  return true;
 }
 
 QRect ImageView::WidgetAreaOf(const QRect& pixels) const {

@@ -24,7 +24,12 @@ class ImageView : public QWidget {
 
   // Schedules a redraw of the part of the surface that has changed since it was drawn: a slow
   // Hell column changes a pixel or two a block, and the screen need not take the rest again.
-  void RefreshIfChanged();
+  // Returns whether it asked for a redraw.
+  bool RefreshIfChanged();
+  // Whether the surface has been painted since the last RefreshIfChanged looked.
+  bool MayHaveChanged() const {
+    return surface_ != nullptr && surface_->Generation() != comparedGeneration_;
+  }
   // The surface's generation as last drawn on the screen.
   std::uint64_t ShownGeneration() const { return shownGeneration_; }
 

@@ -169,10 +169,12 @@ ImageView* MainWindow::ImageOf(Component c) const {
 }
 
 void MainWindow::RefreshImages() {
+  bool redrawn = false;
   for (const layout::ComponentLayout& row : layout::kComponents) {
-    if (row.kind == K::Image) ImageOf(row.component)->RefreshIfChanged();
+    if (row.kind == K::Image && ImageOf(row.component)->RefreshIfChanged()) redrawn = true;
   }
-  sinceRefresh_.start();
+  // Only a redraw counts towards the limit, not a look that found nothing.
+  if (redrawn) sinceRefresh_.start();
   refresh_.start(kIdleRefreshMs);
 }
 
@@ -181,6 +183,13 @@ void MainWindow::RefreshSoon() {
   // process then sleeps until the next block instead of waking again just to draw. Handlers
   // that come faster (a file replayed at speed, a burst of keys) are shown at most once per
   // kRefreshMs, the first at once and the rest when that time is up.
+  // A handler that painted nothing (a played block's refill, a key) costs no redraw and no
+  // wake-up later.
+  bool painted = false;
+  for (const layout::ComponentLayout& row : layout::kComponents) {
+    if (row.kind == K::Image && ImageOf(row.component)->MayHaveChanged()) painted = true;
+  }
+  if (!painted) return;
   const qint64 since = sinceRefresh_.isValid() ? sinceRefresh_.elapsed() : kRefreshMs;
   if (since >= kRefreshMs) {
     RefreshImages();

@@ -425,7 +425,9 @@ TEST_F(MainWindowTest, WhatAHandlerPaintsIsShownInTheSameWakeUpAndAQuickSecondSo
   PixelSurface hell(521, 280);
   window.AttachSurface(C::Image2, &hell);
   ImageView* view = window.ImageOf(C::Image2);
-  ASSERT_TRUE(WaitUntil([&] { return view->ShownGeneration() == hell.Generation(); }));
+  hell.SetPixel(5, 7, kRed);
+  ASSERT_TRUE(WaitUntil(
+      [&] { return view->ShownGeneration() == hell.Generation() && !view->MayHaveChanged(); }));
   int x = 10;
   window.OnEvent(C::Button4, WindowEvent::Click, [&] { hell.SetPixel(x++, 7, kBlack); });
   auto* button = static_cast<QAbstractButton*>(Widget(C::Button4));
@@ -441,6 +443,22 @@ TEST_F(MainWindowTest, WhatAHandlerPaintsIsShownInTheSameWakeUpAndAQuickSecondSo
   EXPECT_TRUE(WaitUntil([&] { return view->ShownGeneration() == hell.Generation(); }));
   EXPECT_EQ(view->grab().toImage().pixelColor(12, 7), QColor(0, 0, 0));
   window.AttachSurface(C::Image2, nullptr);
+}
+
+TEST_F(MainWindowTest, APictureNotShownYetCostsNothingUntilItChanges) {
+  // The recording view's picture is attached while the main view is up: it must not count as
+  // changed after every block, or each block would wake the station once more to redraw.
+  PixelSurface picture(16, 16);
+  window.AttachSurface(C::Image1, &picture);
+  ImageView* view = window.ImageOf(C::Image1);
+  ASSERT_FALSE(view->isVisible());
+  EXPECT_FALSE(view->MayHaveChanged());
+  picture.SetPixel(1, 1, kBlack);
+  EXPECT_TRUE(view->MayHaveChanged());
+  EXPECT_TRUE(view->RefreshIfChanged());
+  EXPECT_FALSE(view->MayHaveChanged());
+  EXPECT_FALSE(view->RefreshIfChanged());
+  window.AttachSurface(C::Image1, nullptr);
 }
 
 TEST_F(MainWindowTest, AZoomScalesPlacesFontsAndPicturesTogether) {
