@@ -5,7 +5,12 @@
 
 namespace tarnwick::testing {
 
-HellPasses PassesOf(const QImage& picture, int passes) {
+namespace {
+
+// `grey(x, y)` is the grey level of a pixel; the display's palette is grey, red, green and
+// blue alike.
+template <typename Grey>
+HellPasses PassesOfGreys(Grey grey, int passes) {
   HellPasses result;
   for (int channel = 0; channel < kHellChannels; ++channel) {
     std::vector<bool>& printed = result.printed[static_cast<size_t>(channel)];
@@ -13,11 +18,21 @@ HellPasses PassesOf(const QImage& picture, int passes) {
     for (int p = 0; p < passes; ++p) {
       const int x = p / kHellCellHeight;
       const int y = kHellChannelHeight * channel + kHellCellHeight - 1 - p % kHellCellHeight;
-      // The display's palette is grey: red, green and blue alike.
-      printed[static_cast<size_t>(p)] = qRed(picture.pixel(x, y)) < 128;
+      printed[static_cast<size_t>(p)] = grey(x, y) < 128;
     }
   }
   return result;
+}
+
+}  // namespace
+
+HellPasses PassesOf(const QImage& picture, int passes) {
+  return PassesOfGreys([&](int x, int y) { return qRed(picture.pixel(x, y)); }, passes);
+}
+
+HellPasses PassesOf(const PixelSurface& picture, int passes) {
+  return PassesOfGreys([&](int x, int y) { return static_cast<int>(picture.Pixel(x, y).red); },
+                       passes);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/pixel_surface.h"
 #include "receiver/live_display.h"
 
 namespace tarnwick::testing {
@@ -26,6 +27,7 @@ struct HellPasses {
 // The first `passes` passes of `picture` (280 rows, at least passes / 14 columns, whole
 // columns only).
 HellPasses PassesOf(const QImage& picture, int passes);
+HellPasses PassesOf(const PixelSurface& picture, int passes);
 
 // Whether `heard`, the Hell display of a station that listened to a sound card while `sent`'s
 // audio was played into it, shows the text as `sent` (the file's own picture) does.
