@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -112,21 +113,28 @@ std::optional<std::string> PulseServer::Pactl(const std::string& args) const {
   return tool.Output();
 }
 
-int PulseServer::RecordingStreams() const {
-  const std::optional<std::string> list = Pactl("list short source-outputs");
+int PulseServer::Streams(const std::string& kind) const {
+  const std::optional<std::string> list = Pactl("list short " + kind);
   if (!list) return -1;
-  int lines = 0;
-  for (char c : *list) lines += c == '\n';
-  return lines;
+  return static_cast<int>(std::count(list->begin(), list->end(), '\n'));
 }
 
-bool PulseServer::WaitForRecordingStreams(int count, std::chrono::milliseconds limit) const {
+bool PulseServer::WaitForStreams(const std::string& kind, int count,
+                                 std::chrono::milliseconds limit) const {
   const auto giveUp = std::chrono::steady_clock::now() + limit;
-  while (RecordingStreams() < count) {
+  while (Streams(kind) < count) {
     if (std::chrono::steady_clock::now() > giveUp) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return true;
+}
+
+bool PulseServer::WaitForRecordingStreams(int count, std::chrono::milliseconds limit) const {
+  return WaitForStreams("source-outputs", count, limit);
+}
+
+bool PulseServer::WaitForPlayingStreams(int count, std::chrono::milliseconds limit) const {
+  return WaitForStreams("sink-inputs", count, limit);
 }
 
 std::string PulseServer::Log() const {

@@ -40,15 +40,19 @@ class PulseServer {
   // Runs the sound server's tool `pactl` with `args`, bounded in time: what it printed on
   // stdout, or nothing when it failed.
   std::optional<std::string> Pactl(const std::string& args) const;
-  // Waits at most `limit` until the server has at least `count` recording streams.
+  // Waits at most `limit` until the server has at least `count` recording streams (from the
+  // sink's monitor) or playing streams (into the sink).
   bool WaitForRecordingStreams(int count, std::chrono::milliseconds limit) const;
-  int RecordingStreams() const;
+  bool WaitForPlayingStreams(int count, std::chrono::milliseconds limit) const;
 
   // The server's log, for a failure message.
   std::string Log() const;
 
  private:
   void SetEnvironment(const std::string& name, const std::string& value);
+  // How many "source-outputs" or "sink-inputs" the server has; -1 when it does not answer.
+  int Streams(const std::string& kind) const;
+  bool WaitForStreams(const std::string& kind, int count, std::chrono::milliseconds limit) const;
 
   std::filesystem::path folder_;
   std::unique_ptr<ChildProcess> daemon_;

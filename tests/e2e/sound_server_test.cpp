@@ -61,6 +61,13 @@ std::chrono::milliseconds Ms(Duration d) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(d);
 }
 
+// Why the station, on ALSA's "default" device, may not reach the server.
+constexpr const char* kNoRoute =
+    "ALSA's \"default\" device does not lead to the sound server. On Debian the pulse "
+    "plugin (libasound2-plugins) sends it there whenever a PulseAudio server runs; a "
+    "machine whose ALSA configuration names another default (PipeWire's, /etc/asound.conf) "
+    "sends it elsewhere.\n";
+
 bool InCi() {
   const char* ci = std::getenv("CI");
   return ci != nullptr && std::string(ci) == "true";
@@ -181,7 +188,7 @@ TEST_F(SoundServerTest, TheStationReadsTheTextPlayedIntoTheSink) {
       {TARNWICK_STATION, "--folder", StationFolder().string(), "--grab", grabs.string()},
       folder.Path(), "tarnwick");
   ASSERT_TRUE(server.WaitForRecordingStreams(1, 20s))
-      << "the station's capture did not reach the sound server within 20 s\n"
+      << "the station's capture did not reach the sound server within 20 s: " << kNoRoute
       << station.Said();
 
   std::string said;
@@ -259,6 +266,8 @@ TEST_F(SoundServerTest, TheStationTransmitsIntoTheSinkSampleForSample) {
                     StationFolder());
     station.FormActivate();
     ASSERT_TRUE(station.Streams().PlaybackIsOpen()) << "ALSA's default output did not open";
+    ASSERT_TRUE(server.WaitForPlayingStreams(1, 10s))
+        << "the station's output did not reach the sound server within 10 s: " << kNoRoute;
     controls.InsertText(Component::Memo1, kText);
     station.Button4Click();
 
