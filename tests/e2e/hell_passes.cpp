@@ -24,19 +24,6 @@ HellPasses PassesOfGreys(Grey grey, int passes) {
   return result;
 }
 
-}  // namespace
-
-HellPasses PassesOf(const QImage& picture, int passes) {
-  return PassesOfGreys([&](int x, int y) { return qRed(picture.pixel(x, y)); }, passes);
-}
-
-HellPasses PassesOf(const PixelSurface& picture, int passes) {
-  return PassesOfGreys([&](int x, int y) { return static_cast<int>(picture.Pixel(x, y).red); },
-                       passes);
-}
-
-namespace {
-
 constexpr int kSolidChannels[] = {5, 6};
 constexpr int kSkirtChannels[] = {4, 7};
 
@@ -117,6 +104,15 @@ std::string RunProblems(const HellPasses& sent, const HellPasses& heard, int cha
 }
 
 }  // namespace
+
+HellPasses PassesOf(const QImage& picture, int passes) {
+  return PassesOfGreys([&](int x, int y) { return qRed(picture.pixel(x, y)); }, passes);
+}
+
+HellPasses PassesOf(const PixelSurface& picture, int passes) {
+  return PassesOfGreys([&](int x, int y) { return static_cast<int>(picture.Pixel(x, y).red); },
+                       passes);
+}
 
 ::testing::AssertionResult HeardAsSent(const HellPasses& sent, const HellPasses& heard) {
   const int length = sent.Count();
