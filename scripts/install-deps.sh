@@ -12,6 +12,8 @@ packages=(
   clang libclang-rt-14-dev
   libfftw3-dev
   xvfb xauth
+  # A sound server of the tests' own, which ALSA's "default" device reaches
+  pulseaudio pulseaudio-utils libasound2-plugins
 )
 
 missing=()
