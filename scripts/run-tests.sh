@@ -3,10 +3,10 @@
 # then the tests that cross threads once more under ThreadSanitizer. In CI (CI=true) it also
 # builds the Debian package, installs it and runs the installed programs.
 #
-# With TARNWICK_SANITIZE=1 it then runs every test again, built with clang, under
+# Then, in CI or with TARNWICK_SANITIZE=1, it runs every test again, built with clang, under
 # AddressSanitizer and UndefinedBehaviorSanitizer, together with a short run of each fuzz
-# harness from its seed corpus. That tree takes about as long to build as the other two
-# together on a two-core machine, so it is asked for rather than run every time.
+# harness from its seed corpus. TARNWICK_SANITIZE=0 leaves that tree out (it takes about as
+# long to build as the other two together on a two-core machine).
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/install-deps.sh"
@@ -23,7 +23,9 @@ if [ "${CI:-}" = "true" ]; then
   "$top/scripts/check-package.sh" "$top/build"
 fi
 
-if [ "${TARNWICK_SANITIZE:-}" = "1" ]; then
+sanitize="${TARNWICK_SANITIZE:-}"
+[ -z "$sanitize" ] && [ "${CI:-}" = "true" ] && sanitize=1
+if [ "$sanitize" = "1" ]; then
   # Optimised a little (-O1) and without benchmarks: the sanitizers' checks are the point here.
   # The soak is left to the plain build: its simulated hours repeat the paths that the other
   # tests take, and under the sanitizers they would take many minutes.
