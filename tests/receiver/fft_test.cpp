@@ -220,7 +220,7 @@ Signal AwkwardSignal(int n, unsigned seed) {
 TEST(Fft, GivesTheOriginalTransformsBitsForEveryCount) {
   for (int count = 2; count <= kMaxFftLength; count *= 2) {
     Signal withInfinity = AwkwardSignal(count, 400u + count);
-    withInfinity[count / 2 + 1] = {std::numeric_limits<float>::infinity(), -0.0f};
+    withInfinity[(count / 2 + 1) % count] = {std::numeric_limits<float>::infinity(), -0.0f};
     const std::vector<Signal> inputs = {
         RandomSignal(count, true, 100u + count), RandomSignal(count, false, 200u + count),
         AwkwardSignal(count, 300u + count), Signal(count, {-0.0f, -0.0f}), withInfinity};
