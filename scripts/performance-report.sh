@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# The station's running costs, measured side by side in one run on this machine:
+#   - one analysis pass, against the same pass with its transform done by FFTW;
+#   - the recording viewer's full render (waterfall, and the Hell picture of a band) of a
+#     45-minute recording;
+#   - `tarnwick-cli hell` of a 45-minute WAV file, before the PNG is written;
+#   - the idle station receiving in real time on a virtual screen: its share of a core and its
+#     wake-ups per second, over a minute.
+# Uses the build in build/ (made by scripts/build.sh). The machine should be otherwise quiet;
+# on a shared machine run it twice and compare.
+#   SECONDS_MEASURED=60 scripts/performance-report.sh
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+build="$top/build"
+measured="${SECONDS_MEASURED:-60}"
+settle="${SECONDS_SETTLE:-15}"
+
+for program in bench/receiver_bench bench/recording_bench src/app/tarnwick src/app/tarnwick-cli; do
+  if [ ! -x "$build/$program" ]; then
+    echo "performance-report: $build/$program is missing; build first (scripts/build.sh)" >&2
+    exit 1
+  fi
+done
+command -v Xvfb >/dev/null || { echo "performance-report: Xvfb is not installed" >&2; exit 1; }
+
+work="$(mktemp -d)"
+xvfb_pid=""
+station_pid=""
+cleanup() {
+  [ -n "$station_pid" ] && kill "$station_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Median of the benchmarks' repetitions, as "name value unit" lines.
+medians() {
+  "$@" --benchmark_format=csv 2>/dev/null |
+    awk -F, '/_median"?,/ { gsub(/"/, "", $1); sub(/_median$/, "", $1);
+                            sub(/\/.*/, "", $1); printf "%s %.3g %s\n", $1, $4, $5 }'
+}
+
+echo "== Analysis pass and batch Hell (receiver_bench, medians of 5)"
+medians "$build/bench/receiver_bench" \
+  --benchmark_filter='BM_RunFft|BM_FftwTransform|BM_AnalysisPass/|BM_AnalysisPassOnFftw|BM_HellOfFullRecordingWav' \
+  | tee "$work/receiver.txt"
+awk '$1 == "BM_AnalysisPass" { own = $2 } $1 == "BM_AnalysisPassOnFftw" { fftw = $2 }
+     END { if (own && fftw) printf "pass against the FFTW pass: %.2f times\n", own / fftw }' \
+  "$work/receiver.txt"
+
+echo
+echo "== Recording viewer, full render of 7294 records (recording_bench)"
+"$build/bench/recording_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  --benchmark_format=csv 2>/dev/null |
+  awk -F, '/_median"?,/ { gsub(/"/, "", $1); sub(/_median$/, "", $1);
+                          printf "%s %.3g %s\n", $1, $4, $5 }'
+
+echo
+echo "== Idle station receiving in real time under Xvfb (${measured} s after ${settle} s)"
+# Five characters of weak Hell in noise: about three minutes of audio, more than is measured.
+"$build/src/app/tarnwick-cli" send "CQ DE" "$work/signal.wav" --level -40 --noise -30 >/dev/null
+echo "NOCALL NONE" >"$work/QUAMBIX.INI"
+Xvfb -displayfd 3 -screen 0 1280x800x24 3>"$work/display" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "performance-report: Xvfb did not start" >&2; exit 1; }
+DISPLAY=":$(cat "$work/display")" "$build/src/app/tarnwick" --folder "$work" \
+  --capture-wav "$work/signal.wav" --playback-wav "$work/out.wav" ${STATION_OPTIONS:-} \
+  2>"$work/station.err" &
+station_pid=$!
+sleep "$settle"
+kill -0 "$station_pid" 2>/dev/null || { cat "$work/station.err" >&2; exit 1; }
+
+# CPU time of the process (all threads) in clock ticks, and voluntary context switches (a
+# thread going to sleep, i.e. one wake-up each) of the main thread and of all threads.
+sample() {
+  local cpu main all=0
+  cpu=$(awk '{ print $14 + $15 }' "/proc/$station_pid/stat")
+  main=$(awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$station_pid/status")
+  for status in /proc/"$station_pid"/task/*/status; do
+    all=$((all + $(awk '/^voluntary_ctxt_switches/ { print $2 }' "$status")))
+  done
+  echo "$cpu $main $all $(date +%s.%N)"
+}
+# CPU time of each thread, in clock ticks, with its name.
+threads() {
+  for task in /proc/"$station_pid"/task/*; do
+    echo "$(basename "$task") $(awk '{ print $14 + $15 }' "$task/stat") $(tr ' ' _ <"$task/comm")"
+  done | sort
+}
+threads >"$work/threads0"
+read -r cpu0 main0 all0 t0 <<<"$(sample)"
+sleep "$measured"
+read -r cpu1 main1 all1 t1 <<<"$(sample)"
+threads >"$work/threads1"
+awk -v c="$((cpu1 - cpu0))" -v m="$((main1 - main0))" -v a="$((all1 - all0))" \
+  -v t0="$t0" -v t1="$t1" -v hz="$(getconf CLK_TCK)" 'BEGIN {
+    s = t1 - t0; blocks = 11025 / 4096
+    printf "CPU: %.3f %% of a core\n", 100 * c / hz / s
+    printf "wake-ups per second: main thread %.1f (%.1f beyond the %.2f blocks), all threads %.1f\n",
+           m / s, m / s - blocks, blocks, a / s
+  }'
+join "$work/threads0" "$work/threads1" |
+  awk -v s="$measured" -v hz="$(getconf CLK_TCK)" -v main="$station_pid" '
+    $4 - $2 > 0 { printf "  thread %s%s: %.3f %% of a core\n", $3, ($1 == main ? " (main)" : ""),
+                  100 * ($4 - $2) / hz / s }'
