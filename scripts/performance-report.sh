@@ -9,6 +9,7 @@
 # Uses the build in build/ (made by scripts/build.sh). The machine should be otherwise quiet;
 # on a shared machine run it twice and compare.
 #   SECONDS_MEASURED=60 scripts/performance-report.sh
+# IDLE_ONLY=1 measures only the idle station; STATION_OPTIONS passes options to it (--scale 1).
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="$top/build"
@@ -40,6 +41,7 @@ medians() {
                             sub(/\/.*/, "", $1); printf "%s %.3g %s\n", $1, $4, $5 }'
 }
 
+if [ "${IDLE_ONLY:-}" != "1" ]; then
 echo "== Analysis pass and batch Hell (receiver_bench, medians of 5)"
 medians "$build/bench/receiver_bench" \
   --benchmark_filter='BM_RunFft|BM_FftwTransform|BM_AnalysisPass/|BM_AnalysisPassOnFftw|BM_HellOfFullRecordingWav' \
@@ -56,6 +58,8 @@ echo "== Recording viewer, full render of 7294 records (recording_bench)"
                           printf "%s %.3g %s\n", $1, $4, $5 }'
 
 echo
+fi
+
 echo "== Idle station receiving in real time under Xvfb (${measured} s after ${settle} s)"
 # Five characters of weak Hell in noise: about three minutes of audio, more than is measured.
 "$build/src/app/tarnwick-cli" send "CQ DE" "$work/signal.wav" --level -40 --noise -30 >/dev/null
@@ -71,21 +75,23 @@ station_pid=$!
 sleep "$settle"
 kill -0 "$station_pid" 2>/dev/null || { cat "$work/station.err" >&2; exit 1; }
 
-# CPU time of the process (all threads) in clock ticks, and voluntary context switches (a
-# thread going to sleep, i.e. one wake-up each) of the main thread and of all threads.
+# CPU time of the process (all threads) in nanoseconds, from the scheduler's own account (the
+# clock-tick figures of /proc/PID/stat charge whole ticks, too coarse for a sleeping program),
+# and voluntary context switches (a thread going to sleep, i.e. one wake-up each) of the main
+# thread and of all threads.
 sample() {
-  local cpu main all=0
-  cpu=$(awk '{ print $14 + $15 }' "/proc/$station_pid/stat")
-  main=$(awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$station_pid/status")
-  for status in /proc/"$station_pid"/task/*/status; do
-    all=$((all + $(awk '/^voluntary_ctxt_switches/ { print $2 }' "$status")))
+  local cpu=0 main all=0
+  for task in /proc/"$station_pid"/task/*; do
+    cpu=$((cpu + $(awk '{ print $1 }' "$task/schedstat")))
+    all=$((all + $(awk '/^voluntary_ctxt_switches/ { print $2 }' "$task/status")))
   done
+  main=$(awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$station_pid/status")
   echo "$cpu $main $all $(date +%s.%N)"
 }
-# CPU time of each thread, in clock ticks, with its name.
+# CPU time of each thread, in nanoseconds, with its name.
 threads() {
   for task in /proc/"$station_pid"/task/*; do
-    echo "$(basename "$task") $(awk '{ print $14 + $15 }' "$task/stat") $(tr ' ' _ <"$task/comm")"
+    echo "$(basename "$task") $(awk '{ print $1 }' "$task/schedstat") $(tr ' ' _ <"$task/comm")"
   done | sort
 }
 threads >"$work/threads0"
@@ -94,13 +100,13 @@ sleep "$measured"
 read -r cpu1 main1 all1 t1 <<<"$(sample)"
 threads >"$work/threads1"
 awk -v c="$((cpu1 - cpu0))" -v m="$((main1 - main0))" -v a="$((all1 - all0))" \
-  -v t0="$t0" -v t1="$t1" -v hz="$(getconf CLK_TCK)" 'BEGIN {
+  -v t0="$t0" -v t1="$t1" 'BEGIN {
     s = t1 - t0; blocks = 11025 / 4096
-    printf "CPU: %.3f %% of a core\n", 100 * c / hz / s
+    printf "CPU: %.3f %% of a core\n", 100 * c / 1e9 / s
     printf "wake-ups per second: main thread %.1f (%.1f beyond the %.2f blocks), all threads %.1f\n",
            m / s, m / s - blocks, blocks, a / s
   }'
 join "$work/threads0" "$work/threads1" |
-  awk -v s="$measured" -v hz="$(getconf CLK_TCK)" -v main="$station_pid" '
-    $4 - $2 > 0 { printf "  thread %s%s: %.3f %% of a core\n", $3, ($1 == main ? " (main)" : ""),
-                  100 * ($4 - $2) / hz / s }'
+  awk -v s="$measured" -v main="$station_pid" '
+    $4 - $2 > 1e6 { printf "  thread %s%s: %.3f %% of a core\n", $3, ($1 == main ? " (main)" : ""),
+                    100 * ($4 - $2) / 1e9 / s }'
