@@ -84,9 +84,8 @@ void MainWindow::changeEvent(QEvent* event) {
   // The layout's size is the window's outside, frame and title bar included; the frame is
   // known only once a window manager has put one round the window, and a manager may report
   // the frame of the maximised window first (no borders) and the restored one's a moment
-  // later. So the first restore looks a few times over a short while; later ones leave the
-  // size to the operator.
-  restoredFrameSized_ = true;
+  // later. So a restore looks a few times over a short while; once a frame has been seen,
+  // later restores leave the size to the operator.
   for (int ms : {0, 100, 300, 700}) QTimer::singleShot(ms, this, [this] { SizeRestoredFrame(); });
 }
 
@@ -94,6 +93,7 @@ void MainWindow::SizeRestoredFrame() {
   if (windowState() != Qt::WindowNoState || !isVisible()) return;
   const QSize frame = frameGeometry().size() - size();
   if (frame.width() <= 0 && frame.height() <= 0) return;
+  restoredFrameSized_ = true;
   const layout::ComponentLayout& form = layout::LayoutOf(Component::Form1);
   const QSize inside(form.width - frame.width(), form.height - frame.height());
   if (size() != inside) resize(inside);
