@@ -11,13 +11,36 @@ void CaptureEngine::SetDone(BufferDone done) {
   done_ = std::move(done);
 }
 
-void CaptureEngine::OnInput(const std::int16_t* samples, std::size_t count) noexcept {
-  if (!capturing_.load(std::memory_order_acquire)) return;
+bool CaptureEngine::OnInput(const std::int16_t* samples, std::size_t count) noexcept {
+  if (!capturing_.load(std::memory_order_acquire)) return false;
   ring_.Write(samples, count);
+  // Between publishing the samples and reading what Service wants, as Service does the other
+  // way round: one of the two always sees the other's news, so no finished block is left
+  // waiting for a wake that never comes.
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  return ring_.Fill() >= wanted_.load(std::memory_order_relaxed);
 }
 
 void CaptureEngine::Service() {
   std::unique_lock lock(mutex_);
+  for (;;) {
+    Collect(lock);
+    PublishWanted();
+    // Samples the callback wrote while the old figure stood are looked at here.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (!capturing_.load(std::memory_order_acquire) ||
+        ring_.Available() < wanted_.load(std::memory_order_relaxed)) {
+      return;
+    }
+  }
+}
+
+void CaptureEngine::PublishWanted() {
+  // With no buffer queued the input is dropped as it comes, as on a card nobody empties.
+  wanted_.store(queue_.Empty() ? 1 : kBlockLength - filled_, std::memory_order_relaxed);
+}
+
+void CaptureEngine::Collect(std::unique_lock<std::mutex>& lock) {
   while (capturing_.load(std::memory_order_acquire)) {
     const std::size_t available = ring_.Available();
     if (available == 0) return;
@@ -52,6 +75,7 @@ void CaptureEngine::AddBuffer(int index, std::int16_t* samples) {
     if (queue_.At(i).index == index) return;  // a queued buffer is not queued twice
   }
   queue_.PushBack(Queued{index, samples});
+  PublishWanted();
 }
 
 void CaptureEngine::Start() {
@@ -75,6 +99,7 @@ void CaptureEngine::Reset() {
     handedBack = queue_;
     queue_.Clear();
     filled_ = 0;
+    PublishWanted();
   }
   // No lock of ours is held here: `done` queues each buffer again.
   for (; !handedBack.Empty(); handedBack.PopFront()) done_(handedBack.Front().index);

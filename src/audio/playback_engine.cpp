@@ -9,10 +9,10 @@ void PlaybackEngine::SetDone(BufferDone done) {
   done_ = std::move(done);
 }
 
-void PlaybackEngine::OnOutput(std::int16_t* samples, std::size_t count) noexcept {
+bool PlaybackEngine::OnOutput(std::int16_t* samples, std::size_t count) noexcept {
   if (paused_.load(std::memory_order_acquire)) {
     std::fill(samples, samples + count, std::int16_t{0});
-    return;
+    return false;
   }
   // The silenced stretch is read before the samples: once they are taken, the service
   // thread may see the stretch played and forget it, and old tone would slip through.
@@ -28,27 +28,49 @@ void PlaybackEngine::OnOutput(std::int16_t* samples, std::size_t count) noexcept
   }
   // Nothing queued: the card plays silence until the next buffer comes.
   std::fill(samples + n, samples + count, std::int16_t{0});
+  // Between taking the samples and reading where Service wants to be woken, as Service does
+  // the other way round: one of the two always sees the other's news.
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  return position + n >= wakeAt_.load(std::memory_order_relaxed);
 }
 
 void PlaybackEngine::Service() {
   std::unique_lock lock(mutex_);
-  while (!queue_.Empty()) {
-    const int index = queue_.Front();
-    const Slot& slot = slots_[index];
-    if (slot.fed < static_cast<std::size_t>(kBlockLength)) break;
-    if (ring_.ReadPosition() < slot.start + kBlockLength) break;
-    queue_.PopFront();
-    lock.unlock();
-    done_(index);  // no lock held: the refill it leads to writes the buffer again
-    lock.lock();
+  for (;;) {
+    while (!queue_.Empty()) {
+      const int index = queue_.Front();
+      const Slot& slot = slots_[index];
+      if (slot.fed < static_cast<std::size_t>(kBlockLength)) break;
+      if (ring_.ReadPosition() < slot.start + kBlockLength) break;
+      queue_.PopFront();
+      lock.unlock();
+      done_(index);  // no lock held: the refill it leads to writes the buffer again
+      lock.lock();
+    }
+    // Once played, the silenced stretch is forgotten, long before its 32-bit ends could come
+    // round again.
+    if (silenceFrom_ != silenceUntil_ && ring_.ReadPosition() >= silenceUntil_) {
+      silenceFrom_ = silenceUntil_ = 0;
+      silenced_.store(0, std::memory_order_release);
+    }
+    TopUp();
+    PublishWakePosition();
+    // What the card took while the old position stood is looked at here.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (ring_.ReadPosition() < wakeAt_.load(std::memory_order_relaxed)) return;
   }
-  // Once played, the silenced stretch is forgotten, long before its 32-bit ends could come
-  // round again.
-  if (silenceFrom_ != silenceUntil_ && ring_.ReadPosition() >= silenceUntil_) {
-    silenceFrom_ = silenceUntil_ = 0;
-    silenced_.store(0, std::memory_order_release);
+}
+
+void PlaybackEngine::PublishWakePosition() {
+  // The head buffer is announced once the card has taken its last sample. Nothing else needs
+  // the service while playing: a top-up fills the ring to the lead, which holds all the head
+  // and then the start of the next buffer, so the wake at the head's end comes while the ring
+  // still has the next samples, and a buffer written meanwhile wakes the service itself.
+  std::uint64_t wakeAt = ~std::uint64_t{0};
+  if (!queue_.Empty() && slots_[queue_.Front()].fed == static_cast<std::size_t>(kBlockLength)) {
+    wakeAt = slots_[queue_.Front()].start + kBlockLength;
   }
-  TopUp();
+  wakeAt_.store(wakeAt, std::memory_order_relaxed);
 }
 
 void PlaybackEngine::TopUp() {

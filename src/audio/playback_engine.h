@@ -14,27 +14,34 @@
 namespace tarnwick {
 
 // The block engine beneath a sound card's output, apart from the card so that it can be
-// driven by hand. A plain thread of ours calls Service every few milliseconds: it keeps a
-// short lead of the queued buffers' samples in a lock-free ring and announces each buffer
-// whose last sample the card has taken. The card's real-time callback calls OnOutput, which
-// only takes samples from the ring, or plays silence while paused or when nothing is queued.
+// driven by hand. A plain thread of ours calls Service when there is work: it keeps a lead of
+// the queued buffers' samples in a lock-free ring and announces each buffer whose last sample
+// the card has taken. The card's real-time callback calls OnOutput, which only takes samples
+// from the ring, or plays silence while paused or when nothing is queued, and says when the
+// service is wanted: a buffer played to its end.
 //
 // The card's stream never stops: pausing is silence from the callback while the ring and the
 // queue keep what they hold, so a pause loses nothing and a restart goes on where it stopped.
+// A paused or empty engine never asks for the service, so a receiving station's output costs
+// nothing but the card's own callbacks.
 class PlaybackEngine {
  public:
   using BufferDone = PlaybackDevice::BufferDone;
 
-  // The lead kept in the ring, about 93 ms: it rides out a late service round and a card
-  // that asks for a few hundred samples at once.
-  static constexpr std::size_t kLeadSamples = 1024;
-  static constexpr std::size_t kRingSamples = 4096;
+  // The lead kept in the ring, about 557 ms: a whole buffer and half of the next. The service
+  // wakes when the card has played a buffer to its end; the ring then still holds the next
+  // half block, more than a callback of the card's (half a block), and the service tops it up
+  // long before that is played.
+  static constexpr std::size_t kLeadSamples = kBlockLength + kBlockLength / 2;
+  static constexpr std::size_t kRingSamples = 8192;
+  static_assert(kLeadSamples <= kRingSamples);
 
   // Before the first Service: who is told of each played buffer.
   void SetDone(BufferDone done);
 
-  // The card's real-time thread: `count` samples to play next.
-  void OnOutput(std::int16_t* samples, std::size_t count) noexcept;
+  // The card's real-time thread: `count` samples to play next. Returns whether Service has
+  // work now.
+  bool OnOutput(std::int16_t* samples, std::size_t count) noexcept;
 
   // Our service thread: announces the buffers the card has played, in queue order, then tops
   // the ring up from the queued buffers.
@@ -60,12 +67,16 @@ class PlaybackEngine {
   // Plays the ring's samples at positions [from, until) as silence.
   void Silence(std::uint64_t from, std::uint64_t until);
   void TopUp();
+  // With the lock held: the ring position whose playing gives Service work again.
+  void PublishWakePosition();
 
   SampleRing<kRingSamples> ring_;
   std::atomic<bool> paused_{true};
   // The silenced ring positions, low 32 bits of each end packed into one word so that the
   // callback reads a consistent pair without a lock: from << 32 | until.
   std::atomic<std::uint64_t> silenced_{0};
+  // Once the card has read up to here, Service has work (no work: the largest position).
+  std::atomic<std::uint64_t> wakeAt_{~std::uint64_t{0}};
 
   std::mutex mutex_;  // everything below, and the writing side of the ring
   BufferDone done_;

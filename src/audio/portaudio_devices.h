@@ -9,6 +9,8 @@
 #include "audio/service_thread.h"
 #include "audio/sound_device.h"
 
+struct PaStreamCallbackTimeInfo;
+
 namespace tarnwick {
 
 // The sound card's input through PortAudio: 16-bit mono, one channel. The stream runs from
@@ -28,6 +30,9 @@ class PortAudioCaptureDevice : public CaptureDevice {
   void Close() override;
 
  private:
+  static int CardCallback(const void* input, void* output, unsigned long frames,
+                          const PaStreamCallbackTimeInfo* time, unsigned long flags,
+                          void* device);
   std::shared_ptr<PortAudioSession> session_;
   int device_;
   CaptureEngine engine_;
@@ -46,16 +51,37 @@ class PortAudioPlaybackDevice : public PlaybackDevice {
   PortAudioPlaybackDevice& operator=(const PortAudioPlaybackDevice&) = delete;
 
   bool Open(int sampleRate, BufferDone done) override;
-  void Write(int index, const std::int16_t* samples) override { engine_.Write(index, samples); }
-  void Pause() override { engine_.Pause(); }
-  void Restart() override { engine_.Restart(); }
+  // A written buffer goes into the ring at once, and a restart takes up the announcements of
+  // what was played before the pause.
+  void Write(int index, const std::int16_t* samples) override {
+    engine_.Write(index, samples);
+    service_.Wake();
+  }
+  // The service thread stops the card's stream while paused and starts it again on restart.
+  void Pause() override {
+    engine_.Pause();
+    service_.Wake();
+  }
+  void Restart() override {
+    engine_.Restart();
+    service_.Wake();
+  }
   void Close() override;
 
  private:
+  static int CardCallback(const void* input, void* output, unsigned long frames,
+                          const PaStreamCallbackTimeInfo* time, unsigned long flags,
+                          void* device);
   std::shared_ptr<PortAudioSession> session_;
   int device_;
+  void ServiceRound();
+
   PlaybackEngine engine_;
   void* stream_ = nullptr;  // PortAudio's PaStream
+  // Whether the stream runs, and whether its last start failed; the service thread's own
+  // between Open and Close.
+  bool streamRunning_ = false;
+  bool startFailed_ = false;
   ServiceThread service_;
 };
 

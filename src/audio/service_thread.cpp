@@ -1,33 +1,46 @@
 #include "audio/service_thread.h"
 
+#include <cerrno>
+
 namespace tarnwick {
 
-void ServiceThread::Start(std::function<void()> round, std::chrono::milliseconds period) {
+ServiceThread::ServiceThread() {
+  sem_init(&wake_, 0, 0);
+}
+
+ServiceThread::~ServiceThread() {
+  Stop();
+  sem_destroy(&wake_);
+}
+
+void ServiceThread::Start(std::function<void()> round) {
   if (thread_.joinable()) return;
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = false;
-  }
-  thread_ = std::thread([this, round = std::move(round), period] { Run(round, period); });
+  stopping_.store(false, std::memory_order_release);
+  thread_ = std::thread([this, round = std::move(round)] { Run(round); });
+}
+
+void ServiceThread::Wake() noexcept {
+  sem_post(&wake_);
 }
 
 void ServiceThread::Stop() {
   if (!thread_.joinable()) return;
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  wake_.notify_all();
+  stopping_.store(true, std::memory_order_release);
+  sem_post(&wake_);
   thread_.join();
+  // A wake left over from before the stop is not a reason for the next start's second round.
+  while (sem_trywait(&wake_) == 0) {
+  }
 }
 
-void ServiceThread::Run(std::function<void()> round, std::chrono::milliseconds period) {
-  std::unique_lock lock(mutex_);
-  while (!stopping_) {
-    lock.unlock();
+void ServiceThread::Run(const std::function<void()>& round) {
+  while (!stopping_.load(std::memory_order_acquire)) {
     round();
-    lock.lock();
-    wake_.wait_for(lock, period, [this] { return stopping_; });
+    while (sem_wait(&wake_) != 0 && errno == EINTR) {
+    }
+    // Every wake counted so far is served by the coming round.
+    while (sem_trywait(&wake_) == 0) {
+    }
   }
 }
 

@@ -1,34 +1,41 @@
 #pragma once
 
-#include <chrono>
-#include <condition_variable>
+#include <semaphore.h>
+
+#include <atomic>
 #include <functional>
-#include <mutex>
 #include <thread>
 
 namespace tarnwick {
 
 // A plain thread of ours that plays the part of the sound system's own: it runs one service
-// round every few milliseconds until stopped. Sleeping between rounds keeps it off the
-// processor; the rounds only have to stay well inside the lead the rings give them.
+// round whenever it is woken, and sleeps in between. The card's callbacks wake it only when
+// there is work (a block's worth of input, a played buffer, a ring running low), so an idle
+// station's service threads sleep for the length of a block instead of waking every few
+// milliseconds to find nothing.
 class ServiceThread {
  public:
-  ServiceThread() = default;
-  ~ServiceThread() { Stop(); }
+  ServiceThread();
+  ~ServiceThread();
   ServiceThread(const ServiceThread&) = delete;
   ServiceThread& operator=(const ServiceThread&) = delete;
 
-  // Starts calling `round` every `period`. Does nothing while already running.
-  void Start(std::function<void()> round, std::chrono::milliseconds period);
+  // Starts the thread, which runs `round` once at once and then once after every Wake. Does
+  // nothing while already running.
+  void Start(std::function<void()> round);
+  // Any thread, the card's real-time callback too: asks for one more round. Never blocks,
+  // locks or allocates. Wakes that come before the round starts are served by that round.
+  void Wake() noexcept;
   // Waits for the round in progress, if any, and ends the thread. Harmless when not running.
   void Stop();
 
  private:
-  void Run(std::function<void()> round, std::chrono::milliseconds period);
+  void Run(const std::function<void()>& round);
 
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  bool stopping_ = false;
+  // A POSIX semaphore: posting it is safe from a real-time callback (an atomic add, and a
+  // system call only when the thread is asleep on it), which a condition variable is not.
+  sem_t wake_;
+  std::atomic<bool> stopping_{false};
   std::thread thread_;
 };
 

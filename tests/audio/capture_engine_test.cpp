@@ -129,6 +129,61 @@ TEST_F(CaptureEngineTest, ResetHandsBackEveryQueuedBufferInQueueOrderOnTheCaller
   EXPECT_TRUE(IsRampFrom(copies[4], resumed + kBlockLength));
 }
 
+// The card's device runs the service only when the callback asks for it. Whatever the size of
+// the card's callbacks, that is once a finished block, and no block is left waiting.
+TEST(CaptureEngineWakeTest, TheCallbackAsksForTheServiceOnceAFinishedBlock) {
+  for (const int callback : {256, 1000, kBlockLength, kBlockLength + 904}) {
+    SCOPED_TRACE("callbacks of " + std::to_string(callback) + " samples");
+    CaptureEngine engine;
+    std::array<AudioBlock, 2> buffers{};
+    std::vector<AudioBlock> copies;
+    engine.SetDone([&](int index) {
+      copies.push_back(buffers[index]);
+      engine.AddBuffer(index, buffers[index].data());
+    });
+    engine.AddBuffer(0, buffers[0].data());
+    engine.AddBuffer(1, buffers[1].data());
+    std::vector<std::int16_t> chunk(static_cast<std::size_t>(callback));
+    EXPECT_FALSE(engine.OnInput(chunk.data(), chunk.size())) << "before Start";
+
+    engine.Start();
+    constexpr int kTotal = 7 * kBlockLength + 100;
+    int wakes = 0;
+    for (int sent = 0; sent < kTotal; sent += callback) {
+      const int n = std::min(callback, kTotal - sent);
+      for (int i = 0; i < n; ++i) chunk[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(sent + i);
+      if (engine.OnInput(chunk.data(), static_cast<std::size_t>(n))) {
+        ++wakes;
+        engine.Service();
+      }
+    }
+    ASSERT_EQ(copies.size(), 7u);
+    for (int k = 0; k < 7; ++k) {
+      for (int i = 0; i < kBlockLength; i += 511) {
+        ASSERT_EQ(copies[static_cast<std::size_t>(k)][static_cast<std::size_t>(i)],
+                  static_cast<std::int16_t>(k * kBlockLength + i))
+            << "block " << k << " sample " << i;
+      }
+    }
+    // A callback longer than a block finishes one or two; it asks once for them.
+    EXPECT_LE(wakes, 7);
+    EXPECT_GE(wakes, callback > kBlockLength ? 5 : 7);
+
+    engine.Reset();
+    EXPECT_FALSE(engine.OnInput(chunk.data(), chunk.size())) << "after Reset";
+  }
+}
+
+TEST(CaptureEngineWakeTest, WithNoBufferQueuedEveryCallbackAsksSoThatItsSamplesAreDropped) {
+  CaptureEngine engine;
+  engine.SetDone([](int) {});
+  engine.Start();
+  std::int16_t chunk[256]{};
+  EXPECT_TRUE(engine.OnInput(chunk, 256));
+  engine.Service();
+  EXPECT_TRUE(engine.OnInput(chunk, 1));
+}
+
 // The station's Tx ON resets capture while the service thread may be announcing a buffer:
 // Reset must not return until that announcement is over, or a block could arrive after it.
 TEST(CaptureEngineThreadsTest, ResetWaitsForTheAnnouncementInProgress) {
@@ -193,14 +248,16 @@ TEST(CaptureEngineThreadsTest, BlocksCrossFromTheCardsThreadInOrder) {
   engine.AddBuffer(1, buffers[1].data());
   engine.Start();
   ServiceThread service;
-  service.Start([&] { engine.Service(); }, std::chrono::milliseconds(1));
+  service.Start([&] { engine.Service(); });
 
+  // The service runs only when the card's callback asks for it, as on the card: a wake lost
+  // between the two threads would leave the last block waiting for ever.
   constexpr int kTotal = 7 * kBlockLength;  // every sample value fits in 16 bits
   std::thread card([&] {
     std::int16_t chunk[256];
     for (int sent = 0; sent < kTotal; sent += 256) {
       for (int i = 0; i < 256; ++i) chunk[i] = static_cast<std::int16_t>(sent + i);
-      engine.OnInput(chunk, 256);
+      if (engine.OnInput(chunk, 256)) service.Wake();
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
   });

@@ -161,6 +161,66 @@ TEST_F(PlaybackEngineTest, BothBuffersRewrittenWhileBothAreInTheRingAreBothSilen
   EXPECT_EQ(played, Concat({BlockOf(9)}));
 }
 
+// The card's device runs the service only when the callback asks for it, or after a Write or
+// a Restart. Driven that way, with the station's refill writing each announced buffer again,
+// the blocks follow one another without a gap, and the service wakes twice a block: once for
+// the played buffer, once for its refill.
+TEST(PlaybackEngineWakeTest, DrivenOnlyWhenItAsksThePlayIsWholeAndTheWakesFew) {
+  for (const std::size_t callback : {std::size_t{256}, std::size_t{kBlockLength / 2}}) {
+    SCOPED_TRACE("callbacks of " + std::to_string(callback) + " samples");
+    PlaybackEngine engine;
+    std::vector<int> announced;
+    engine.SetDone([&](int index) { announced.push_back(index); });
+    int next = 1;
+    int wakes = 0;
+    const auto service = [&] {
+      ++wakes;
+      engine.Service();
+      // The refill of each announced buffer, as the window's thread does it, and its wake.
+      while (!announced.empty()) {
+        const int index = announced.front();
+        announced.erase(announced.begin());
+        if (next <= 8) {
+          engine.Write(index, Ramp(1000 * next++).data());
+          ++wakes;
+          engine.Service();
+        }
+      }
+    };
+    engine.Write(0, Ramp(1000 * next++).data());
+    engine.Write(1, Ramp(1000 * next++).data());
+    service();
+    wakes = 0;
+
+    std::vector<std::int16_t> chunk(callback);
+    for (int k = 0; k < 20; ++k) {
+      EXPECT_FALSE(engine.OnOutput(chunk.data(), callback)) << "paused";
+    }
+    engine.Restart();
+    service();
+    std::vector<std::int16_t> played;
+    while (played.size() < 9 * static_cast<std::size_t>(kBlockLength)) {
+      if (engine.OnOutput(chunk.data(), callback)) service();
+      played.insert(played.end(), chunk.begin(), chunk.end());
+    }
+    played.resize(8 * static_cast<std::size_t>(kBlockLength));
+    std::vector<std::int16_t> expected;
+    for (int b = 1; b <= 8; ++b) {
+      const AudioBlock block = Ramp(1000 * b);
+      expected.insert(expected.end(), block.begin(), block.end());
+    }
+    EXPECT_EQ(played, expected);
+    EXPECT_LE(wakes, 8 * 2);
+
+    // Everything played: the card plays silence and asks for nothing.
+    wakes = 0;
+    for (int k = 0; k < 20; ++k) {
+      if (engine.OnOutput(chunk.data(), callback)) service();
+    }
+    EXPECT_EQ(wakes, 0);
+  }
+}
+
 // The card's thread and our service thread for real, under ThreadSanitizer in CI; each
 // played buffer is refilled at once with the next block number.
 TEST(PlaybackEngineThreadsTest, BlocksReachTheCardsThreadWholeAndInOrder) {
@@ -173,14 +233,17 @@ TEST(PlaybackEngineThreadsTest, BlocksReachTheCardsThreadWholeAndInOrder) {
   engine.Write(0, BlockOf(-1).data());
   engine.Write(1, BlockOf(-2).data());
   ServiceThread service;
-  service.Start([&] { engine.Service(); }, std::chrono::milliseconds(1));
+  service.Start([&] { engine.Service(); });
   engine.Restart();
+  service.Wake();
 
+  // The service runs only when the card's callback asks for it, as on the card: a wake lost
+  // between the two threads would stop the blocks.
   std::vector<std::int16_t> played;
   std::thread card([&] {
     std::int16_t chunk[256];
     while (nextBlock.load() <= 10) {
-      engine.OnOutput(chunk, 256);
+      if (engine.OnOutput(chunk, 256)) service.Wake();
       played.insert(played.end(), chunk, chunk + 256);
       std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
