@@ -113,6 +113,12 @@ int main(int argc, char** argv) {
   int exitCode = 0;
   int grabFailures = 0;
   {
+    // Every block redraws a few small parts of the window. Through the X server's shared
+    // memory, Qt waits for the server before it draws into a part the server may still be
+    // reading, a round trip and a wake-up of its X thread for each block; sent as plain
+    // requests those few pixels cost a copy and nothing more. (Any value of the variable,
+    // the operator's too, turns shared memory off.)
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication application(argc, argv);
     MainWindow window;
     const LocaleDateTimeFormat dateTimeFormat;

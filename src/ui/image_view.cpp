@@ -6,7 +6,6 @@
 #include <QRegion>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace tarnwick {
 
@@ -21,11 +20,8 @@ void ImageView::Attach(const PixelSurface* surface) {
   shownOnce_ = false;
   // All of it is drawn now, as it is now.
   if (surface != nullptr) {
-    drawn_.assign(surface->Data(),
-                  surface->Data() + static_cast<size_t>(surface->Width()) * surface->Height());
+    surface->TakeChangedArea();
     comparedGeneration_ = surface->Generation();
-  } else {
-    drawn_.clear();
   }
   update();
 }
@@ -38,45 +34,23 @@ void ImageView::SetZoom(double zoom) {
 bool ImageView::RefreshIfChanged() {
   if (surface_ == nullptr) return false;
   // What is asked for here counts as drawn. The redraw itself comes later and takes the pixels
-  // as they are then, so a pixel painted in between is on the screen too; if it differs from
-  // what was counted, the next comparison draws it once more. (Counting at the redraw instead
-  // would miss the pixels that the redraw never reaches: those cut by the view's edge at a
-  // fractional zoom, or under another control; they would count as changed for ever and every
-  // block would redraw the whole picture.)
+  // as they are then, so a pixel painted in between is on the screen too, and is asked for
+  // once more by the next look. (Counting at the redraw instead would miss the pixels that the
+  // redraw never reaches: those cut by the view's edge at a fractional zoom, or under another
+  // control; they would count as changed for ever and every block would redraw the whole
+  // picture.)
   // A view never shown yet (the recording view's picture while the main view is up) is drawn
   // whole when it first shows; until then it costs nothing.
   if (surface_->Generation() == comparedGeneration_) return false;
+  comparedGeneration_ = surface_->Generation();
+  const PixelArea changed = surface_->TakeChangedArea();
   if (!shownOnce_) {
-    comparedGeneration_ = surface_->Generation();
-    std::memcpy(drawn_.data(), surface_->Data(), sizeof(std::uint32_t) * drawn_.size());
     update();
     return true;
   }
-  comparedGeneration_ = surface_->Generation();
-  const int width = surface_->Width();
-  const std::uint32_t* now = surface_->Data();
-  int left = width;
-  int right = -1;
-  int top = -1;
-  int bottom = -1;
-  for (int y = 0; y < surface_->Height(); ++y) {
-    const size_t row = static_cast<size_t>(y) * width;
-    if (std::memcmp(now + row, drawn_.data() + row, sizeof(std::uint32_t) * width) == 0) continue;
-    if (top < 0) top = y;
-    bottom = y;
-    for (int x = 0; x < left; ++x) {
-      if (now[row + x] != drawn_[row + x]) left = x;
-    }
-    for (int x = width - 1; x > right; --x) {
-      if (now[row + x] != drawn_[row + x]) right = x;
-    }
-  }
-  if (top < 0) return false;  // changed and changed back: nothing to draw
-  for (int y = top; y <= bottom; ++y) {
-    const size_t start = static_cast<size_t>(y) * width + left;
-    std::memcpy(drawn_.data() + start, now + start, sizeof(std::uint32_t) * (right - left + 1));
-  }
-  update(WidgetAreaOf(QRect(QPoint(left, top), QPoint(right, bottom))));
+  if (changed.Empty()) return false;
+  update(WidgetAreaOf(
+      QRect(QPoint(changed.left, changed.top), QPoint(changed.right, changed.bottom))));
   return true;
 }
 

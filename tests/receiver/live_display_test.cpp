@@ -145,6 +145,25 @@ TEST_F(LiveDisplayTest, HellColumnGrowsUpwardsAndThePageMovesAfterFourteenBlocks
   EXPECT_TRUE(ColumnIsWhite(Hell(), 518));
 }
 
+// The window redraws only what a block changed: the Hell page's rightmost column (its rows
+// from the first channel's to the last's) while it grows, the whole page when it moves.
+TEST_F(LiveDisplayTest, ABlockChangesTheHellColumnOnlyAndTheWholePageWhenItMoves) {
+  Hell().TakeChangedArea();
+  Capture(ToneBlock(1000, 20000, 0));
+  PixelArea changed = Hell().TakeChangedArea();
+  EXPECT_EQ(changed.left, 520);
+  EXPECT_EQ(changed.right, 520);
+  EXPECT_EQ(changed.top, 13);  // channel 0's row, HellRow 13
+  EXPECT_EQ(changed.bottom, 9 * 28 + 13 + 14);
+  EXPECT_TRUE(Hell().TakeChangedArea().Empty()) << "taken once";
+  for (int block = 1; block < 14; ++block) Capture(ToneBlock(1000, 20000, block));
+  changed = Hell().TakeChangedArea();
+  EXPECT_EQ(changed.left, 0);
+  EXPECT_EQ(changed.right, 520);
+  EXPECT_EQ(changed.top, 0);
+  EXPECT_EQ(changed.bottom, 279);
+}
+
 TEST_F(LiveDisplayTest, ChannelPaintsTheShadeOfTheLargerOfItsTwoRows) {
   struct Case {
     float lower;

@@ -403,6 +403,7 @@ TEST_F(MainWindowTest, AtAFractionalZoomANewHellColumnRedrawsThatColumnOnly) {
   ImageView* view = window.ImageOf(C::Image2);
   hell.SetPixel(520, 279, kBlack);
   hell.ScrollLeftOne();  // every pixel moves, those under the view's edges too
+  view->RefreshIfChanged();
   ASSERT_TRUE(WaitUntil([&] { return view->ShownGeneration() == hell.Generation(); }));
   for (int block = 0; block < 3; ++block) {
     PaintLog log(view);
