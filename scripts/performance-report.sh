@@ -5,11 +5,13 @@
 #     45-minute recording;
 #   - `tarnwick-cli hell` of a 45-minute WAV file, before the PNG is written;
 #   - the idle station receiving in real time on a virtual screen: its share of a core and its
-#     wake-ups per second, over a minute.
+#     wake-ups per second, over a minute, each thread's too.
 # Uses the build in build/ (made by scripts/build.sh). The machine should be otherwise quiet;
 # on a shared machine run it twice and compare.
 #   SECONDS_MEASURED=60 scripts/performance-report.sh
 # IDLE_ONLY=1 measures only the idle station; STATION_OPTIONS passes options to it (--scale 1).
+# The idle station is measured twice: on a WAV file, and, when PulseAudio is installed, on its
+# default sound devices through a private sound server (SOUND_SERVER=0 leaves that out).
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="$top/build"
@@ -27,8 +29,10 @@ command -v Xvfb >/dev/null || { echo "performance-report: Xvfb is not installed"
 work="$(mktemp -d)"
 xvfb_pid=""
 station_pid=""
+pulse_pid=""
 cleanup() {
   [ -n "$station_pid" ] && kill "$station_pid" 2>/dev/null || true
+  [ -n "$pulse_pid" ] && kill "$pulse_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -60,7 +64,6 @@ echo "== Recording viewer, full render of 7294 records (recording_bench)"
 echo
 fi
 
-echo "== Idle station receiving in real time under Xvfb (${measured} s after ${settle} s)"
 # Five characters of weak Hell in noise: about three minutes of audio, more than is measured.
 "$build/src/app/tarnwick-cli" send "CQ DE" "$work/signal.wav" --level -40 --noise -30 >/dev/null
 echo "NOCALL NONE" >"$work/QUAMBIX.INI"
@@ -68,12 +71,6 @@ Xvfb -displayfd 3 -screen 0 1280x800x24 3>"$work/display" >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "performance-report: Xvfb did not start" >&2; exit 1; }
-DISPLAY=":$(cat "$work/display")" "$build/src/app/tarnwick" --folder "$work" \
-  --capture-wav "$work/signal.wav" --playback-wav "$work/out.wav" ${STATION_OPTIONS:-} \
-  2>"$work/station.err" &
-station_pid=$!
-sleep "$settle"
-kill -0 "$station_pid" 2>/dev/null || { cat "$work/station.err" >&2; exit 1; }
 
 # CPU time of the process (all threads) in nanoseconds, from the scheduler's own account (the
 # clock-tick figures of /proc/PID/stat charge whole ticks, too coarse for a sleeping program),
@@ -88,25 +85,74 @@ sample() {
   main=$(awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$station_pid/status")
   echo "$cpu $main $all $(date +%s.%N)"
 }
-# CPU time of each thread, in nanoseconds, with its name.
+# CPU time and wake-ups of each thread, with its name.
 threads() {
   for task in /proc/"$station_pid"/task/*; do
-    echo "$(basename "$task") $(awk '{ print $1 }' "$task/schedstat") $(tr ' ' _ <"$task/comm")"
+    echo "$(basename "$task") $(awk '{ print $1 }' "$task/schedstat") \
+$(awk '/^voluntary_ctxt_switches/ { print $2 }' "$task/status") $(tr ' ' _ <"$task/comm")"
   done | sort
 }
-threads >"$work/threads0"
-read -r cpu0 main0 all0 t0 <<<"$(sample)"
-sleep "$measured"
-read -r cpu1 main1 all1 t1 <<<"$(sample)"
-threads >"$work/threads1"
-awk -v c="$((cpu1 - cpu0))" -v m="$((main1 - main0))" -v a="$((all1 - all0))" \
-  -v t0="$t0" -v t1="$t1" 'BEGIN {
-    s = t1 - t0; blocks = 11025 / 4096
-    printf "CPU: %.3f %% of a core\n", 100 * c / 1e9 / s
-    printf "wake-ups per second: main thread %.1f (%.1f beyond the %.2f blocks), all threads %.1f\n",
-           m / s, m / s - blocks, blocks, a / s
-  }'
-join "$work/threads0" "$work/threads1" |
-  awk -v s="$measured" -v main="$station_pid" '
-    $4 - $2 > 1e6 { printf "  thread %s%s: %.3f %% of a core\n", $3, ($1 == main ? " (main)" : ""),
-                    100 * ($4 - $2) / 1e9 / s }'
+
+# measure_station OPTIONS...: the station started with these options, its figures printed.
+measure_station() {
+  DISPLAY=":$(cat "$work/display")" "$build/src/app/tarnwick" --folder "$work" "$@" \
+    ${STATION_OPTIONS:-} 2>"$work/station.err" &
+  station_pid=$!
+  sleep "$settle"
+  kill -0 "$station_pid" 2>/dev/null || { cat "$work/station.err" >&2; exit 1; }
+  threads >"$work/threads0"
+  read -r cpu0 main0 all0 t0 <<<"$(sample)"
+  sleep "$measured"
+  read -r cpu1 main1 all1 t1 <<<"$(sample)"
+  threads >"$work/threads1"
+  awk -v c="$((cpu1 - cpu0))" -v m="$((main1 - main0))" -v a="$((all1 - all0))" \
+    -v t0="$t0" -v t1="$t1" 'BEGIN {
+      s = t1 - t0; blocks = 11025 / 4096
+      printf "CPU: %.3f %% of a core\n", 100 * c / 1e9 / s
+      printf "wake-ups per second: main thread %.1f (%.1f beyond the %.2f blocks), all threads %.1f\n",
+             m / s, m / s - blocks, blocks, a / s
+    }'
+  join "$work/threads0" "$work/threads1" |
+    awk -v s="$measured" -v main="$station_pid" '
+      $5 - $2 > 1e6 { printf "  thread %s%s: %.3f %% of a core, %.1f wake-ups a second\n",
+                      $4, ($1 == main ? " (main)" : ""), 100 * ($5 - $2) / 1e9 / s, ($6 - $3) / s }'
+  kill "$station_pid" 2>/dev/null || true
+  wait "$station_pid" 2>/dev/null || true
+  station_pid=""
+}
+
+echo "== Idle station receiving a WAV file in real time under Xvfb (${measured} s after ${settle} s)"
+measure_station --capture-wav "$work/signal.wav" --playback-wav "$work/out.wav"
+
+# The same through a sound server of our own, as on a desktop: the station on its default
+# devices (ALSA's default, which the pulse plugin hands to the server), the signal played into
+# the server's null sink at the station's own rate.
+if command -v pulseaudio >/dev/null && command -v paplay >/dev/null &&
+   [ "${SOUND_SERVER:-1}" != "0" ]; then
+  echo
+  echo "== Idle station receiving through a sound server under Xvfb (${measured} s after ${settle} s)"
+  mkdir -p "$work/pulse/home" "$work/pulse/runtime"
+  chmod 700 "$work/pulse/runtime"
+  export HOME="$work/pulse/home" XDG_RUNTIME_DIR="$work/pulse/runtime"
+  export XDG_CONFIG_HOME="$work/pulse/home" XDG_STATE_HOME="$work/pulse/home"
+  export PULSE_SERVER="unix:$work/pulse/runtime/pulse/native"
+  pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no \
+    --log-target=file:"$work/pulse/log" \
+    "--load=module-native-protocol-unix auth-anonymous=1" \
+    "--load=module-null-sink sink_name=radio format=s16le rate=11025 channels=1" \
+    >/dev/null 2>&1 &
+  pulse_pid=$!
+  for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+  if pactl set-default-sink radio >/dev/null 2>&1 &&
+     pactl set-default-source radio.monitor >/dev/null 2>&1; then
+    paplay --device=radio "$work/signal.wav" &
+    player_pid=$!
+    measure_station
+    kill "$player_pid" 2>/dev/null || true
+  else
+    echo "performance-report: the sound server did not start; see $work/pulse/log" >&2
+  fi
+  kill "$pulse_pid" 2>/dev/null || true
+  wait "$pulse_pid" 2>/dev/null || true
+  pulse_pid=""
+fi
