@@ -6,6 +6,7 @@
 #include <QRegion>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace tarnwick {
 
@@ -20,8 +21,12 @@ void ImageView::Attach(const PixelSurface* surface) {
   shownOnce_ = false;
   // All of it is drawn now, as it is now.
   if (surface != nullptr) {
+    drawn_.assign(surface->Data(),
+                  surface->Data() + static_cast<size_t>(surface->Width()) * surface->Height());
     surface->TakeChangedArea();
     comparedGeneration_ = surface->Generation();
+  } else {
+    drawn_.clear();
   }
   update();
 }
@@ -34,23 +39,54 @@ void ImageView::SetZoom(double zoom) {
 bool ImageView::RefreshIfChanged() {
   if (surface_ == nullptr) return false;
   // What is asked for here counts as drawn. The redraw itself comes later and takes the pixels
-  // as they are then, so a pixel painted in between is on the screen too, and is asked for
-  // once more by the next look. (Counting at the redraw instead would miss the pixels that the
-  // redraw never reaches: those cut by the view's edge at a fractional zoom, or under another
-  // control; they would count as changed for ever and every block would redraw the whole
-  // picture.)
+  // as they are then, so a pixel painted in between is on the screen too; if it differs from
+  // what was counted, the next look draws it once more. (Counting at the redraw instead would
+  // miss the pixels that the redraw never reaches: those cut by the view's edge at a
+  // fractional zoom, or under another control; they would count as changed for ever and every
+  // block would redraw the whole picture.)
   // A view never shown yet (the recording view's picture while the main view is up) is drawn
   // whole when it first shows; until then it costs nothing.
   if (surface_->Generation() == comparedGeneration_) return false;
   comparedGeneration_ = surface_->Generation();
-  const PixelArea changed = surface_->TakeChangedArea();
+  const PixelArea painted = surface_->TakeChangedArea();
   if (!shownOnce_) {
+    std::memcpy(drawn_.data(), surface_->Data(), sizeof(std::uint32_t) * drawn_.size());
     update();
     return true;
   }
-  if (changed.Empty()) return false;
-  update(WidgetAreaOf(
-      QRect(QPoint(changed.left, changed.top), QPoint(changed.right, changed.bottom))));
+  if (painted.Empty()) return false;
+  // Only the painted area is looked at (a new Hell column is one column of the page), and
+  // within it only what differs from the screen is redrawn: a page scrolled or a column
+  // painted in the colour it had (white, on a quiet band with the noise below the threshold)
+  // costs the screen nothing.
+  const int width = surface_->Width();
+  const std::uint32_t* now = surface_->Data();
+  const size_t span = static_cast<size_t>(painted.right - painted.left + 1);
+  int left = painted.right + 1;
+  int right = painted.left - 1;
+  int top = -1;
+  int bottom = -1;
+  for (int y = painted.top; y <= painted.bottom; ++y) {
+    const size_t row = static_cast<size_t>(y) * width;
+    if (std::memcmp(now + row + painted.left, drawn_.data() + row + painted.left,
+                    sizeof(std::uint32_t) * span) == 0) {
+      continue;
+    }
+    if (top < 0) top = y;
+    bottom = y;
+    for (int x = painted.left; x < left; ++x) {
+      if (now[row + x] != drawn_[row + x]) left = x;
+    }
+    for (int x = painted.right; x > right; --x) {
+      if (now[row + x] != drawn_[row + x]) right = x;
+    }
+  }
+  if (top < 0) return false;
+  for (int y = top; y <= bottom; ++y) {
+    const size_t start = static_cast<size_t>(y) * width + left;
+    std::memcpy(drawn_.data() + start, now + start, sizeof(std::uint32_t) * (right - left + 1));
+  }
+  update(WidgetAreaOf(QRect(QPoint(left, top), QPoint(right, bottom))));
   return true;
 }
 

@@ -40,6 +40,8 @@ class ImageView : public QWidget {
   QRect WidgetAreaOf(const QRect& pixels) const;
 
   const PixelSurface* surface_ = nullptr;
+  // The surface's pixels as last asked to be drawn; sized on attaching.
+  std::vector<std::uint32_t> drawn_;
   std::uint64_t comparedGeneration_ = 0;  // the generation last asked to be drawn
   std::uint64_t shownGeneration_ = 0;
   bool shownOnce_ = false;

@@ -403,7 +403,6 @@ TEST_F(MainWindowTest, AtAFractionalZoomANewHellColumnRedrawsThatColumnOnly) {
   ImageView* view = window.ImageOf(C::Image2);
   hell.SetPixel(520, 279, kBlack);
   hell.ScrollLeftOne();  // every pixel moves, those under the view's edges too
-  view->RefreshIfChanged();
   ASSERT_TRUE(WaitUntil([&] { return view->ShownGeneration() == hell.Generation(); }));
   for (int block = 0; block < 3; ++block) {
     PaintLog log(view);
@@ -443,6 +442,27 @@ TEST_F(MainWindowTest, WhatAHandlerPaintsIsShownInTheSameWakeUpAndAQuickSecondSo
   button->click();
   EXPECT_TRUE(WaitUntil([&] { return view->ShownGeneration() == hell.Generation(); }));
   EXPECT_EQ(view->grab().toImage().pixelColor(12, 7), QColor(0, 0, 0));
+  window.AttachSurface(C::Image2, nullptr);
+}
+
+TEST_F(MainWindowTest, PaintingAPixelInTheColourItHasRedrawsNothing) {
+  // A quiet band under the threshold paints white on white block after block, and a white
+  // page scrolled is the same page: the screen is not drawn again for those.
+  PixelSurface hell(521, 280);
+  hell.FillWhite();  // a generation of its own, which the first drawing shows
+  window.AttachSurface(C::Image2, &hell);
+  ImageView* view = window.ImageOf(C::Image2);
+  ASSERT_TRUE(WaitUntil([&] { return view->ShownGeneration() == hell.Generation(); }));
+  hell.SetPixel(520, 100, kWhite);
+  hell.ScrollLeftOne();
+  EXPECT_FALSE(view->RefreshIfChanged());
+  hell.SetPixel(520, 100, kBlack);
+  EXPECT_TRUE(view->RefreshIfChanged());
+  hell.ScrollLeftOne();  // the black pixel moves: its old and new places are drawn
+  EXPECT_TRUE(view->RefreshIfChanged());
+  hell.SetPixel(10, 10, kRed);
+  hell.SetPixel(10, 10, kWhite);  // painted and painted back before the window looked
+  EXPECT_FALSE(view->RefreshIfChanged());
   window.AttachSurface(C::Image2, nullptr);
 }
 
