@@ -9,7 +9,8 @@
 # Uses the build in build/ (made by scripts/build.sh). The machine should be otherwise quiet;
 # on a shared machine run it twice and compare.
 #   SECONDS_MEASURED=60 scripts/performance-report.sh
-# IDLE_ONLY=1 measures only the idle station; STATION_OPTIONS passes options to it (--scale 1).
+# IDLE_ONLY=1 measures only the idle station (and its yardstick, bench/redraw_floor);
+# STATION_OPTIONS passes options to it (--scale 1).
 # The idle station is measured twice: on a WAV file, and, when PulseAudio is installed, on its
 # default sound devices through a private sound server (SOUND_SERVER=0 leaves that out).
 set -euo pipefail
@@ -93,10 +94,9 @@ $(awk '/^voluntary_ctxt_switches/ { print $2 }' "$task/status") $(tr ' ' _ <"$ta
   done | sort
 }
 
-# measure_station OPTIONS...: the station started with these options, its figures printed.
-measure_station() {
-  DISPLAY=":$(cat "$work/display")" "$build/src/app/tarnwick" --folder "$work" "$@" \
-    ${STATION_OPTIONS:-} 2>"$work/station.err" &
+# measure PROGRAM ARGS...: the program started on the virtual screen, its figures printed.
+measure() {
+  DISPLAY=":$(cat "$work/display")" "$@" 2>"$work/station.err" &
   station_pid=$!
   sleep "$settle"
   kill -0 "$station_pid" 2>/dev/null || { cat "$work/station.err" >&2; exit 1; }
@@ -122,7 +122,18 @@ measure_station() {
 }
 
 echo "== Idle station receiving a WAV file in real time under Xvfb (${measured} s after ${settle} s)"
-measure_station --capture-wav "$work/signal.wav" --playback-wav "$work/out.wav"
+station=("$build/src/app/tarnwick" --folder "$work" ${STATION_OPTIONS:-})
+measure "${station[@]}" --capture-wav "$work/signal.wav" --playback-wav "$work/out.wav"
+
+# The yardstick: the least any Qt Widgets program costs here for the same wake-ups and the
+# smallest of the same redraws (bench/redraw_floor.cpp), and for the wake-ups alone.
+if [ -x "$build/bench/redraw_floor" ]; then
+  echo
+  echo "== Yardstick: a bare Qt Widgets program redrawing a strip the size of the station's once a block"
+  measure "$build/bench/redraw_floor"
+  echo "== Yardstick: the same program's hand-overs alone, nothing redrawn"
+  measure "$build/bench/redraw_floor" --no-redraw
+fi
 
 # The same through a sound server of our own, as on a desktop: the station on its default
 # devices (ALSA's default, which the pulse plugin hands to the server), the signal played into
@@ -147,7 +158,7 @@ if command -v pulseaudio >/dev/null && command -v paplay >/dev/null &&
      pactl set-default-source radio.monitor >/dev/null 2>&1; then
     paplay --device=radio "$work/signal.wav" &
     player_pid=$!
-    measure_station
+    measure "${station[@]}"
     kill "$player_pid" 2>/dev/null || true
   else
     echo "performance-report: the sound server did not start; see $work/pulse/log" >&2
