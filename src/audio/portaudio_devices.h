@@ -51,8 +51,7 @@ class PortAudioPlaybackDevice : public PlaybackDevice {
   PortAudioPlaybackDevice& operator=(const PortAudioPlaybackDevice&) = delete;
 
   bool Open(int sampleRate, BufferDone done) override;
-  // A written buffer goes into the ring at once, and a restart takes up the announcements of
-  // what was played before the pause.
+  // A written buffer goes into the ring at once.
   void Write(int index, const std::int16_t* samples) override {
     engine_.Write(index, samples);
     service_.Wake();
@@ -72,10 +71,11 @@ class PortAudioPlaybackDevice : public PlaybackDevice {
   static int CardCallback(const void* input, void* output, unsigned long frames,
                           const PaStreamCallbackTimeInfo* time, unsigned long flags,
                           void* device);
-  std::shared_ptr<PortAudioSession> session_;
-  int device_;
+  // Starts or stops the card's stream as the engine is running or paused, then serves it.
   void ServiceRound();
 
+  std::shared_ptr<PortAudioSession> session_;
+  int device_;
   PlaybackEngine engine_;
   void* stream_ = nullptr;  // PortAudio's PaStream
   // Whether the stream runs, and whether its last start failed; the service thread's own
