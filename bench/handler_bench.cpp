@@ -12,7 +12,7 @@
 
 #include "core/clock.h"
 #include "core/memory_window_thread.h"
-#include "core/station.h"
+#include "station/station.h"
 #include "transmitter/batch_devices.h"
 #include "ui/handler_table.h"
 #include "ui/main_window.h"

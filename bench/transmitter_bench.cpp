@@ -8,9 +8,9 @@
 #include "core/clock.h"
 #include "core/memory_controls.h"
 #include "core/memory_window_thread.h"
-#include "core/station.h"
+#include "station/station.h"
 #include "transmitter/batch_devices.h"
-#include "transmitter/transmission_render.h"
+#include "station/transmission_render.h"
 
 namespace tarnwick {
 namespace {

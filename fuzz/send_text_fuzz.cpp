@@ -8,7 +8,7 @@
 
 #include "core/station_state.h"
 #include "transmitter/latin1_text.h"
-#include "transmitter/transmission_render.h"
+#include "station/transmission_render.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // Long texts cost time, not new paths.

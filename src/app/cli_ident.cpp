@@ -5,7 +5,7 @@
 #include "app/cli_commands.h"
 #include "app/option_words.h"
 #include "core/configuration.h"
-#include "ident/ident_render.h"
+#include "station/ident_render.h"
 
 namespace tarnwick::cli {
 

@@ -15,7 +15,7 @@
 #include "transmitter/block_synthesis.h"
 #include "transmitter/hell_font.h"
 #include "transmitter/latin1_text.h"
-#include "transmitter/transmission_render.h"
+#include "station/transmission_render.h"
 
 namespace tarnwick::cli {
 

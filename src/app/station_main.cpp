@@ -15,7 +15,7 @@
 #include "audio/sound_setup.h"
 #include "audio/wav_capture_device.h"
 #include "core/clock.h"
-#include "core/station.h"
+#include "station/station.h"
 #include "transmitter/posix_serial_lines.h"
 #include "ui/exit_signals.h"
 #include "ui/handler_table.h"

@@ -1,6 +1,6 @@
 #include "ui/handler_table.h"
 
-#include "core/station.h"
+#include "station/station.h"
 
 namespace tarnwick {
 

@@ -14,7 +14,7 @@
 #include "hell_passes.h"
 #include "receiver/receiver_settings.h"
 #include "receiver/wav_hell.h"
-#include "transmitter/transmission_render.h"
+#include "station/transmission_render.h"
 
 namespace tarnwick {
 namespace {

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "audio/wav_capture_device.h"
-#include "core/station.h"
+#include "station/station.h"
 #include "fakes/fake_station.h"
 #include "receiver/receiver_settings.h"
 #include "receiver/shading.h"

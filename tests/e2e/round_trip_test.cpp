@@ -37,7 +37,7 @@
 #include "receiver/receiver_settings.h"
 #include "receiver/wav_hell.h"
 #include "transmitter/hell_font.h"
-#include "transmitter/transmission_render.h"
+#include "station/transmission_render.h"
 
 namespace tarnwick {
 namespace {

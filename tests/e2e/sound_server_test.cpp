@@ -33,7 +33,7 @@
 #include "core/clock.h"
 #include "core/memory_controls.h"
 #include "core/memory_window_thread.h"
-#include "core/station.h"
+#include "station/station.h"
 #include "fakes/fake_serial_lines.h"
 #include "fakes/fake_station.h"
 #include "hell_passes.h"

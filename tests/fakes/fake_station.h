@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "core/station.h"
+#include "station/station.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_controls.h"
 #include "fakes/fake_serial_lines.h"

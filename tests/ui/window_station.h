@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "core/station.h"
+#include "station/station.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_serial_lines.h"
 #include "fakes/fake_sound.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "transmitter/element_queue.h"
-#include "transmitter/transmission_render.h"
+#include "station/transmission_render.h"
 #include "ui_test_support.h"
 #include "window_station.h"
 

@@ -1,4 +1,4 @@
-#include "transmitter/transmission_render.h"
+#include "station/transmission_render.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

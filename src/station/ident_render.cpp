@@ -1,4 +1,4 @@
-#include "ident/ident_render.h"
+#include "station/ident_render.h"
 
 #include <iostream>
 
@@ -8,7 +8,7 @@
 #include "core/memory_controls.h"
 #include "core/memory_window_thread.h"
 #include "core/replacing_file.h"
-#include "core/station.h"
+#include "station/station.h"
 #include "transmitter/batch_devices.h"
 
 namespace tarnwick {

@@ -1,4 +1,4 @@
-#include "core/station.h"
+#include "station/station.h"
 
 #include "core/configuration.h"
 #include "ident/ident_builder.h"

@@ -1,4 +1,4 @@
-#include "transmitter/transmission_render.h"
+#include "station/transmission_render.h"
 
 #include <iostream>
 #include <memory>
@@ -8,7 +8,7 @@
 #include "core/memory_controls.h"
 #include "core/memory_window_thread.h"
 #include "core/replacing_file.h"
-#include "core/station.h"
+#include "station/station.h"
 #include "transmitter/batch_devices.h"
 #include "transmitter/element_queue.h"
 

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "core/configuration.h"
-#include "core/station.h"
+#include "station/station.h"
 
 namespace tarnwick {
 
