@@ -51,11 +51,13 @@ ConfigurationWords ParseConfiguration(std::string_view text) {
 }
 
 bool ReadConfigurationWords(const std::filesystem::path& path, ConfigurationWords& words) {
-  // Opened without waiting, so a FIFO under the name cannot hold up start-up; only a regular
-  // file is read.
+  // Only a regular file is read, and nothing else under the name is even opened: a FIFO's
+  // writer would take the opening for a reader come, and opening a serial device raises its
+  // lines. Opened without waiting, so a FIFO swapped in meanwhile cannot hold up the window.
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
-  struct stat info {};
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     close(fd);
     return false;
@@ -97,7 +99,8 @@ std::string_view PortOfItem(int item) {
 bool WriteConfigurationFile(const std::filesystem::path& path, std::string_view text,
                             std::string& error) {
   ReplacingFile file;
-  if (!file.Open(path) || !file.Write(text.data(), text.size()) || !file.Commit()) {
+  if (!file.Open(path, ReplacingFile::Target::RegularFileOnly) ||
+      !file.Write(text.data(), text.size()) || !file.Commit()) {
     error = file.Error();
     return false;
   }

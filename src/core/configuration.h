@@ -59,7 +59,9 @@ std::string_view PortOfItem(int item);
 
 // Writes the configuration under a temporary name beside it, flushed to the disk, then renamed
 // over the old file: a crash or a full disk leaves the old file or the whole new one, never a
-// damaged or empty one. False, with `error` set to one line, when it cannot be written.
+// damaged or empty one. A name that stands for anything but a regular file (a FIFO, a device,
+// a folder), itself or through its links, is refused untouched and without waiting. False,
+// with `error` set to one line, when it cannot be written.
 bool WriteConfigurationFile(const std::filesystem::path& path, std::string_view text,
                             std::string& error);
 

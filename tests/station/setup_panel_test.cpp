@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "fakes/fake_station.h"
+#include "fakes/file_nodes.h"
 #include "fakes/test_helpers.h"
 
 namespace tarnwick {
@@ -152,28 +154,60 @@ TEST_F(SetUpPanelTest, CancelStoresNothing) {
   EXPECT_EQ(st->controls.SelectedItem(C::RadioGroup2), 1);
 }
 
-TEST_F(SetUpPanelTest, AFileThatCannotBeWrittenIsReportedAndChangesNothing) {
-  Start("");
-  // Something that is not a file stands under the configuration's name.
-  std::filesystem::create_directory(ConfigPath());
-  st->station->SetUp1Click();
-  Type("G4ABC");
-  st->controls.SelectItem(C::RadioGroup2, 0);
-  st->serial.log.clear();
-  st->station->BitBtn1Click();
+// Only a regular file (or nothing yet) under the name is written. A FIFO used to hold the
+// window until a reader came, and a link to a device had the configuration written over the
+// device's first bytes; such a name is now refused without being opened at all.
+TEST_F(SetUpPanelTest, ANameThatIsNoRegularFileIsReportedAndChangesNothing) {
+  struct Case {
+    const char* name;
+    bool fifo;                         // a FIFO a reader waits on, at `fifoName`
+    const char* fifoName;              // in the station's folder
+    const char* linkTo;                // the configuration's name is a link to this; null for none
+    std::vector<std::string> entries;  // the folder afterwards
+  };
+  const Case cases[] = {
+      {"a folder", false, nullptr, nullptr, {"QUAMBIX.INI"}},
+      {"a FIFO", true, "QUAMBIX.INI", nullptr, {"QUAMBIX.INI"}},
+      {"a link to a FIFO", true, "pipe", "pipe", {"QUAMBIX.INI", "pipe"}},
+      {"a link to a device", false, nullptr, "/dev/null", {"QUAMBIX.INI"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start("");
+    std::optional<testing::WaitingFifo> fifo;
+    if (c.fifo) {
+      fifo.emplace(st->folder.Path() / c.fifoName);
+      ASSERT_TRUE(fifo->Ready());
+    }
+    if (c.linkTo != nullptr) std::filesystem::create_symlink(c.linkTo, ConfigPath());
+    if (!c.fifo && c.linkTo == nullptr) std::filesystem::create_directory(ConfigPath());
+    std::optional<testing::OpenWatch> watch;
+    if (c.fifo) watch.emplace(st->folder.Path() / c.fifoName);
 
-  // The box says which file, then why; the window puts it on stderr as one line.
-  ASSERT_EQ(st->controls.Boxes().size(), 1u);
-  EXPECT_EQ(st->controls.Boxes()[0].title, "Halvaren Tarnwick Program");
-  const std::string& text = st->controls.Boxes()[0].text;
-  EXPECT_TRUE(text.starts_with("Cannot create file " + ConfigPath().string() + "\n")) << text;
-  EXPECT_EQ(S().Callsign, "");
-  EXPECT_EQ(S().PttPort, "NONE");
-  EXPECT_EQ(S().IdentTickCount, 22) << "the ident is not rebuilt";
-  EXPECT_TRUE(st->serial.log.empty()) << "no port is opened";
-  EXPECT_FALSE(st->controls.IsVisible(C::Panel1));
-  EXPECT_NE(st->controls.FocusedControl(), C::Memo1) << "the focus is not moved";
-  EXPECT_EQ(testing::FolderEntries(st->folder.Path()), std::vector<std::string>{"QUAMBIX.INI"});
+    st->station->SetUp1Click();
+    Type("G4ABC");
+    st->controls.SelectItem(C::RadioGroup2, 0);
+    st->serial.log.clear();
+    st->station->BitBtn1Click();
+
+    // The box says which file, then why; the window puts it on stderr as one line.
+    ASSERT_EQ(st->controls.Boxes().size(), 1u);
+    EXPECT_EQ(st->controls.Boxes()[0].title, "Halvaren Tarnwick Program");
+    const std::string& text = st->controls.Boxes()[0].text;
+    EXPECT_TRUE(text.starts_with("Cannot create file " + ConfigPath().string() + "\n")) << text;
+    EXPECT_EQ(S().Callsign, "");
+    EXPECT_EQ(S().PttPort, "NONE");
+    EXPECT_EQ(S().IdentTickCount, 22) << "the ident is not rebuilt";
+    EXPECT_TRUE(st->serial.log.empty()) << "no port is opened";
+    EXPECT_FALSE(st->controls.IsVisible(C::Panel1));
+    EXPECT_NE(st->controls.FocusedControl(), C::Memo1) << "the focus is not moved";
+    EXPECT_EQ(testing::FolderEntries(st->folder.Path()), c.entries);
+    EXPECT_EQ(std::filesystem::is_symlink(ConfigPath()), c.linkTo != nullptr);
+    if (c.fifo) {
+      EXPECT_EQ(fifo->Received(), "");
+      EXPECT_EQ(watch->Opens(), 0) << "never opened";
+    }
+  }
 }
 
 TEST_F(SetUpPanelTest, CallsignBoxTypesCapitals) {
