@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 
@@ -81,14 +82,20 @@ bool ReadConfigurationWords(const std::filesystem::path& path, ConfigurationWord
   return true;
 }
 
-std::string ConfigurationText(std::string_view callsignBox, std::string_view port) {
-  std::string callsign;
-  for (char c : callsignBox) {
-    if (!IsBlank(c) && callsign.size() < kCallsignMaxLength) callsign += c;
-  }
+bool CallsignOfBox(std::string_view box, std::string& callsign) {
+  const auto first = std::find_if_not(box.begin(), box.end(), IsBlank);
+  const auto last = std::find_if_not(box.rbegin(), box.rend(), IsBlank).base();
+  const std::string_view word = first < last ? std::string_view(first, last) : std::string_view();
+  if (word.size() > kCallsignMaxLength) return false;
+  if (std::any_of(word.begin(), word.end(), IsBlank)) return false;
+  callsign = word;
+  return true;
+}
+
+std::string ConfigurationText(std::string_view callsign, std::string_view port) {
   // The empty box has always been stored with two spaces before the port.
-  if (callsign.empty()) callsign = std::string(kPlaceholderCallsign) + " ";
-  return callsign + " " + std::string(port);
+  if (callsign.empty()) return std::string(kPlaceholderCallsign) + "  " + std::string(port);
+  return std::string(callsign) + " " + std::string(port);
 }
 
 std::string_view PortOfItem(int item) {

@@ -83,12 +83,11 @@ TEST_F(SetUpPanelTest, OkStoresTheCallsignAndThePortChosenAndAppliesThem) {
       {"G4ABC USB0", "", -1, -1, "G4ABC NONE", "G4ABC", "NONE"},  // no item chosen
       // Mended: the port went in at the caret, inside the callsign.
       {"G4ABC COM1", "", 2, 2, "G4ABC COM3", "G4ABC", "COM3"},
-      // Mended: a space typed in the callsign made its second word the port.
-      {"", "g4 abc", -1, 0, "G4ABC COM1", "G4ABC", "COM1"},
-      {"", "g4abc\n", -1, 3, "G4ABC COM4", "G4ABC", "COM4"},
+      // White space around the callsign is no part of it.
+      {"", " g4abc\n", -1, 3, "G4ABC COM4", "G4ABC", "COM4"},
       {"", " \n ", -1, 4, "NOCALL  NONE", "NOCALL", "NONE"},
-      // Longer than the callsign field: cut to its fourteen characters.
-      {"", "ABCDEFGHIJKLMNOP", -1, 4, "ABCDEFGHIJKLMN NONE", "ABCDEFGHIJKLMN", "NONE"},
+      // The longest callsign the field holds.
+      {"", "ABCDEFGHIJKLMN", -1, 4, "ABCDEFGHIJKLMN NONE", "ABCDEFGHIJKLMN", "NONE"},
   };
   for (const auto& c : cases) {
     Start(c.config);
@@ -112,6 +111,54 @@ TEST_F(SetUpPanelTest, OkStoresTheCallsignAndThePortChosenAndAppliesThem) {
     }
     EXPECT_EQ(testing::FolderEntries(st->folder.Path()), std::vector<std::string>{"QUAMBIX.INI"})
         << "no temporary file is left beside it";
+  }
+}
+
+// A callsign of two words used to be merged into one ("G4ABC P" became "G4ABCP", another
+// station's call, sent in every ident and CQ), and a long one cut silently. It is refused, and
+// the panel stays open with what was typed, for the operator to put right.
+TEST_F(SetUpPanelTest, ACallsignOfTwoWordsOrTooLongIsRefusedAndThePanelStaysOpen) {
+  const struct {
+    const char* typed;
+    const char* shown;
+  } cases[] = {
+      {"g4abc p", "G4ABC P"},
+      {"g4 abc", "G4 ABC"},
+      {"g4abc\tp", "G4ABC\tP"},
+      {"g4abc\np", "G4ABC\nP"},
+      {"abcdefghijklmno", "ABCDEFGHIJKLMNO"},  // fifteen characters
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Start("G4XYZ COM2");
+    st->station->SetUp1Click();
+    st->controls.Clear(C::Memo2);
+    Type(c.typed);
+    st->controls.SelectItem(C::RadioGroup2, 0);
+    st->serial.log.clear();
+    const std::int32_t ticks = S().IdentTickCount;
+    st->station->BitBtn1Click();
+
+    ASSERT_EQ(st->controls.Boxes().size(), 1u);
+    EXPECT_EQ(st->controls.Boxes()[0].title, "Halvaren Tarnwick Program");
+    EXPECT_EQ(st->controls.Boxes()[0].text,
+              "Invalid Callsign !\nEnter one word of at most 14 characters");
+    EXPECT_TRUE(st->controls.IsVisible(C::Panel1));
+    EXPECT_TRUE(st->controls.IsEnabled(C::Panel1));
+    EXPECT_EQ(st->controls.Text(C::Memo2), c.shown);
+    EXPECT_EQ(st->controls.FocusedControl(), C::Memo2);
+    EXPECT_EQ(FileText(ConfigPath()), "G4XYZ COM2");
+    EXPECT_EQ(S().Callsign, "G4XYZ");
+    EXPECT_EQ(S().PttPort, "COM2");
+    EXPECT_EQ(S().IdentTickCount, ticks);
+    EXPECT_TRUE(st->serial.log.empty());
+
+    // Put right, it is taken.
+    st->controls.Clear(C::Memo2);
+    Type("g4abc/p");
+    st->station->BitBtn1Click();
+    EXPECT_EQ(FileText(ConfigPath()), "G4ABC/P COM1");
+    EXPECT_FALSE(st->controls.IsVisible(C::Panel1));
   }
 }
 
