@@ -257,6 +257,39 @@ TEST_F(SetUpPanelTest, ANameThatIsNoRegularFileIsReportedAndChangesNothing) {
   }
 }
 
+// The menu that opens the Set-Up and date/time panels is disabled on the air, but a panel
+// already open used to stay usable: its OK then reopened the port mid-transmission, dropping
+// and raising PTT. A transmission, started by Tx ON or by a beacon, cancels both panels.
+TEST_F(SetUpPanelTest, AStartingTransmissionCancelsTheOpenPanels) {
+  for (bool beacon : {false, true}) {
+    SCOPED_TRACE(beacon ? "a beacon start" : "Tx ON");
+    Start("G4ABC COM1");
+    st->station->SetUp1Click();
+    Type("XYZ");
+    st->controls.SelectItem(C::RadioGroup2, 1);
+    st->station->SetUpRecording1Click();
+    st->controls.InsertText(C::Edit4, "21");
+    st->serial.log.clear();
+    if (beacon) {
+      S().BeaconStartArmed = true;  // due now
+      st->station->Timer4Timer();
+    } else {
+      st->station->Button4Click();
+    }
+    ASSERT_TRUE(S().TxActive);
+    for (C panel : {C::Panel1, C::Panel5}) {
+      EXPECT_FALSE(st->controls.IsVisible(panel)) << NameOf(panel);
+      EXPECT_FALSE(st->controls.IsEnabled(panel)) << NameOf(panel);
+    }
+    EXPECT_EQ(st->controls.Text(C::Edit4), "");
+    EXPECT_EQ(st->controls.FocusedControl(), C::Memo1);
+    EXPECT_EQ(FileText(ConfigPath()), "G4ABC COM1");
+    EXPECT_EQ(S().PttPort, "COM1");
+    EXPECT_EQ(st->serial.log, std::vector<std::string>{"rts on"}) << "PTT raised once";
+    EXPECT_FALSE(S().RecordStartArmed);
+  }
+}
+
 TEST_F(SetUpPanelTest, CallsignBoxTypesCapitals) {
   Start("");
   st->station->SetUp1Click();
