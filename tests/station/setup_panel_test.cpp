@@ -171,7 +171,8 @@ TEST_F(SetUpPanelTest, OkRebuildsTheIdentFromTheNewCallsign) {
   EXPECT_EQ(S().IdentTickCount, 27);  // "DE E"
 }
 
-TEST_F(SetUpPanelTest, ChangingToNoneLeavesThePortOpenedEarlierOpen) {
+// COM1 used to stay open after a change to NONE, its RTS still following Tx ON and Tx OFF.
+TEST_F(SetUpPanelTest, ChangingToNoneClosesThePortOpenedEarlier) {
   Start("G4ABC COM1");
   ASSERT_EQ(st->serial.openPort, "COM1");
   st->station->SetUp1Click();
@@ -179,8 +180,13 @@ TEST_F(SetUpPanelTest, ChangingToNoneLeavesThePortOpenedEarlierOpen) {
   st->serial.log.clear();
   st->station->BitBtn1Click();
   EXPECT_EQ(S().PttPort, "NONE");
-  EXPECT_EQ(st->serial.openPort, "COM1");
-  EXPECT_TRUE(st->serial.log.empty());
+  EXPECT_EQ(st->serial.openPort, "");
+  EXPECT_EQ(st->serial.log, std::vector<std::string>{"close"});
+  EXPECT_FALSE(S().PortOpen);
+  st->serial.log.clear();
+  st->station->Button4Click();
+  st->station->Button5Click();
+  EXPECT_TRUE(st->serial.log.empty()) << "Tx ON and Tx OFF drive no line";
 }
 
 TEST_F(SetUpPanelTest, CancelStoresNothing) {
