@@ -104,16 +104,17 @@ void CwIdent::Timer6Timer() {
   state_.IdentSeconds = 0;
 }
 
-void CwIdent::EndAtTxOff() {
+void CwIdent::EndRunningIdent() {
   // A clip cut short is dropped, not left to open the next, unrelated transmission. The
-  // buttons it disabled are those Tx OFF sets, except Clear Tx Buf, which is given back.
+  // buttons it disabled are those Tx ON and Tx OFF set, except Clear Tx Buf, which is given
+  // back.
   if (state_.IdentAudioActive || audioOnAir_) {
     state_.IdentAudioActive = false;
     controls_.SetEnabled(Component::Button7, true);
   }
   audioOnAir_ = false;
-  // A keyed ident stops keying at once, and the sound stays paused while the station
-  // receives.
+  // A keyed ident stops keying at once; the sound stays paused while the station receives,
+  // and Tx ON restarts it for its own transmission.
   if (keyedActive_) EndKeyedIdent();
   // The closing Tx OFF of a beacon has nothing left to do.
   txOffWhenIdentEnds_ = false;

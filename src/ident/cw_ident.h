@@ -25,8 +25,9 @@ class CwIdent {
   void Timer5Timer();   // the closing Tx OFF of a beacon
   void Timer6Timer();   // one second of transmission
 
-  // Tx OFF ends whatever identification is running, and the closing of a beacon with it.
-  void EndAtTxOff();
+  // Tx ON and Tx OFF end whatever identification is running, and the closing of a beacon with
+  // it.
+  void EndRunningIdent();
   // Before each played buffer is refilled: true when the beacon's closing Tx OFF, waiting for
   // the ident's last block to be heard, has just come, so the buffer is not refilled.
   bool BeforeRefill();

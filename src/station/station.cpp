@@ -30,7 +30,7 @@ Station::Station(Controls& controls, const StationDevices& devices, std::filesys
   });
   receiver_.SetAppendRecord([this] { recorder_.AppendRecord(); });
   transmitter_.SetIdentStarter([this] { ident_.StartIdent(); });
-  transmitter_.SetIdentEnder([this] { ident_.EndAtTxOff(); });
+  transmitter_.SetIdentEnder([this] { ident_.EndRunningIdent(); });
   schedule_.SetActions(ScheduleActions{
       .startRecording = [this] { recorder_.StartRecording(); },
       .stopRecording = [this] { recorder_.StopRecording(); },

@@ -20,6 +20,11 @@ void SetAll(Controls& controls, std::initializer_list<Component> components, boo
 
 void Transmitter::TxOn() {
   using C = Component;
+  // An ident still on the air is ended first, as at Tx OFF: a beacon starting over it would
+  // otherwise have the keyed ticks and the Hell elements drive one key line (or the clip go on
+  // in place of its text), and the closing Tx OFF of an earlier beacon cut the new one short.
+  // The new transmission identifies in its own time.
+  if (endIdent_) endIdent_();
   state_.TxActive = true;
   controls_.GiveFocus(C::Memo1);
   state_.PhaseCounter = 0.0f;

@@ -292,6 +292,57 @@ TEST_F(CwIdentTest, ClosingTxOffWaitsForTheLastTickOfALongKeyedIdent) {
   EXPECT_FALSE(st->controls.IsEnabled(C::Timer3));
 }
 
+// A beacon that falls due while an ident is on the air (here the closing ident of an earlier
+// beacon, its Tx OFF counting) used to start its text under the ident: a keyed ident went on
+// keying the key line between the Hell elements with its panel up, a clip went on in place of
+// the text, and the earlier beacon's Tx OFF cut the new one short. Tx ON ends the ident first,
+// as Tx OFF does: the new beacon identifies at its own end.
+TEST_F(CwIdentTest, ABeaconStartEndsTheIdentOnTheAirFirst) {
+  for (const char* config : {"0000 COM1", "0000 NONE"}) {
+    SCOPED_TRACE(config);
+    const bool keyed = std::string(config).ends_with("COM1");
+    StartSending(config);
+    st->station->StartIdent();
+    st->controls.SetEnabled(C::Timer5, true);
+    if (keyed) {
+      for (int t = 0; t < 2; ++t) st->station->Timer3Timer();
+      ASSERT_TRUE(st->serial.dtr) << "in the middle of a dah";
+    } else {
+      Play(4);
+    }
+    S().BeaconText = "E";
+    S().BeaconStartArmed = true;  // due now
+    st->station->Timer4Timer();
+    ASSERT_TRUE(S().BeaconActive);
+
+    EXPECT_FALSE(S().IdentAudioActive);
+    EXPECT_FALSE(st->controls.IsEnabled(C::Timer3));
+    EXPECT_FALSE(st->controls.IsVisible(C::Panel2));
+    EXPECT_FALSE(st->controls.IsEnabled(C::Timer5)) << "the earlier beacon's Tx OFF is called off";
+    EXPECT_FALSE(st->playback.IsPaused());
+    EXPECT_EQ(st->serial.rts, keyed);
+    EXPECT_FALSE(st->serial.dtr);
+    EXPECT_TRUE(AllEnabled(true));
+
+    // A tick already on its way changes nothing; what goes out is the beacon's text alone.
+    st->serial.log.clear();
+    for (int t = 0; t < 10; ++t) st->station->Timer3Timer();
+    EXPECT_TRUE(st->serial.log.empty());
+    const int from = st->playback.BlocksPlayed();
+    Play(30);
+    EXPECT_EQ(st->controls.Text(C::Memo1), "");
+    for (int b = from; b < st->playback.BlocksPlayed(); ++b) {
+      for (int k = 0; k < 29; ++k) {
+        const std::vector<std::int16_t> clip = IdentBlock(k);
+        if (std::any_of(clip.begin(), clip.end(), [](std::int16_t v) { return v != 0; })) {
+          ASSERT_NE(PlayedBlock(b), clip) << "block " << b << " is clip block " << k;
+        }
+      }
+    }
+    EXPECT_TRUE(S().TxActive);
+  }
+}
+
 TEST_F(CwIdentTest, ClosingTxOffComesAtSevenSecondsWhenTheIdentHasEnded) {
   StartSending("E NONE");
   st->station->StartIdent();
