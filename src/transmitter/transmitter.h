@@ -49,6 +49,8 @@ class Transmitter {
   void StartIdent();
 
  private:
+  // A running beacon is over, by its text's end or by the operator's Tx OFF.
+  void EndBeacon();
   void ShowQueuePosition();
   void ShowTuneEnded();
   void ShowIdentEnded();
