@@ -36,12 +36,19 @@ class RecordingViewerTest : public ::testing::Test {
   std::filesystem::path Store() const { return s.folder.Path() / "store.dat"; }
   std::size_t RecordsInStore() const { return std::filesystem::file_size(Store()) / 1024; }
   const PixelSurface& Image1() { return s.station->View().Image1(); }
-  // The waterfall of the file as it stands, by the command-line tool's way.
-  PixelSurface WaterfallOfStore() {
-    OfflineViewResult r = RenderRecordingView(Store(), RecordingPicture::Waterfall, 13,
-                                              s.controls.Position(C::TrackBar1), 0);
+  // A picture of the file as it stands, by the command-line tool's way, on a fresh image.
+  PixelSurface PictureOfStore(RecordingPicture kind, int band = 13) {
+    OfflineViewResult r =
+        RenderRecordingView(Store(), kind, band, s.controls.Position(C::TrackBar1), 0);
     EXPECT_TRUE(r.picture) << r.error;
     return r.picture ? *r.picture : PixelSurface(1, 1);
+  }
+  PixelSurface WaterfallOfStore() { return PictureOfStore(RecordingPicture::Waterfall); }
+  // A recording of `passes` blocks, ended.
+  void Record(int passes) {
+    s.station->Button8Click();
+    Passes(passes);
+    s.station->Button9Click();
   }
 
   const std::vector<std::int16_t> noise = testing::NoisyTone(8 * kBlockLength, 11);
@@ -144,6 +151,26 @@ TEST_F(RecordingViewerTest, ARecordingThatCannotBeReadIsReportedAndShowsNothing)
       EXPECT_EQ(watch->Opens(), 0) << "never opened";
     }
   }
+}
+
+// Each picture is painted on a white image: after a longer recording was viewed, a shorter
+// one used to show the longer one's columns past its own end.
+TEST_F(RecordingViewerTest, APictureOfAShorterRecordingShowsNothingOfTheLongerOneBefore) {
+  Record(60);
+  s.station->PlayRecording1Click();
+  s.station->Button11Click();
+  s.station->Button12Click();
+  s.station->Button10Click();
+
+  Record(16);
+  s.station->PlayRecording1Click();
+  s.station->Button11Click();
+  EXPECT_TRUE(SamePixels(Image1(), WaterfallOfStore()));
+  EXPECT_EQ(Image1().Pixel(3, 1), kWhite) << "past the second column";
+  s.station->Button12Click();
+  EXPECT_TRUE(SamePixels(Image1(), PictureOfStore(RecordingPicture::BandHell)));
+  s.station->Button10Click();
+  EXPECT_TRUE(s.controls.Boxes().empty());
 }
 
 // The view opened in the middle of a recording shows what has been recorded so far; the
