@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 
@@ -51,11 +52,13 @@ ConfigurationWords ParseConfiguration(std::string_view text) {
 }
 
 bool ReadConfigurationWords(const std::filesystem::path& path, ConfigurationWords& words) {
-  // Opened without waiting, so a FIFO under the name cannot hold up start-up; only a regular
-  // file is read.
+  // Only a regular file is read, and nothing else under the name is even opened: a FIFO's
+  // writer would take the opening for a reader come, and opening a serial device raises its
+  // lines. Opened without waiting, so a FIFO swapped in meanwhile cannot hold up the window.
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
-  struct stat info {};
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     close(fd);
     return false;
@@ -79,14 +82,20 @@ bool ReadConfigurationWords(const std::filesystem::path& path, ConfigurationWord
   return true;
 }
 
-std::string ConfigurationText(std::string_view callsignBox, std::string_view port) {
-  std::string callsign;
-  for (char c : callsignBox) {
-    if (!IsBlank(c) && callsign.size() < kCallsignMaxLength) callsign += c;
-  }
+bool CallsignOfBox(std::string_view box, std::string& callsign) {
+  const auto first = std::find_if_not(box.begin(), box.end(), IsBlank);
+  const auto last = std::find_if_not(box.rbegin(), box.rend(), IsBlank).base();
+  const std::string_view word = first < last ? std::string_view(first, last) : std::string_view();
+  if (word.size() > kCallsignMaxLength) return false;
+  if (std::any_of(word.begin(), word.end(), IsBlank)) return false;
+  callsign = word;
+  return true;
+}
+
+std::string ConfigurationText(std::string_view callsign, std::string_view port) {
   // The empty box has always been stored with two spaces before the port.
-  if (callsign.empty()) callsign = std::string(kPlaceholderCallsign) + " ";
-  return callsign + " " + std::string(port);
+  if (callsign.empty()) return std::string(kPlaceholderCallsign) + "  " + std::string(port);
+  return std::string(callsign) + " " + std::string(port);
 }
 
 std::string_view PortOfItem(int item) {
@@ -97,7 +106,8 @@ std::string_view PortOfItem(int item) {
 bool WriteConfigurationFile(const std::filesystem::path& path, std::string_view text,
                             std::string& error) {
   ReplacingFile file;
-  if (!file.Open(path) || !file.Write(text.data(), text.size()) || !file.Commit()) {
+  if (!file.Open(path, ReplacingFile::Target::RegularFileOnly) ||
+      !file.Write(text.data(), text.size()) || !file.Commit()) {
     error = file.Error();
     return false;
   }

@@ -47,11 +47,16 @@ ConfigurationWords ParseConfiguration(std::string_view text);
 // device would hang or flood the station).
 bool ReadConfigurationWords(const std::filesystem::path& path, ConfigurationWords& words);
 
-// The text the Set-Up panel stores for the callsign box's text and the port chosen: the
-// callsign as one word (white space typed into it is dropped, so it can never split into a
-// callsign and a port), at most 14 characters, then one space and the port. An empty box
-// stores "NOCALL", two spaces and the port.
-std::string ConfigurationText(std::string_view callsignBox, std::string_view port);
+// The callsign typed into the Set-Up panel's box, without the white space around it; empty
+// for a box of nothing else. False when it is not one word of at most 14 characters: a blank
+// inside would make its second word the port, and merging the words or cutting a long one
+// would give another station's call.
+bool CallsignOfBox(std::string_view box, std::string& callsign);
+
+// The text the Set-Up panel stores for a callsign taken by CallsignOfBox and the port chosen:
+// the callsign, one space and the port. An empty callsign stores "NOCALL", two spaces and the
+// port.
+std::string ConfigurationText(std::string_view callsign, std::string_view port);
 
 // The port the Set-Up panel's radio item stands for: "COM1" .. "COM4", or "NONE" for the last
 // item and for no selection.
@@ -59,7 +64,9 @@ std::string_view PortOfItem(int item);
 
 // Writes the configuration under a temporary name beside it, flushed to the disk, then renamed
 // over the old file: a crash or a full disk leaves the old file or the whole new one, never a
-// damaged or empty one. False, with `error` set to one line, when it cannot be written.
+// damaged or empty one. A name that stands for anything but a regular file (a FIFO, a device,
+// a folder), itself or through its links, is refused untouched and without waiting. False,
+// with `error` set to one line, when it cannot be written.
 bool WriteConfigurationFile(const std::filesystem::path& path, std::string_view text,
                             std::string& error);
 

@@ -11,7 +11,7 @@
 
 namespace tarnwick {
 
-bool ReplacingFile::Open(const std::filesystem::path& target) {
+bool ReplacingFile::Open(const std::filesystem::path& target, Target accepted) {
   Discard();
   error_.clear();
   target_ = target;
@@ -35,6 +35,10 @@ bool ReplacingFile::Open(const std::filesystem::path& target) {
   if (stat(real.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
     if (S_ISDIR(info.st_mode)) {
       Fail(EISDIR);
+      return false;
+    }
+    if (accepted == Target::RegularFileOnly) {
+      error_ = "cannot write " + target_.string() + ": it is not a regular file";
       return false;
     }
     return OpenDevice();

@@ -16,14 +16,20 @@ namespace tarnwick {
 // redirection would; such a node is never replaced or removed.
 class ReplacingFile {
  public:
+  // What a name may stand for. A tool's output may be a FIFO or a device, written in place;
+  // the station's own files are only ever regular files, and anything else under their names
+  // is refused without being opened: a FIFO would hold the window until a reader came, and a
+  // device would have the file written over its first bytes.
+  enum class Target { FileOrDevice, RegularFileOnly };
+
   ReplacingFile() = default;
   ~ReplacingFile() { Discard(); }
   ReplacingFile(const ReplacingFile&) = delete;
   ReplacingFile& operator=(const ReplacingFile&) = delete;
 
-  // Creates the temporary file beside `target` (or opens the device `target` names). False,
-  // with Error() set, when it cannot.
-  bool Open(const std::filesystem::path& target);
+  // Creates the temporary file beside `target` (or opens the device `target` names, when
+  // `accepted` allows one). False, with Error() set, when it cannot.
+  bool Open(const std::filesystem::path& target, Target accepted = Target::FileOrDevice);
   // The open temporary file (or device), for writers that take a file descriptor.
   int Descriptor() const { return fd_; }
   // Appends all `size` bytes. False, with Error() set, when they could not be written.

@@ -1,5 +1,6 @@
 #include "ident/cw_ident.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "core/configuration.h"
@@ -13,6 +14,28 @@ constexpr std::string_view kNoPort = "NONE";
 constexpr std::int32_t kSecondsBetweenIdents = 600;
 // A block built now is heard after the buffer that is playing and after itself.
 constexpr int kBuffersUntilHeard = 2;
+
+// The last block of the clip's played part with any tone in it, -1 for none. Silence in the
+// clip is zeros, and every element ends on a zero sample, so the Morse ends with the last
+// sample that is not zero.
+std::int32_t LastToneBlock(const StationState& s) {
+  const std::int64_t played = std::clamp<std::int64_t>(
+      (std::int64_t{s.IdentLastBlock} + 1) * kBlockLength, 0, kIdentAudioLength);
+  for (std::int64_t i = played - 1; i >= 0; --i) {
+    if (s.IdentAudio[static_cast<std::size_t>(i)] != 0) {
+      return static_cast<std::int32_t>(i / kBlockLength);
+    }
+  }
+  return -1;
+}
+
+// The timeline's last key-down tick, -1 for none.
+std::int32_t LastMarkTick(const StationState& s) {
+  for (std::int32_t t = std::min(s.IdentTickCount, kIdentTickSlots) - 1; t >= 0; --t) {
+    if (s.IdentKeyTicks[static_cast<std::size_t>(t)] == 1) return t;
+  }
+  return -1;
+}
 
 }  // namespace
 
@@ -36,6 +59,8 @@ void CwIdent::StartIdent() {
     state_.IdentAudioActive = true;
     audioOnAir_ = true;
     buffersSinceLastBlock_ = 0;
+    lastToneBlock_ = LastToneBlock(state_);
+    buffersSinceLastTone_ = 0;
     for (C c : {C::Button1, C::Button5, C::Button3, C::Button6, C::Button7}) {
       controls_.SetEnabled(c, false);
     }
@@ -47,6 +72,7 @@ void CwIdent::StartIdent() {
   controls_.SetVisible(C::Panel2, true);
   state_.IdentTickIndex = 0;
   keyedActive_ = true;
+  lastMarkTick_ = LastMarkTick(state_);
   controls_.SetEnabled(C::Timer3, true);
 }
 
@@ -64,16 +90,16 @@ void CwIdent::Timer3Timer() {
     ptt_.SetKeyLine(state_.IdentKeyTicks[static_cast<std::size_t>(index)] == 1);
   }
   ++state_.IdentTickIndex;
-  if (state_.IdentTickIndex < state_.IdentTickCount) return;
-
-  // The last tick is always a space, so the key line is off here.
-  EndKeyedIdent();
-  if (txOffWhenIdentEnds_) {
-    // The beacon's closing: its 7 s are over and now so is the ident.
+  if (txOffWhenIdentEnds_ && !MorseOnAir()) {
+    // The beacon's closing: its 7 s are over, and the key has lifted after the last mark.
     txOffWhenIdentEnds_ = false;
     transmitter_.TxOff();
     return;
   }
+  if (state_.IdentTickIndex < state_.IdentTickCount) return;
+
+  // The last tick is always a space, so the key line is off here.
+  EndKeyedIdent();
   streams_.RestartPlayback();
   controls_.GiveFocus(Component::Memo1);
 }
@@ -89,8 +115,8 @@ void CwIdent::Timer5Timer() {
   // Nothing to switch off: the operator has done it already.
   if (!state_.TxActive) return;
   // Tx OFF in the middle of the closing ident would leave the station unidentified: it waits
-  // for the ident's end.
-  if (IdentRunning()) {
+  // for the Morse's end, but not for the silence after it.
+  if (MorseOnAir()) {
     txOffWhenIdentEnds_ = true;
     return;
   }
@@ -104,16 +130,17 @@ void CwIdent::Timer6Timer() {
   state_.IdentSeconds = 0;
 }
 
-void CwIdent::EndAtTxOff() {
+void CwIdent::EndRunningIdent() {
   // A clip cut short is dropped, not left to open the next, unrelated transmission. The
-  // buttons it disabled are those Tx OFF sets, except Clear Tx Buf, which is given back.
+  // buttons it disabled are those Tx ON and Tx OFF set, except Clear Tx Buf, which is given
+  // back.
   if (state_.IdentAudioActive || audioOnAir_) {
     state_.IdentAudioActive = false;
     controls_.SetEnabled(Component::Button7, true);
   }
   audioOnAir_ = false;
-  // A keyed ident stops keying at once, and the sound stays paused while the station
-  // receives.
+  // A keyed ident stops keying at once; the sound stays paused while the station receives,
+  // and Tx ON restarts it for its own transmission.
   if (keyedActive_) EndKeyedIdent();
   // The closing Tx OFF of a beacon has nothing left to do.
   txOffWhenIdentEnds_ = false;
@@ -121,17 +148,26 @@ void CwIdent::EndAtTxOff() {
 }
 
 bool CwIdent::BeforeRefill() {
-  if (!audioOnAir_ || state_.IdentAudioActive) return false;
-  if (++buffersSinceLastBlock_ < kBuffersUntilHeard) return false;
-  audioOnAir_ = false;
-  if (!txOffWhenIdentEnds_) return false;
-  txOffWhenIdentEnds_ = false;
-  transmitter_.TxOff();
-  return true;
+  if (!audioOnAir_) return false;
+  // Blocks 0 .. IdentBlockIndex - 1 of the clip have been built; all of them once it is done.
+  const bool clipBuilt = !state_.IdentAudioActive;
+  if (clipBuilt || state_.IdentBlockIndex > lastToneBlock_) ++buffersSinceLastTone_;
+  if (clipBuilt) ++buffersSinceLastBlock_;
+  if (txOffWhenIdentEnds_ && !MorseOnAir()) {
+    // The beacon's closing: its 7 s are over and the last tone has been heard. Tx OFF drops
+    // the rest of the clip, which is silence.
+    txOffWhenIdentEnds_ = false;
+    transmitter_.TxOff();
+    return true;
+  }
+  if (buffersSinceLastBlock_ >= kBuffersUntilHeard) audioOnAir_ = false;
+  return false;
 }
 
-bool CwIdent::IdentRunning() const {
-  return keyedActive_ || audioOnAir_;
+bool CwIdent::MorseOnAir() const {
+  const bool keying = keyedActive_ && state_.IdentTickIndex <= lastMarkTick_ + 1;
+  const bool sounding = audioOnAir_ && buffersSinceLastTone_ < kBuffersUntilHeard;
+  return keying || sounding;
 }
 
 }  // namespace tarnwick

@@ -25,18 +25,19 @@ class CwIdent {
   void Timer5Timer();   // the closing Tx OFF of a beacon
   void Timer6Timer();   // one second of transmission
 
-  // Tx OFF ends whatever identification is running, and the closing of a beacon with it.
-  void EndAtTxOff();
+  // Tx ON and Tx OFF end whatever identification is running, and the closing of a beacon with
+  // it.
+  void EndRunningIdent();
   // Before each played buffer is refilled: true when the beacon's closing Tx OFF, waiting for
-  // the ident's last block to be heard, has just come, so the buffer is not refilled.
+  // the ident's last tone to be heard, has just come, so the buffer is not refilled.
   bool BeforeRefill();
-
-  // Whether an identification is still on the air: the clip's last block not yet played, or
-  // the keyed ident's last tick not yet applied.
-  bool IdentRunning() const;
 
  private:
   void EndKeyedIdent();
+  // Whether the Morse itself is still to be heard: a tone of the clip not yet played out, or
+  // the key not yet lifted after the timeline's last mark. The silence that pads the clip to
+  // its 15 or 29 blocks, and the spaces that close the timeline, are no part of it.
+  bool MorseOnAir() const;
 
   StationState& state_;
   Controls& controls_;
@@ -45,10 +46,13 @@ class CwIdent {
   Transmitter& transmitter_;
 
   bool keyedActive_ = false;
+  std::int32_t lastMarkTick_ = -1;  // the timeline's last key-down tick; -1 for none
   // The clip has been started and its last block is not yet played out: after the refill that
-  // builds the last block, two more buffers finish before that block has been heard.
+  // builds a block, two more buffers finish before that block has been heard.
   bool audioOnAir_ = false;
   int buffersSinceLastBlock_ = 0;
+  std::int32_t lastToneBlock_ = -1;  // the clip's last block with tone in it; -1 for none
+  int buffersSinceLastTone_ = 0;
   // The beacon's 7 s have passed while its closing ident was still on the air.
   bool txOffWhenIdentEnds_ = false;
 };

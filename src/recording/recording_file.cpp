@@ -13,18 +13,22 @@ namespace tarnwick {
 RecordingFile::OpenOutcome RecordingFile::Open(const std::filesystem::path& path) {
   Close();
   error_.clear();
+  // Anything but a regular file under the name (through its links) is refused before it is
+  // opened: a FIFO's reader would take the opening for a writer come, and opening a serial
+  // device raises its lines, which may key a transmitter.
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return NotARegularFile();
   // Without O_TRUNC: the file is only emptied once the lock shows nobody else is writing it.
-  // O_NONBLOCK keeps a FIFO of that name from holding the window until a reader comes.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+  // Should the name be swapped for a FIFO or a device after the look above, O_NONBLOCK keeps
+  // the open from holding the window until a reader comes, and the look below refuses it.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
   if (fd < 0) {
     Fail(errno);
     return OpenOutcome::Failed;
   }
-  struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    error_ = "it is not a regular file";
     ::close(fd);
-    return OpenOutcome::Failed;
+    return NotARegularFile();
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
@@ -72,6 +76,11 @@ bool RecordingFile::Close() {
   // Closing gives up the lock with the descriptor.
   if (::close(fd) != 0 && errno != EINTR) return Fail(errno);
   return true;
+}
+
+RecordingFile::OpenOutcome RecordingFile::NotARegularFile() {
+  error_ = "it is not a regular file";
+  return OpenOutcome::Failed;
 }
 
 bool RecordingFile::Fail(int error) {

@@ -32,7 +32,8 @@ class RecordingFile {
   RecordingFile& operator=(const RecordingFile&) = delete;
 
   // Opens `path` for writing, creating it when missing, and takes the writer's lock. The
-  // contents stay as they are until StartOver.
+  // contents stay as they are until StartOver. A name that stands for anything but a regular
+  // file (a FIFO, a device, a folder) is refused, without being opened and without waiting.
   OpenOutcome Open(const std::filesystem::path& path);
   // Empties the file: the recording starts again at record 0.
   bool StartOver();
@@ -50,6 +51,7 @@ class RecordingFile {
   const std::string& Error() const { return error_; }
 
  private:
+  OpenOutcome NotARegularFile();
   bool Fail(int error);
 
   int fd_ = -1;

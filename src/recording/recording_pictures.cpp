@@ -19,6 +19,8 @@ constexpr int kSecondCentreMarkerRow = FirstRowOfBand(14);
 
 void PaintWaterfall(StationState& state, std::span<const unsigned char> records,
                     PixelSurface& image) {
+  // A shorter recording must not show an earlier picture's columns past its end.
+  image.FillWhite();
   RecordReader reader(records);
   for (int column = 0;; ++column) {
     state.SpectrumRow.fill(0.0f);
@@ -44,6 +46,7 @@ void PaintWaterfall(StationState& state, std::span<const unsigned char> records,
 void PaintBandHell(StationState& state, std::span<const unsigned char> records, int band,
                    PixelSurface& image) {
   const int firstRow = FirstRowOfBand(std::clamp(band, 1, kViewBandCount));
+  image.FillWhite();
   RecordReader reader(records);
   state.HellRow = kHellCellHeight - 1;
   int column = 0;

@@ -22,8 +22,8 @@ namespace tarnwick {
 // twice 14 rows apart, 14 records a column from its bottom row up, the walk of HellRow, as the
 // live Hell display builds its characters.
 //
-// Neither picture clears the image first: columns past the end of a shorter recording keep
-// what an earlier picture left there.
+// Each picture is painted on a white image, so the columns past the end of a shorter
+// recording are white, whatever an earlier picture left there.
 
 inline constexpr int kRecordsPerColumn = 14;
 inline constexpr int kViewBandCount = 25;

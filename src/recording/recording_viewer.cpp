@@ -136,12 +136,21 @@ void RecordingViewer::LoadFile() {
 
 void RecordingViewer::OpenFile() {
   CloseFile();
-  fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  std::string cause = fd_ < 0 ? std::strerror(errno) : "";
+  constexpr const char* kNotAFile = "it is not a regular file";
+  std::string cause;
+  // Something else under the name is not even opened: a FIFO's writer would take the opening
+  // for a reader come, and opening a serial device raises its lines.
   struct stat info {};
-  if (fd_ >= 0 && (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))) {
-    cause = "it is not a regular file";
-    CloseFile();
+  if (::stat(path_.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    cause = kNotAFile;
+  } else {
+    fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd_ < 0) {
+      cause = std::strerror(errno);
+    } else if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+      cause = kNotAFile;
+      CloseFile();
+    }
   }
   // The view still opens; its pictures then have no records to show.
   if (fd_ < 0) WarnOperator(controls_, "Cannot read " + path_.filename().string() + ": " + cause);

@@ -55,6 +55,7 @@ class Schedule {
  private:
   void OpenSlot(int slot, std::string_view title);
   bool AllDisarmed() const;
+  void DropBeaconStop();
   void EndBeacon();
 
   StationState& state_;

@@ -90,12 +90,13 @@ void Schedule::BitBtn4Click() {
       controls_.SetEnabled(C::Timer4, true);
       break;
     case 2:
-      // A stop is compared with its start only: one already past acts at the next poll.
-      controls_.InsertText(C::Edit10, shown);
+      // A stop is compared with its start only: one already past acts at the next poll. Only
+      // an accepted stop is shown: the strip shows no time that will not act.
       if (entry <= state_.RecordStartTime) {
         controls_.MessageBox(kStationTitle, kBeforeStart);
         return;
       }
+      controls_.InsertText(C::Edit10, shown);
       state_.RecordStopTime = entry;
       state_.RecordStopArmed = true;
       break;
@@ -113,11 +114,11 @@ void Schedule::BitBtn4Click() {
       beaconStartAccepted = true;
       break;
     case 4:
-      controls_.InsertText(C::Edit12, shown);
       if (entry <= state_.BeaconStartTime) {
         controls_.MessageBox(kStationTitle, kBeforeStart);
         return;
       }
+      controls_.InsertText(C::Edit12, shown);
       state_.BeaconStopTime = entry;
       state_.BeaconStopArmed = true;
       break;

@@ -40,9 +40,11 @@ void Schedule::Timer4Timer() {
   if (s.BeaconStartArmed && now >= s.BeaconStartTime) {
     s.BeaconStartArmed = false;
     if (s.RecordingActive) {
-      // The poll goes on for the other slots at its next tick: a recording stop or a beacon
-      // stop still armed acts at its time.
+      // The beacon's stop has nothing to end: left armed, it would identify and switch off
+      // whatever the operator is sending at its time. The poll goes on for the recording stop
+      // at its next tick.
       controls_.InsertText(C::Edit11, "Cannot Beacon if Recording");
+      DropBeaconStop();
       return;
     }
     controls_.Clear(C::Memo1);
@@ -54,6 +56,13 @@ void Schedule::Timer4Timer() {
     s.BeaconStopArmed = false;
     EndBeacon();
   }
+}
+
+void Schedule::DropBeaconStop() {
+  if (!state_.BeaconStopArmed) return;
+  state_.BeaconStopArmed = false;
+  // The strip shows no time that will not act.
+  controls_.Clear(Component::Edit12);
 }
 
 void Schedule::EndBeacon() {

@@ -6,6 +6,11 @@
 
 namespace tarnwick {
 
+namespace {
+constexpr std::string_view kInvalidCallsign =
+    "Invalid Callsign !\nEnter one word of at most 14 characters";
+}  // namespace
+
 void Station::SetUp1Click() {
   using C = Component;
   controls_.SetEnabled(C::Panel1, true);
@@ -24,11 +29,18 @@ void Station::SetUp1Click() {
 
 void Station::BitBtn1Click() {
   using C = Component;
+  std::string callsign;
+  if (!CallsignOfBox(controls_.Text(C::Memo2), callsign)) {
+    // The panel stays as the operator left it, to be put right or cancelled.
+    controls_.MessageBox(kStationTitle, kInvalidCallsign);
+    controls_.GiveFocus(C::Memo2);
+    return;
+  }
   controls_.SetEnabled(C::Panel1, false);
   controls_.SetVisible(C::Panel1, false);
   // The callsign and the port the operator chose, whatever the caret's place in the box.
-  const std::string text = ConfigurationText(controls_.Text(C::Memo2),
-                                             PortOfItem(controls_.SelectedItem(C::RadioGroup2)));
+  const std::string text =
+      ConfigurationText(callsign, PortOfItem(controls_.SelectedItem(C::RadioGroup2)));
   const std::filesystem::path path = folder_ / kConfigurationFileName;
   std::string error;
   if (!WriteConfigurationFile(path, text, error)) {

@@ -30,11 +30,11 @@ Station::Station(Controls& controls, const StationDevices& devices, std::filesys
   });
   receiver_.SetAppendRecord([this] { recorder_.AppendRecord(); });
   transmitter_.SetIdentStarter([this] { ident_.StartIdent(); });
-  transmitter_.SetIdentEnder([this] { ident_.EndAtTxOff(); });
+  transmitter_.SetIdentEnder([this] { ident_.EndRunningIdent(); });
   schedule_.SetActions(ScheduleActions{
       .startRecording = [this] { recorder_.StartRecording(); },
       .stopRecording = [this] { recorder_.StopRecording(); },
-      .txOn = [this] { transmitter_.TxOn(); },
+      .txOn = [this] { TxOn(); },
       .startIdent = [this] { transmitter_.StartIdent(); },
   });
 }
@@ -114,6 +114,15 @@ void Station::UseConfiguration(const ConfigurationWords& words) {
 
 void Station::BuildIdent() {
   tarnwick::BuildIdent(*state_);
+}
+
+void Station::TxOn() {
+  // Tx ON disables the menus that open the Set-Up and date/time panels, but a panel already
+  // open would stay usable on the air: the Set-Up OK would reopen the port, dropping and
+  // raising PTT mid-transmission. Each open one is cancelled, as its Cancel button does.
+  if (controls_.IsVisible(Component::Panel1)) BitBtn2Click();
+  if (controls_.IsVisible(Component::Panel5)) schedule_.BitBtn3Click();
+  transmitter_.TxOn();
 }
 
 void Station::RadioGroup1Click() {

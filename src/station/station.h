@@ -61,7 +61,7 @@ class Station {
   void TrackBar3Change() { receiver_.TrackBar3Change(); }
 
   // Transmit.
-  void Button4Click() { transmitter_.Button4Click(); }
+  void Button4Click() { TxOn(); }
   void Button5Click() { transmitter_.Button5Click(); }
   void Button1Click() { transmitter_.Button1Click(); }
   void Button2Click() { transmitter_.Button2Click(); }
@@ -121,6 +121,8 @@ class Station {
 
  private:
   void UseConfiguration(const ConfigurationWords& words);
+  // Tx ON, by the button or a beacon's start.
+  void TxOn();
 
   Controls& controls_;
   std::filesystem::path folder_;

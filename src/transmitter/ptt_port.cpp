@@ -22,8 +22,15 @@ void PttPort::OpenPttPort() {
 }
 
 void PttPort::ReopenPttPort() {
-  // "NONE" leaves a port opened earlier open, and its PTT line still follows Tx ON and OFF.
-  if (state_.PttPort == kNoPort) return;
+  if (state_.PttPort == kNoPort) {
+    // A port given up for "NONE" goes, with both lines low: left open, its PTT would go on
+    // following Tx ON and Tx OFF, and its key line stay where the last element left it.
+    if (!state_.PortOpen) return;
+    state_.PortOpen = false;
+    state_.KeyLineOn = false;
+    lines_.Close();
+    return;
+  }
   if (state_.PortOpen) {
     state_.PortOpen = false;
     lines_.Close();

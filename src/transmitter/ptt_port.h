@@ -16,8 +16,8 @@ class PttPort {
   // Opens the port named by `PttPort` with both lines off; a port that cannot be opened is
   // reported once, and the station goes on without one.
   void OpenPttPort();
-  // Unless the port is "NONE": closes the port held and opens the configured one again. While
-  // transmitting, PTT is raised again on the new port.
+  // Closes the port held, both lines low, and opens the configured one again, unless that is
+  // "NONE". While transmitting, PTT is raised again on the new port.
   void ReopenPttPort();
   // PTT on or off, written on every call. Nothing happens without a port.
   void SetPttLine(bool on);

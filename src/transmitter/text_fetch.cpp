@@ -21,11 +21,19 @@ void Transmitter::FetchNextCharacter() {
   // and the columns left behind would follow the Morse or be cut off by the Tx OFF.
   if (state_.BeaconActive && state_.QueueCount == 0) {
     // The beacon's text has gone out: identify, and let the delayed Tx OFF end it.
-    state_.BeaconStopArmed = false;
-    state_.BeaconActive = false;
+    EndBeacon();
     StartIdent();
     controls_.SetEnabled(Component::Timer5, true);
   }
+}
+
+void Transmitter::EndBeacon() {
+  state_.BeaconActive = false;
+  // A stop time still armed for the beacon would identify and switch off a later
+  // transmission of the operator's: it goes, and the strip no longer shows it.
+  if (!state_.BeaconStopArmed) return;
+  state_.BeaconStopArmed = false;
+  controls_.Clear(Component::Edit12);
 }
 
 }  // namespace tarnwick

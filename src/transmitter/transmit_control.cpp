@@ -20,6 +20,11 @@ void SetAll(Controls& controls, std::initializer_list<Component> components, boo
 
 void Transmitter::TxOn() {
   using C = Component;
+  // An ident still on the air is ended first, as at Tx OFF: a beacon starting over it would
+  // otherwise have the keyed ticks and the Hell elements drive one key line (or the clip go on
+  // in place of its text), and the closing Tx OFF of an earlier beacon cut the new one short.
+  // The new transmission identifies in its own time.
+  if (endIdent_) endIdent_();
   state_.TxActive = true;
   controls_.GiveFocus(C::Memo1);
   state_.PhaseCounter = 0.0f;
@@ -47,6 +52,9 @@ void Transmitter::TxOff() {
   using C = Component;
   state_.TxActive = false;
   if (endIdent_) endIdent_();
+  // The operator's Tx OFF ends a beacon on the air for good: left running, it would close
+  // the next transmission of the operator's when its text runs out.
+  if (state_.BeaconActive) EndBeacon();
   controls_.GiveFocus(C::Memo1);
   streams_.PausePlayback();
   SetAll(controls_, {C::Button1, C::Button2, C::Button3, C::Button5, C::Button6}, false);

@@ -21,7 +21,8 @@ class Transmitter {
 
   // How the end of a beacon's text starts the closing Morse ident.
   void SetIdentStarter(std::function<void()> startIdent) { startIdent_ = std::move(startIdent); }
-  // How Tx OFF ends an identification still running, so none outlasts the transmission.
+  // How Tx ON and Tx OFF end an identification still running, so none outlasts the
+  // transmission it belongs to.
   void SetIdentEnder(std::function<void()> endIdent) { endIdent_ = std::move(endIdent); }
 
   // Start-up: the edge ramp of the tone elements, an empty element queue, the tone's phase.
@@ -48,6 +49,8 @@ class Transmitter {
   void StartIdent();
 
  private:
+  // A running beacon is over, by its text's end or by the operator's Tx OFF.
+  void EndBeacon();
   void ShowQueuePosition();
   void ShowTuneEnded();
   void ShowIdentEnded();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fakes/fake_station.h"
+#include "fakes/file_nodes.h"
 
 namespace tarnwick {
 namespace {
@@ -46,9 +47,14 @@ TEST(ReadConfigurationWords, ReadsOnlyARegularFile) {
   ConfigurationWords words;
   words.callsign = "KEPT";
   EXPECT_FALSE(ReadConfigurationWords(path, words)) << "missing";
-  // A FIFO would hold the reader until someone writes into it; a folder has no words.
+  // A FIFO would hold the reader until someone writes into it, and is not even opened: its
+  // writer would take the opening for a reader come. A folder has no words.
   ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-  EXPECT_FALSE(ReadConfigurationWords(path, words)) << "FIFO";
+  {
+    testing::OpenWatch watch(path);
+    EXPECT_FALSE(ReadConfigurationWords(path, words)) << "FIFO";
+    EXPECT_EQ(watch.Opens(), 0);
+  }
   std::filesystem::remove(path);
   std::filesystem::create_directory(path);
   EXPECT_FALSE(ReadConfigurationWords(path, words)) << "folder";

@@ -547,18 +547,30 @@ TEST_P(UnattendedNightTest, RecordsItsWindowThenBeaconsOnceAndGoesOffTheAir) {
     for (std::size_t b = sent; b < air.size(); ++b) EXPECT_TRUE(IsSilent(air[b])) << b;
   } else {
     ASSERT_EQ(identBlocks, form.audioBlocks);
-    ASSERT_GE(air.size(), text.size() + identBlocks);
-    for (int b = 0; b < identBlocks; ++b) {
-      const auto first = identAudio.begin() + std::ptrdiff_t{b} * kBlockLength;
-      EXPECT_TRUE(std::equal(first, first + kBlockLength, air[text.size() + b].begin()))
-          << "ident block " << b;
+    // The Morse ends in the clip's last block with tone in it; silence pads the clip after it.
+    std::size_t toneBlocks = 0;
+    for (std::size_t i = 0; i < identAudio.size(); ++i) {
+      if (identAudio[i] != 0) toneBlocks = i / kBlockLength + 1;
     }
-    // What follows the ident is silence, and no more of it than the 7 s of the closing allow.
-    const std::size_t after = text.size() + identBlocks;
-    for (std::size_t b = after; b < air.size(); ++b) EXPECT_TRUE(IsSilent(air[b])) << b;
-    EXPECT_LE(air.size() - after, 7u * kTicksPerSecond / kBlockTicks);
-    if (identBlocks * kBlockTicks > 7 * kTicksPerSecond) {
-      EXPECT_EQ(air.size(), after) << "Tx OFF waits for the last block of a long ident";
+    ASSERT_GE(air.size(), text.size() + toneBlocks) << "the Morse is heard whole";
+    // The clip as far as it went, then silence until Tx OFF.
+    const std::size_t closing = air.size() - text.size();
+    for (std::size_t b = 0; b < closing; ++b) {
+      if (b < static_cast<std::size_t>(identBlocks)) {
+        const auto first = identAudio.begin() + static_cast<std::ptrdiff_t>(b) * kBlockLength;
+        EXPECT_TRUE(std::equal(first, first + kBlockLength, air[text.size() + b].begin()))
+            << "ident block " << b;
+      } else {
+        EXPECT_TRUE(IsSilent(air[text.size() + b])) << "block " << b << " after the ident";
+      }
+    }
+    // Tx OFF comes 7 s after the ident began, or when its last tone has been heard if that is
+    // later; the silence that pads the clip is not waited for.
+    const auto sevenSeconds = static_cast<std::size_t>(7 * kTicksPerSecond / kBlockTicks);
+    EXPECT_LE(closing, std::max(toneBlocks, sevenSeconds));
+    // The ident began when the last two blocks of the text were still to be heard.
+    if (static_cast<Ticks>(toneBlocks + 2) * kBlockTicks > 7 * kTicksPerSecond) {
+      EXPECT_EQ(closing, toneBlocks) << "Tx OFF waits for the last tone of a long ident";
     }
   }
 

@@ -245,34 +245,58 @@ TEST_F(CwIdentTest, IdentOnlyGoesOutWhileTransmitting) {
   EXPECT_TRUE(st->serial.log.empty());
 }
 
-// The beacon's closing: Tx OFF when both the 7 s and the ident have ended, so the station
-// always completes its identification.
-TEST_F(CwIdentTest, ClosingTxOffWaitsForAnAudioIdentToBeHeardWhole) {
-  StartSending("0000 NONE");
-  const int startedAt = st->playback.BlocksPlayed();
-  st->station->StartIdent();
-  st->controls.SetEnabled(C::Timer5, true);
-  Play(19);  // 7 s
-  st->station->Timer5Timer();
-  EXPECT_FALSE(st->controls.IsEnabled(C::Timer5)) << "it runs once";
-  EXPECT_TRUE(S().TxActive) << "the ident is still on the air";
-  int played = 0;
-  while (S().TxActive && played < 40) {
-    Play(1);
-    ++played;
+// The beacon's closing: Tx OFF when both the 7 s and the Morse have ended, so the station
+// always completes its identification. The silence the clip is padded with to its 15 or 29
+// blocks is not waited for: "DE G4ABC" ends in block 14 of 29, and the carrier used to stay up
+// another five seconds with nothing on it.
+TEST_F(CwIdentTest, ClosingTxOffComesWhenTheLastToneOfTheIdentHasBeenHeard) {
+  const struct {
+    const char* config;
+    bool morseOutlastsSevenSeconds;
+  } cases[] = {{"G4ABC NONE", false}, {"0000 NONE", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.config);
+    StartSending(c.config);
+    // The last block of the clip with any tone in it.
+    int lastTone = -1;
+    for (int i = 0; i < 29 * kBlockLength; ++i) {
+      if (S().IdentAudio[static_cast<std::size_t>(i)] != 0) lastTone = i / kBlockLength;
+    }
+    ASSERT_EQ(S().IdentBlockCount, 28);
+    ASSERT_LT(lastTone, 27) << "the clip is padded";
+    const int startedAt = st->playback.BlocksPlayed();
+    st->station->StartIdent();
+    st->controls.SetEnabled(C::Timer5, true);
+    Play(19);  // 7 s
+    st->station->Timer5Timer();
+    EXPECT_FALSE(st->controls.IsEnabled(C::Timer5)) << "it runs once";
+    EXPECT_EQ(S().TxActive, c.morseOutlastsSevenSeconds);
+    int played = 0;
+    while (S().TxActive && played < 40) {
+      Play(1);
+      ++played;
+    }
+    EXPECT_FALSE(S().TxActive);
+    EXPECT_FALSE(st->serial.rts);
+    // Every block with Morse in it was heard, and the Tx OFF came with the played buffer after
+    // the last of them (or at the 7 s, when the Morse had ended before).
+    const int first = FindIdent(startedAt);
+    ASSERT_GE(first, 0);
+    for (int b = 0; b <= lastTone; ++b) ASSERT_EQ(PlayedBlock(first + b), IdentBlock(b)) << b;
+    EXPECT_EQ(st->playback.BlocksPlayed(), std::max(startedAt + 19, first + lastTone + 1));
   }
-  EXPECT_FALSE(S().TxActive);
-  EXPECT_FALSE(st->serial.rts);
-  // All 29 blocks were heard, and the Tx OFF came with the played buffer after the last.
-  const int first = FindIdent(startedAt);
-  ASSERT_GE(first, 0);
-  for (int b = 0; b < 29; ++b) ASSERT_EQ(PlayedBlock(first + b), IdentBlock(b)) << b;
-  EXPECT_EQ(st->playback.BlocksPlayed(), first + 29);
 }
 
-TEST_F(CwIdentTest, ClosingTxOffWaitsForTheLastTickOfALongKeyedIdent) {
+// Keyed, the Morse has ended when the tick after its last mark has lifted the key; the spaces
+// that close the timeline add nothing to the carrier.
+TEST_F(CwIdentTest, ClosingTxOffComesWhenTheKeyLiftsAfterTheLastMarkOfALongKeyedIdent) {
   StartSending("0000 COM1");
   ASSERT_GT(S().IdentTickCount, 104);
+  int lastMark = 0;
+  for (int t = 0; t < S().IdentTickCount; ++t) {
+    if (S().IdentKeyTicks[t] == 1) lastMark = t;
+  }
+  ASSERT_LT(lastMark + 2, S().IdentTickCount) << "spaces close the timeline";
   st->station->StartIdent();
   st->controls.SetEnabled(C::Timer5, true);
   for (int t = 0; t < 104; ++t) st->station->Timer3Timer();
@@ -280,16 +304,69 @@ TEST_F(CwIdentTest, ClosingTxOffWaitsForTheLastTickOfALongKeyedIdent) {
   EXPECT_TRUE(S().TxActive);
   EXPECT_TRUE(st->controls.IsVisible(C::Panel2));
   st->serial.log.clear();
-  for (int t = 104; t < S().IdentTickCount; ++t) {
+  for (int t = 104; t <= lastMark + 1; ++t) {
     ASSERT_TRUE(S().TxActive) << t;
     st->station->Timer3Timer();
   }
   EXPECT_FALSE(S().TxActive);
-  EXPECT_FALSE(st->serial.rts);
-  EXPECT_FALSE(st->serial.dtr);
+  // The last mark keyed whole, the key lifted, then the carrier dropped.
+  ASSERT_GE(st->serial.log.size(), 2u);
+  EXPECT_EQ(st->serial.log[st->serial.log.size() - 2], "dtr off");
+  EXPECT_EQ(st->serial.log.back(), "rts off");
   EXPECT_TRUE(st->playback.IsPaused()) << "the sound is not restarted for the receiver";
   EXPECT_FALSE(st->controls.IsVisible(C::Panel2));
   EXPECT_FALSE(st->controls.IsEnabled(C::Timer3));
+}
+
+// A beacon that falls due while an ident is on the air (here the closing ident of an earlier
+// beacon, its Tx OFF counting) used to start its text under the ident: a keyed ident went on
+// keying the key line between the Hell elements with its panel up, a clip went on in place of
+// the text, and the earlier beacon's Tx OFF cut the new one short. Tx ON ends the ident first,
+// as Tx OFF does: the new beacon identifies at its own end.
+TEST_F(CwIdentTest, ABeaconStartEndsTheIdentOnTheAirFirst) {
+  for (const char* config : {"0000 COM1", "0000 NONE"}) {
+    SCOPED_TRACE(config);
+    const bool keyed = std::string(config).ends_with("COM1");
+    StartSending(config);
+    st->station->StartIdent();
+    st->controls.SetEnabled(C::Timer5, true);
+    if (keyed) {
+      for (int t = 0; t < 2; ++t) st->station->Timer3Timer();
+      ASSERT_TRUE(st->serial.dtr) << "in the middle of a dah";
+    } else {
+      Play(4);
+    }
+    S().BeaconText = "E";
+    S().BeaconStartArmed = true;  // due now
+    st->station->Timer4Timer();
+    ASSERT_TRUE(S().BeaconActive);
+
+    EXPECT_FALSE(S().IdentAudioActive);
+    EXPECT_FALSE(st->controls.IsEnabled(C::Timer3));
+    EXPECT_FALSE(st->controls.IsVisible(C::Panel2));
+    EXPECT_FALSE(st->controls.IsEnabled(C::Timer5)) << "the earlier beacon's Tx OFF is called off";
+    EXPECT_FALSE(st->playback.IsPaused());
+    EXPECT_EQ(st->serial.rts, keyed);
+    EXPECT_FALSE(st->serial.dtr);
+    EXPECT_TRUE(AllEnabled(true));
+
+    // A tick already on its way changes nothing; what goes out is the beacon's text alone.
+    st->serial.log.clear();
+    for (int t = 0; t < 10; ++t) st->station->Timer3Timer();
+    EXPECT_TRUE(st->serial.log.empty());
+    const int from = st->playback.BlocksPlayed();
+    Play(30);
+    EXPECT_EQ(st->controls.Text(C::Memo1), "");
+    for (int b = from; b < st->playback.BlocksPlayed(); ++b) {
+      for (int k = 0; k < 29; ++k) {
+        const std::vector<std::int16_t> clip = IdentBlock(k);
+        if (std::any_of(clip.begin(), clip.end(), [](std::int16_t v) { return v != 0; })) {
+          ASSERT_NE(PlayedBlock(b), clip) << "block " << b << " is clip block " << k;
+        }
+      }
+    }
+    EXPECT_TRUE(S().TxActive);
+  }
 }
 
 TEST_F(CwIdentTest, ClosingTxOffComesAtSevenSecondsWhenTheIdentHasEnded) {

@@ -8,8 +8,10 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "fakes/fake_station.h"
+#include "fakes/file_nodes.h"
 #include "receiver/test_signals.h"
 #include "recording/recording_file.h"
 #include "recording_test_support.h"
@@ -150,9 +152,27 @@ TEST_F(RecorderTest, AFileThatCannotBeWrittenIsReportedAndTheStationStaysIdle) {
     const char* says;
   };
   RecordingFile otherStation;
+  // A FIFO or a device under the name is refused without being opened: a FIFO's reader or a
+  // serial device would take the opening as a writer coming (a serial port raises its lines).
+  std::optional<testing::WaitingFifo> fifo;
+  std::optional<testing::OpenWatch> watch;
+  const auto waitingFifo = [&](const std::filesystem::path& at) {
+    fifo.emplace(at);
+    ASSERT_TRUE(fifo->Ready());
+    watch.emplace(at);
+  };
   const Case cases[] = {
       {"a folder in its place", [](const auto& p) { std::filesystem::create_directory(p); },
        "store.dat cannot be created"},
+      {"a FIFO in its place", waitingFifo, "store.dat cannot be created: it is not a regular file"},
+      {"a link to a FIFO",
+       [&](const auto& p) {
+         waitingFifo(p.parent_path() / "pipe");
+         std::filesystem::create_symlink("pipe", p);
+       },
+       "store.dat cannot be created: it is not a regular file"},
+      {"a link to a device", [](const auto& p) { std::filesystem::create_symlink("/dev/null", p); },
+       "store.dat cannot be created: it is not a regular file"},
       {"another station recording into it",
        [&](const auto& p) {
          ASSERT_TRUE(testing::WriteBytes(p, std::vector<unsigned char>(2048, 7)));
@@ -181,7 +201,13 @@ TEST_F(RecorderTest, AFileThatCannotBeWrittenIsReportedAndTheStationStaysIdle) {
     if (std::filesystem::is_regular_file(store)) {
       EXPECT_EQ(testing::ReadBytes(store), std::vector<unsigned char>(2048, 7));
     }
+    if (fifo) {
+      EXPECT_EQ(watch->Opens(), 0) << "never opened";
+      EXPECT_EQ(fifo->Received(), "");
+    }
     otherStation.Close();
+    fifo.reset();
+    watch.reset();
   }
 }
 

@@ -100,9 +100,9 @@ TEST_P(WaterfallTest, EachColumnIsTheMeanOfItsFourteenReadsUnderItsBandMarkers) 
     }
   }
   EXPECT_EQ(wrong, 0);
+  // What an earlier, longer recording painted there is gone.
   for (int c = columns; c < kWidth; ++c) {
-    for (int y = 0; y < kHeight; ++y)
-      ASSERT_EQ(image.Pixel(c, y), kEarlierPicture) << c << "," << y;
+    for (int y = 0; y < kHeight; ++y) ASSERT_EQ(image.Pixel(c, y), kWhite) << c << "," << y;
   }
 }
 
@@ -158,7 +158,7 @@ TEST_P(BandHellTest, EachReadIsOnePixelRowOfTheBandsTenStrips) {
   for (int x = 0; x < kWidth; ++x) {
     for (int y = 0; y < kHeight; ++y) {
       if (!painted[x][y]) {
-        ASSERT_EQ(image.Pixel(x, y), kEarlierPicture) << x << "," << y;
+        ASSERT_EQ(image.Pixel(x, y), kWhite) << x << "," << y;
       }
     }
   }
@@ -176,7 +176,7 @@ TEST_F(RecordingPicturesTest, TwentyRecordsEndWithRecordNineteenAgainAtRowSevenO
   // Band 13 is spectrum rows 121..130; its first strip shows row 121.
   EXPECT_EQ(image.Pixel(1, 8), ShadeOf(*state, Varied(19, 121)));
   EXPECT_EQ(image.Pixel(1, 7), ShadeOf(*state, Varied(19, 121)));
-  EXPECT_EQ(image.Pixel(1, 6), kEarlierPicture);
+  EXPECT_EQ(image.Pixel(1, 6), kWhite);
   EXPECT_EQ(image.Pixel(0, 0), ShadeOf(*state, Varied(13, 121)));
   EXPECT_EQ(state->HellRow, 6);
 }

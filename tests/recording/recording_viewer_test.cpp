@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 
 #include "fakes/fake_station.h"
+#include "fakes/file_nodes.h"
 #include "receiver/test_signals.h"
 #include "recording/offline_view.h"
 #include "recording_test_support.h"
@@ -34,12 +36,19 @@ class RecordingViewerTest : public ::testing::Test {
   std::filesystem::path Store() const { return s.folder.Path() / "store.dat"; }
   std::size_t RecordsInStore() const { return std::filesystem::file_size(Store()) / 1024; }
   const PixelSurface& Image1() { return s.station->View().Image1(); }
-  // The waterfall of the file as it stands, by the command-line tool's way.
-  PixelSurface WaterfallOfStore() {
-    OfflineViewResult r = RenderRecordingView(Store(), RecordingPicture::Waterfall, 13,
-                                              s.controls.Position(C::TrackBar1), 0);
+  // A picture of the file as it stands, by the command-line tool's way, on a fresh image.
+  PixelSurface PictureOfStore(RecordingPicture kind, int band = 13) {
+    OfflineViewResult r =
+        RenderRecordingView(Store(), kind, band, s.controls.Position(C::TrackBar1), 0);
     EXPECT_TRUE(r.picture) << r.error;
     return r.picture ? *r.picture : PixelSurface(1, 1);
+  }
+  PixelSurface WaterfallOfStore() { return PictureOfStore(RecordingPicture::Waterfall); }
+  // A recording of `passes` blocks, ended.
+  void Record(int passes) {
+    s.station->Button8Click();
+    Passes(passes);
+    s.station->Button9Click();
   }
 
   const std::vector<std::int16_t> noise = testing::NoisyTone(8 * kBlockLength, 11);
@@ -112,19 +121,56 @@ TEST_F(RecordingViewerTest, TheReceiverStandsStillInTheViewAndResumesOnAWhitePag
 
 // A recording that is there but cannot be read: the operator is told, the view opens, and its
 // pictures have no records, so the waterfall is one column of the empty read buffer (white
-// under its band markers) and the Hell picture one pixel row.
+// under its band markers) and the Hell picture one pixel row. Something that is no regular
+// file is not even opened: a FIFO's writer would take the opening for a reader come.
 TEST_F(RecordingViewerTest, ARecordingThatCannotBeReadIsReportedAndShowsNothing) {
-  std::filesystem::create_directory(Store());
+  for (bool fifo : {false, true}) {
+    SCOPED_TRACE(fifo ? "a FIFO" : "a folder");
+    testing::FakeStation st{"G4ABC NONE"};
+    st.Start();
+    const auto store = st.folder.Path() / "store.dat";
+    std::optional<testing::OpenWatch> watch;
+    if (fifo) {
+      ASSERT_EQ(mkfifo(store.c_str(), 0600), 0);
+      watch.emplace(store);
+    } else {
+      std::filesystem::create_directory(store);
+    }
+    st.station->PlayRecording1Click();
+    ASSERT_EQ(st.controls.Boxes().size(), 1u);
+    EXPECT_EQ(st.controls.Boxes()[0].text, "Cannot read store.dat: it is not a regular file");
+    EXPECT_FALSE(st.State().LiveViewActive);
+    st.station->Button11Click();
+    const PixelSurface& image = st.station->View().Image1();
+    EXPECT_EQ(image.Pixel(0, 0), kWhite);
+    EXPECT_EQ(image.Pixel(0, 1), (Rgb{0, 128, 0}));
+    EXPECT_EQ(image.Pixel(1, 1), kWhite) << "one column only";
+    st.station->Button10Click();
+    EXPECT_TRUE(st.capture.IsCapturing());
+    if (watch) {
+      EXPECT_EQ(watch->Opens(), 0) << "never opened";
+    }
+  }
+}
+
+// Each picture is painted on a white image: after a longer recording was viewed, a shorter
+// one used to show the longer one's columns past its own end.
+TEST_F(RecordingViewerTest, APictureOfAShorterRecordingShowsNothingOfTheLongerOneBefore) {
+  Record(60);
   s.station->PlayRecording1Click();
-  ASSERT_EQ(s.controls.Boxes().size(), 1u);
-  EXPECT_EQ(s.controls.Boxes()[0].text, "Cannot read store.dat: it is not a regular file");
-  EXPECT_FALSE(s.State().LiveViewActive);
   s.station->Button11Click();
-  EXPECT_EQ(Image1().Pixel(0, 0), kWhite);
-  EXPECT_EQ(Image1().Pixel(0, 1), (Rgb{0, 128, 0}));
-  EXPECT_EQ(Image1().Pixel(1, 1), kWhite) << "one column only";
+  s.station->Button12Click();
   s.station->Button10Click();
-  EXPECT_TRUE(s.capture.IsCapturing());
+
+  Record(16);
+  s.station->PlayRecording1Click();
+  s.station->Button11Click();
+  EXPECT_TRUE(SamePixels(Image1(), WaterfallOfStore()));
+  EXPECT_EQ(Image1().Pixel(3, 1), kWhite) << "past the second column";
+  s.station->Button12Click();
+  EXPECT_TRUE(SamePixels(Image1(), PictureOfStore(RecordingPicture::BandHell)));
+  s.station->Button10Click();
+  EXPECT_TRUE(s.controls.Boxes().empty());
 }
 
 // The view opened in the middle of a recording shows what has been recorded so far; the

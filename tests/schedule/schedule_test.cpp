@@ -184,7 +184,7 @@ TEST_F(ScheduleTest, AStopIsComparedWithItsStartOnly) {
   EXPECT_EQ(Messages(), std::vector<std::string>{"Error, Time is Before Start"});
   EXPECT_FALSE(s.RecordStopArmed);
   EXPECT_TRUE(Shown(C::Panel5));
-  EXPECT_EQ(controls.Text(C::Edit10), "22:00 Sat Mar 28 2026") << "written before the check";
+  EXPECT_EQ(controls.Text(C::Edit10), "") << "a refused stop is not shown";
 
   // The beacon stop needs no start: any valid time is later than the zero time, even one
   // already past, which then acts at the next poll.
@@ -210,6 +210,24 @@ TEST_F(ScheduleTest, ARefusedEntryLeavesAnArmedSlotAtItsAcceptedTime) {
   EXPECT_TRUE(log.empty()) << "nothing acts before 22:00";
   Run(65 * 60);
   EXPECT_EQ(log, (std::vector<std::string>{"start recording", "stop recording"}));
+}
+
+// A refused stop's time used to be written into the strip before the check, where it stood
+// as if set although it would never act.
+TEST_F(ScheduleTest, TheStripShowsTheArmedStopAfterARefusedOne) {
+  Enter(1, {2026, 3, 28, 22, 0, 0});
+  Enter(2, {2026, 3, 28, 23, 0, 0});
+  Enter(3, {2026, 3, 28, 22, 10, 0});
+  schedule.BitBtn5Click();
+  Enter(4, {2026, 3, 28, 22, 40, 0});
+  Enter(2, {2026, 3, 28, 21, 45, 0});
+  Enter(4, {2026, 3, 28, 22, 5, 0});
+  ASSERT_EQ(Messages(), (std::vector<std::string>{"Error, Time is Before Start",
+                                                  "Error, Time is Before Start"}));
+  EXPECT_EQ(controls.Text(C::Edit10), "23:00 Sat Mar 28 2026");
+  EXPECT_EQ(controls.Text(C::Edit12), "22:40 Sat Mar 28 2026");
+  EXPECT_EQ(s.RecordStopTime, (LocalDateTime{2026, 3, 28, 23, 0, 0}));
+  EXPECT_EQ(s.BeaconStopTime, (LocalDateTime{2026, 3, 28, 22, 40, 0}));
 }
 
 TEST_F(ScheduleTest, ABeaconStartOpensTheTextPanelWhichKeeps99Characters) {
@@ -257,7 +275,9 @@ TEST_F(ScheduleTest, EventsDueTogetherActInOrderAndARefusedBeaconLeavesThePollRu
   EXPECT_EQ(log, std::vector<std::string>{"start recording"});
   EXPECT_EQ(controls.Text(C::Edit11), "22:00 Sat Mar 28 2026Cannot Beacon if Recording");
   EXPECT_FALSE(s.BeaconStartArmed);
-  EXPECT_TRUE(controls.IsEnabled(C::Timer4)) << "the stops are still armed";
+  EXPECT_FALSE(s.BeaconStopArmed) << "the stop of a beacon that did not start";
+  EXPECT_EQ(controls.Text(C::Edit12), "");
+  EXPECT_TRUE(controls.IsEnabled(C::Timer4)) << "the recording stop is still armed";
 
   Run(30 * 60 - 10);  // to the poll that stops the recording
   EXPECT_EQ(log, (std::vector<std::string>{"start recording", "stop recording"}))

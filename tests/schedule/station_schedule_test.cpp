@@ -169,6 +169,51 @@ TEST_F(StationScheduleTest, ARecordingWindowRefusesABeaconInsideIt) {
   EXPECT_TRUE(st.controls.Boxes().empty());
 }
 
+// A beacon the operator ends with Tx OFF is over: its stop time and the end of a later text
+// used to identify and switch off the operator's own next transmission.
+TEST_F(StationScheduleTest, ABeaconEndedByTxOffLeavesTheNextTransmissionAlone) {
+  Enter(&Station::SetUPBeaconStartTime1Click, 22, 1);
+  SetBeaconText("EEEEEEEEEE");
+  Enter(&Station::SetUpBeaconStopTime1Click, 22, 5);
+  Live(60);
+  ASSERT_TRUE(s.BeaconActive);
+  st.station->Button5Click();
+  EXPECT_FALSE(s.BeaconActive);
+  EXPECT_FALSE(s.BeaconStopArmed);
+  EXPECT_EQ(st.controls.Text(C::Edit12), "") << "the strip shows no stop that will not act";
+
+  st.controls.Clear(C::Memo1);
+  st.controls.InsertText(C::Memo1, "E");
+  st.station->Button4Click();
+  Live(5 * 60);  // past the text's end and past 22:05
+  EXPECT_TRUE(s.TxActive);
+  EXPECT_EQ(idents, 0);
+  EXPECT_FALSE(st.controls.IsEnabled(C::Timer5));
+}
+
+// A beacon refused because a recording runs never started, so its stop has nothing to end; it
+// used to identify and switch off whatever the operator was sending at that time.
+TEST_F(StationScheduleTest, TheStopOfARefusedBeaconIsDisarmed) {
+  Enter(&Station::SetUpRecording1Click, 22, 1);
+  Enter(&Station::SetUPBeaconStartTime1Click, 22, 2);
+  SetBeaconText("E");
+  Enter(&Station::SetUpBeaconStopTime1Click, 22, 5);
+  Enter(&Station::SetUpRecordingStopTime1Click, 22, 3);
+  Live(2 * 60);
+  ASSERT_EQ(st.controls.Text(C::Edit11), "22:02 Sat Jun 20 2026Cannot Beacon if Recording");
+  EXPECT_FALSE(s.BeaconStopArmed);
+  EXPECT_EQ(st.controls.Text(C::Edit12), "");
+  Live(60);
+  ASSERT_FALSE(s.RecordingActive);
+
+  st.controls.InsertText(C::Memo1, "EEEEEEEEEE");
+  st.station->Button4Click();
+  Live(3 * 60);  // past 22:05
+  EXPECT_TRUE(s.TxActive);
+  EXPECT_EQ(idents, 0);
+  EXPECT_FALSE(st.controls.IsEnabled(C::Timer5));
+}
+
 TEST_F(StationScheduleTest, ABeaconWithNoTextOnlyIdentifies) {
   Enter(&Station::SetUPBeaconStartTime1Click, 22, 1);
   Live(60);

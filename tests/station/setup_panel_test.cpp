@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "fakes/fake_station.h"
+#include "fakes/file_nodes.h"
 #include "fakes/test_helpers.h"
 
 namespace tarnwick {
@@ -81,12 +83,11 @@ TEST_F(SetUpPanelTest, OkStoresTheCallsignAndThePortChosenAndAppliesThem) {
       {"G4ABC USB0", "", -1, -1, "G4ABC NONE", "G4ABC", "NONE"},  // no item chosen
       // Mended: the port went in at the caret, inside the callsign.
       {"G4ABC COM1", "", 2, 2, "G4ABC COM3", "G4ABC", "COM3"},
-      // Mended: a space typed in the callsign made its second word the port.
-      {"", "g4 abc", -1, 0, "G4ABC COM1", "G4ABC", "COM1"},
-      {"", "g4abc\n", -1, 3, "G4ABC COM4", "G4ABC", "COM4"},
+      // White space around the callsign is no part of it.
+      {"", " g4abc\n", -1, 3, "G4ABC COM4", "G4ABC", "COM4"},
       {"", " \n ", -1, 4, "NOCALL  NONE", "NOCALL", "NONE"},
-      // Longer than the callsign field: cut to its fourteen characters.
-      {"", "ABCDEFGHIJKLMNOP", -1, 4, "ABCDEFGHIJKLMN NONE", "ABCDEFGHIJKLMN", "NONE"},
+      // The longest callsign the field holds.
+      {"", "ABCDEFGHIJKLMN", -1, 4, "ABCDEFGHIJKLMN NONE", "ABCDEFGHIJKLMN", "NONE"},
   };
   for (const auto& c : cases) {
     Start(c.config);
@@ -113,6 +114,54 @@ TEST_F(SetUpPanelTest, OkStoresTheCallsignAndThePortChosenAndAppliesThem) {
   }
 }
 
+// A callsign of two words used to be merged into one ("G4ABC P" became "G4ABCP", another
+// station's call, sent in every ident and CQ), and a long one cut silently. It is refused, and
+// the panel stays open with what was typed, for the operator to put right.
+TEST_F(SetUpPanelTest, ACallsignOfTwoWordsOrTooLongIsRefusedAndThePanelStaysOpen) {
+  const struct {
+    const char* typed;
+    const char* shown;
+  } cases[] = {
+      {"g4abc p", "G4ABC P"},
+      {"g4 abc", "G4 ABC"},
+      {"g4abc\tp", "G4ABC\tP"},
+      {"g4abc\np", "G4ABC\nP"},
+      {"abcdefghijklmno", "ABCDEFGHIJKLMNO"},  // fifteen characters
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Start("G4XYZ COM2");
+    st->station->SetUp1Click();
+    st->controls.Clear(C::Memo2);
+    Type(c.typed);
+    st->controls.SelectItem(C::RadioGroup2, 0);
+    st->serial.log.clear();
+    const std::int32_t ticks = S().IdentTickCount;
+    st->station->BitBtn1Click();
+
+    ASSERT_EQ(st->controls.Boxes().size(), 1u);
+    EXPECT_EQ(st->controls.Boxes()[0].title, "Halvaren Tarnwick Program");
+    EXPECT_EQ(st->controls.Boxes()[0].text,
+              "Invalid Callsign !\nEnter one word of at most 14 characters");
+    EXPECT_TRUE(st->controls.IsVisible(C::Panel1));
+    EXPECT_TRUE(st->controls.IsEnabled(C::Panel1));
+    EXPECT_EQ(st->controls.Text(C::Memo2), c.shown);
+    EXPECT_EQ(st->controls.FocusedControl(), C::Memo2);
+    EXPECT_EQ(FileText(ConfigPath()), "G4XYZ COM2");
+    EXPECT_EQ(S().Callsign, "G4XYZ");
+    EXPECT_EQ(S().PttPort, "COM2");
+    EXPECT_EQ(S().IdentTickCount, ticks);
+    EXPECT_TRUE(st->serial.log.empty());
+
+    // Put right, it is taken.
+    st->controls.Clear(C::Memo2);
+    Type("g4abc/p");
+    st->station->BitBtn1Click();
+    EXPECT_EQ(FileText(ConfigPath()), "G4ABC/P COM1");
+    EXPECT_FALSE(st->controls.IsVisible(C::Panel1));
+  }
+}
+
 TEST_F(SetUpPanelTest, OkRebuildsTheIdentFromTheNewCallsign) {
   Start("");
   ASSERT_EQ(S().IdentTickCount, 22);  // "DE " alone
@@ -122,7 +171,8 @@ TEST_F(SetUpPanelTest, OkRebuildsTheIdentFromTheNewCallsign) {
   EXPECT_EQ(S().IdentTickCount, 27);  // "DE E"
 }
 
-TEST_F(SetUpPanelTest, ChangingToNoneLeavesThePortOpenedEarlierOpen) {
+// COM1 used to stay open after a change to NONE, its RTS still following Tx ON and Tx OFF.
+TEST_F(SetUpPanelTest, ChangingToNoneClosesThePortOpenedEarlier) {
   Start("G4ABC COM1");
   ASSERT_EQ(st->serial.openPort, "COM1");
   st->station->SetUp1Click();
@@ -130,8 +180,13 @@ TEST_F(SetUpPanelTest, ChangingToNoneLeavesThePortOpenedEarlierOpen) {
   st->serial.log.clear();
   st->station->BitBtn1Click();
   EXPECT_EQ(S().PttPort, "NONE");
-  EXPECT_EQ(st->serial.openPort, "COM1");
-  EXPECT_TRUE(st->serial.log.empty());
+  EXPECT_EQ(st->serial.openPort, "");
+  EXPECT_EQ(st->serial.log, std::vector<std::string>{"close"});
+  EXPECT_FALSE(S().PortOpen);
+  st->serial.log.clear();
+  st->station->Button4Click();
+  st->station->Button5Click();
+  EXPECT_TRUE(st->serial.log.empty()) << "Tx ON and Tx OFF drive no line";
 }
 
 TEST_F(SetUpPanelTest, CancelStoresNothing) {
@@ -152,28 +207,93 @@ TEST_F(SetUpPanelTest, CancelStoresNothing) {
   EXPECT_EQ(st->controls.SelectedItem(C::RadioGroup2), 1);
 }
 
-TEST_F(SetUpPanelTest, AFileThatCannotBeWrittenIsReportedAndChangesNothing) {
-  Start("");
-  // Something that is not a file stands under the configuration's name.
-  std::filesystem::create_directory(ConfigPath());
-  st->station->SetUp1Click();
-  Type("G4ABC");
-  st->controls.SelectItem(C::RadioGroup2, 0);
-  st->serial.log.clear();
-  st->station->BitBtn1Click();
+// Only a regular file (or nothing yet) under the name is written. A FIFO used to hold the
+// window until a reader came, and a link to a device had the configuration written over the
+// device's first bytes; such a name is now refused without being opened at all.
+TEST_F(SetUpPanelTest, ANameThatIsNoRegularFileIsReportedAndChangesNothing) {
+  struct Case {
+    const char* name;
+    bool fifo;                         // a FIFO a reader waits on, at `fifoName`
+    const char* fifoName;              // in the station's folder
+    const char* linkTo;                // the configuration's name is a link to this; null for none
+    std::vector<std::string> entries;  // the folder afterwards
+  };
+  const Case cases[] = {
+      {"a folder", false, nullptr, nullptr, {"QUAMBIX.INI"}},
+      {"a FIFO", true, "QUAMBIX.INI", nullptr, {"QUAMBIX.INI"}},
+      {"a link to a FIFO", true, "pipe", "pipe", {"QUAMBIX.INI", "pipe"}},
+      {"a link to a device", false, nullptr, "/dev/null", {"QUAMBIX.INI"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start("");
+    std::optional<testing::WaitingFifo> fifo;
+    if (c.fifo) {
+      fifo.emplace(st->folder.Path() / c.fifoName);
+      ASSERT_TRUE(fifo->Ready());
+    }
+    if (c.linkTo != nullptr) std::filesystem::create_symlink(c.linkTo, ConfigPath());
+    if (!c.fifo && c.linkTo == nullptr) std::filesystem::create_directory(ConfigPath());
+    std::optional<testing::OpenWatch> watch;
+    if (c.fifo) watch.emplace(st->folder.Path() / c.fifoName);
 
-  // The box says which file, then why; the window puts it on stderr as one line.
-  ASSERT_EQ(st->controls.Boxes().size(), 1u);
-  EXPECT_EQ(st->controls.Boxes()[0].title, "Halvaren Tarnwick Program");
-  const std::string& text = st->controls.Boxes()[0].text;
-  EXPECT_TRUE(text.starts_with("Cannot create file " + ConfigPath().string() + "\n")) << text;
-  EXPECT_EQ(S().Callsign, "");
-  EXPECT_EQ(S().PttPort, "NONE");
-  EXPECT_EQ(S().IdentTickCount, 22) << "the ident is not rebuilt";
-  EXPECT_TRUE(st->serial.log.empty()) << "no port is opened";
-  EXPECT_FALSE(st->controls.IsVisible(C::Panel1));
-  EXPECT_NE(st->controls.FocusedControl(), C::Memo1) << "the focus is not moved";
-  EXPECT_EQ(testing::FolderEntries(st->folder.Path()), std::vector<std::string>{"QUAMBIX.INI"});
+    st->station->SetUp1Click();
+    Type("G4ABC");
+    st->controls.SelectItem(C::RadioGroup2, 0);
+    st->serial.log.clear();
+    st->station->BitBtn1Click();
+
+    // The box says which file, then why; the window puts it on stderr as one line.
+    ASSERT_EQ(st->controls.Boxes().size(), 1u);
+    EXPECT_EQ(st->controls.Boxes()[0].title, "Halvaren Tarnwick Program");
+    const std::string& text = st->controls.Boxes()[0].text;
+    EXPECT_TRUE(text.starts_with("Cannot create file " + ConfigPath().string() + "\n")) << text;
+    EXPECT_EQ(S().Callsign, "");
+    EXPECT_EQ(S().PttPort, "NONE");
+    EXPECT_EQ(S().IdentTickCount, 22) << "the ident is not rebuilt";
+    EXPECT_TRUE(st->serial.log.empty()) << "no port is opened";
+    EXPECT_FALSE(st->controls.IsVisible(C::Panel1));
+    EXPECT_NE(st->controls.FocusedControl(), C::Memo1) << "the focus is not moved";
+    EXPECT_EQ(testing::FolderEntries(st->folder.Path()), c.entries);
+    EXPECT_EQ(std::filesystem::is_symlink(ConfigPath()), c.linkTo != nullptr);
+    if (c.fifo) {
+      EXPECT_EQ(fifo->Received(), "");
+      EXPECT_EQ(watch->Opens(), 0) << "never opened";
+    }
+  }
+}
+
+// The menu that opens the Set-Up and date/time panels is disabled on the air, but a panel
+// already open used to stay usable: its OK then reopened the port mid-transmission, dropping
+// and raising PTT. A transmission, started by Tx ON or by a beacon, cancels both panels.
+TEST_F(SetUpPanelTest, AStartingTransmissionCancelsTheOpenPanels) {
+  for (bool beacon : {false, true}) {
+    SCOPED_TRACE(beacon ? "a beacon start" : "Tx ON");
+    Start("G4ABC COM1");
+    st->station->SetUp1Click();
+    Type("XYZ");
+    st->controls.SelectItem(C::RadioGroup2, 1);
+    st->station->SetUpRecording1Click();
+    st->controls.InsertText(C::Edit4, "21");
+    st->serial.log.clear();
+    if (beacon) {
+      S().BeaconStartArmed = true;  // due now
+      st->station->Timer4Timer();
+    } else {
+      st->station->Button4Click();
+    }
+    ASSERT_TRUE(S().TxActive);
+    for (C panel : {C::Panel1, C::Panel5}) {
+      EXPECT_FALSE(st->controls.IsVisible(panel)) << NameOf(panel);
+      EXPECT_FALSE(st->controls.IsEnabled(panel)) << NameOf(panel);
+    }
+    EXPECT_EQ(st->controls.Text(C::Edit4), "");
+    EXPECT_EQ(st->controls.FocusedControl(), C::Memo1);
+    EXPECT_EQ(FileText(ConfigPath()), "G4ABC COM1");
+    EXPECT_EQ(S().PttPort, "COM1");
+    EXPECT_EQ(st->serial.log, std::vector<std::string>{"rts on"}) << "PTT raised once";
+    EXPECT_FALSE(S().RecordStartArmed);
+  }
 }
 
 TEST_F(SetUpPanelTest, CallsignBoxTypesCapitals) {

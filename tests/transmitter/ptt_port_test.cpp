@@ -85,15 +85,27 @@ TEST_F(PttPortTest, TheKeyLineIsWrittenOnlyWhenItChangesAndPttOnEveryCall) {
   EXPECT_EQ(serial.log, (Log{"dtr on", "dtr off", "dtr on", "rts on", "rts on"}));
 }
 
-TEST_F(PttPortTest, ChangingToNoneKeepsTheEarlierPortAndItsPttLine) {
+// The port held used to stay open after a change to NONE, its PTT still following Tx ON and
+// Tx OFF and its key line left where the last element put it.
+TEST_F(PttPortTest, ChangingToNoneClosesThePortHeldWithBothLinesLow) {
   OpenOn("COM1");
+  ptt.SetPttLine(true);
+  ptt.SetKeyLine(true);
+  serial.log.clear();
   s.PttPort = "NONE";
   ptt.ReopenPttPort();
-  EXPECT_TRUE(serial.log.empty());
-  EXPECT_TRUE(s.PortOpen);
+  EXPECT_EQ(serial.log, (Log{"close"}));
+  EXPECT_EQ(serial.openPort, "");
+  EXPECT_FALSE(serial.rts);
+  EXPECT_FALSE(serial.dtr);
+  EXPECT_FALSE(s.PortOpen);
+  EXPECT_FALSE(s.KeyLineOn);
+  ptt.ReopenPttPort();  // a change of speed: nothing more to close
   ptt.SetPttLine(true);
-  EXPECT_TRUE(serial.rts);
+  ptt.SetKeyLine(true);
+  EXPECT_EQ(serial.log, (Log{"close"}));
   EXPECT_FALSE(ptt.KeyLineFollowsElements());
+  EXPECT_TRUE(controls.Boxes().empty());
 }
 
 }  // namespace

@@ -114,19 +114,22 @@ TEST_F(StationTransmitTest, TxOffDuringAToneElementReleasesTheKeyLine) {
   EXPECT_TRUE(s.KeyLineOn);
 }
 
-TEST_F(StationTransmitTest, TxOffReleasesTheKeyLineOfAPortKeptAfterChangingToNone) {
+// A port given up in the middle of a tone element (the port word changed to "NONE") goes with
+// both lines low at once, instead of staying open with the key line down until Tx OFF.
+TEST_F(StationTransmitTest, APortGivenUpDuringAToneElementGoesWithBothLinesLow) {
   Type("I");
   st.station->Button4Click();
   PlayUntilKeyed();
-  // The Set-Up panel, left open, accepts "NONE" during the transmission: the port stays open
-  // and the elements no longer drive its key line, which stays where it was.
+  ASSERT_TRUE(st.serial.dtr);
   s.PttPort = "NONE";
   st.station->Ptt().ReopenPttPort();
-  for (int i = 0; i < 20; ++i) st.PlayOneBlock();
-  ASSERT_TRUE(st.serial.dtr);
-  st.station->Button5Click();
   EXPECT_FALSE(st.serial.dtr);
   EXPECT_FALSE(st.serial.rts);
+  EXPECT_EQ(st.serial.openPort, "");
+  st.serial.log.clear();
+  for (int i = 0; i < 20; ++i) st.PlayOneBlock();
+  st.station->Button5Click();
+  EXPECT_TRUE(st.serial.log.empty()) << "no line is driven without a port";
 }
 
 // Tx ON used to empty the queue by its count alone. The elements left in the storage moved

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/file_nodes.h"
 #include "ui/radio_group.h"
 #include "ui_test_support.h"
 #include "window_station.h"
@@ -83,6 +84,53 @@ TEST_F(WindowIdentTest, EscCancelsTheSetUpPanelAndEnterAcceptsIt) {
   EXPECT_FALSE(w.Widget(C::Panel1)->isVisible());
   EXPECT_EQ(FileText(w.folder.Path() / "QUAMBIX.INI"), "G4ABC COM4");
   EXPECT_EQ(w.State().PttPort, "COM4");
+}
+
+// A callsign of two words is refused with a box, and the panel stays as the operator left it
+// to be put right; it used to be stored merged into another station's call.
+TEST_F(WindowIdentTest, SetUpRefusesACallsignOfTwoWordsAndStaysOpen) {
+  ASSERT_TRUE(w.Start("G4XYZ COM1"));
+  OpenSetUp();
+  w.window.Clear(C::Memo2);
+  QTest::keyClicks(w.Widget(C::Memo2), "g4abc p");
+  Press(C::BitBtn1);
+  ASSERT_EQ(w.shown.boxes.size(), 1u);
+  EXPECT_EQ(w.shown.boxes[0].text, "Invalid Callsign !\nEnter one word of at most 14 characters");
+  EXPECT_TRUE(w.Widget(C::Panel1)->isVisible());
+  EXPECT_TRUE(w.Widget(C::Panel1)->isEnabled());
+  EXPECT_EQ(w.window.Text(C::Memo2), "G4ABC P");
+  EXPECT_EQ(w.window.FocusedControl(), C::Memo2);
+  EXPECT_EQ(FileText(w.folder.Path() / "QUAMBIX.INI"), "G4XYZ COM1");
+  EXPECT_EQ(w.State().Callsign, "G4XYZ");
+
+  QTest::keyClick(w.Widget(C::Memo2), Qt::Key_Backspace);
+  QTest::keyClick(w.Widget(C::Memo2), Qt::Key_Backspace);
+  Press(C::BitBtn1);
+  EXPECT_FALSE(w.Widget(C::Panel1)->isVisible());
+  EXPECT_EQ(FileText(w.folder.Path() / "QUAMBIX.INI"), "G4ABC COM1");
+}
+
+// OK over a FIFO named "QUAMBIX.INI" used to open it for writing: with no reader the window
+// froze until one came, and with one the configuration went into the pipe while OK reported
+// success. It is refused without being opened, with the usual box.
+TEST_F(WindowIdentTest, SetUpOverAFifoIsRefusedWithoutTouchingIt) {
+  ASSERT_TRUE(w.Start(""));
+  const std::filesystem::path config = w.folder.Path() / "QUAMBIX.INI";
+  testing::WaitingFifo fifo(config);
+  ASSERT_TRUE(fifo.Ready());
+  testing::OpenWatch watch(config);
+  OpenSetUp();
+  QTest::keyClicks(w.Widget(C::Memo2), "g4abc");
+  static_cast<QAbstractButton*>(PortItem(0))->click();
+  Press(C::BitBtn1);
+  ASSERT_EQ(w.shown.boxes.size(), 2u);  // the first said there was no configuration
+  EXPECT_TRUE(w.shown.boxes[1].text.starts_with("Cannot create file " + config.string()))
+      << w.shown.boxes[1].text;
+  EXPECT_EQ(fifo.Received(), "");
+  EXPECT_EQ(watch.Opens(), 0);
+  EXPECT_EQ(w.State().Callsign, "");
+  EXPECT_EQ(w.State().PttPort, "NONE");
+  EXPECT_EQ(w.serial.openPort, "");
 }
 
 TEST_F(WindowIdentTest, CwIdWithNoPortPlaysTheClipAndGivesTheButtonsBack) {

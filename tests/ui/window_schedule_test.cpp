@@ -143,6 +143,32 @@ TEST_F(WindowScheduleTest, ABeaconFallingDueDuringARecordingIsRefusedInTheStrip)
   EXPECT_TRUE(Messages().empty()) << "written into the strip, not a message box";
 }
 
+// A beacon going on the air closes the Set-Up and date/time panels the operator left open, as
+// the menu that opens them is disabled on the air; their OK used to go on acting there.
+TEST_F(WindowScheduleTest, ABeaconStartClosesThePanelsLeftOpen) {
+  Start();
+  Menu(C::SetUPBeaconStartTime1);
+  TypeEntryAndOk("16", "3", "2004", "06", "31");
+  Press(C::BitBtn5);
+  Menu(C::SetUp1);
+  QTest::keyClicks(w.Widget(C::Memo2), "p");
+  Menu(C::SetUpRecording1);
+  QTest::keyClicks(w.Widget(C::Edit4), "17");
+  ASSERT_TRUE(Shown(C::Panel1));
+  ASSERT_TRUE(Shown(C::Panel5));
+
+  w.clock.now = {2004, 3, 16, 6, 31, 5};
+  w.window.TimerOf(C::Timer4)->setInterval(1);
+  ASSERT_TRUE(WaitUntil([&] { return w.State().TxActive; }));
+  EXPECT_FALSE(w.Widget(C::Panel1)->isVisible());
+  EXPECT_FALSE(w.Widget(C::Panel5)->isVisible());
+  EXPECT_FALSE(w.window.ActionOf(C::SetUp1)->isEnabled());
+  EXPECT_EQ(w.window.FocusedControl(), C::Memo1);
+  EXPECT_EQ(w.State().Callsign, "G4ABC");
+  EXPECT_FALSE(w.State().RecordStartArmed);
+  EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(WindowScheduleTest, SetDatesAreWrittenWithTheLocalesNames) {
   w.dateTimeFormat = LocaleDateTimeFormat(QLocale(QLocale::German, QLocale::Germany));
   Start();
