@@ -35,16 +35,6 @@ std::string Describe(const std::filesystem::path& path, int error) {
   return path.string() + ": " + std::strerror(error);
 }
 
-// Whether `path` stands for something other than a regular file (or nothing) once links are
-// followed; `error` says what.
-bool IsNotRegular(const std::filesystem::path& path, std::string& error) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return false;  // missing: a new file may be made
-  if (S_ISREG(info.st_mode)) return false;
-  error = path.string() + ": not a regular file";
-  return true;
-}
-
 }  // namespace
 
 SettingsFile SettingsFile::Parse(std::string_view text) {
@@ -151,10 +141,9 @@ bool ReadSettingsFile(const std::filesystem::path& path, SettingsFile& settings,
 
 bool WriteSettingsFile(const std::filesystem::path& path, const SettingsFile& settings,
                        std::string& error) {
-  if (IsNotRegular(path, error)) return false;
   const std::string text = settings.Text();
   ReplacingFile file;
-  if (!file.Open(path) || !file.Write(text.data(), text.size()) || !file.Commit()) {
+  if (!file.Open(path, ReplacingFile::Target::RegularFileOnly) || !file.Write(text.data(), text.size()) || !file.Commit()) {
     error = file.Error();
     return false;
   }

@@ -101,7 +101,7 @@ TEST_F(SettingsFileOnDisk, ANameThatIsNotARegularFileIsNeitherReadNorWritten) {
     EXPECT_NE(error.find(path.string()), std::string::npos) << error;
     error.clear();
     EXPECT_FALSE(WriteSettingsFile(path, s, error)) << path;
-    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+    EXPECT_NE(error.find(path.string()), std::string::npos) << error;
   }
   EXPECT_TRUE(std::filesystem::is_fifo(fifo));
   EXPECT_TRUE(std::filesystem::is_symlink(link));
