@@ -85,6 +85,14 @@ ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
   argc = static_cast<int>(words.size());
   for (int i = 0; i < argc; ++i) {
     const std::string_view arg = words[i];
+    // "--" ends the options; the station takes no other words.
+    if (arg == "--") {
+      if (i + 1 < argc) {
+        parsed.error = "unexpected argument '" + words[i + 1] + "'";
+        return parsed;
+      }
+      break;
+    }
     if (arg == "--help" || arg == "-h") {
       o.help = true;
       continue;
@@ -150,7 +158,11 @@ ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
   if (!o.sound.playbackWav.empty() && !o.sound.outputDevice.empty()) {
     parsed.error = "--output-device and --playback-wav both name where the audio goes; give one";
   }
-  if (!o.sound.playbackWav.empty() && !OutputNameFits(o.sound.playbackWav, ".wav")) {
+  if (o.sound.playbackWav == kStandardStream) {
+    parsed.error =
+        "--playback-wav needs a file: the station's audio cannot go to the standard "
+        "output";
+  } else if (!o.sound.playbackWav.empty() && !OutputNameFits(o.sound.playbackWav, ".wav")) {
     parsed.error = WrongExtensionError(o.sound.playbackWav, "WAV file", ".wav");
   }
   return parsed;
