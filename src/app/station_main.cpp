@@ -120,6 +120,9 @@ int main(int argc, char** argv) {
     // the operator's too, turns shared memory off.)
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication application(argc, argv);
+    // Told in the window's About box; the caption keeps the layout's own.
+    QApplication::setApplicationVersion(
+        QString::fromLatin1(kVersion.data(), static_cast<qsizetype>(kVersion.size())));
     MainWindow window;
     const LocaleDateTimeFormat dateTimeFormat;
     Station station(window,
