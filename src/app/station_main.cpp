@@ -163,6 +163,11 @@ int main(int argc, char** argv) {
     // into a station that is gone; the devices themselves outlive it. The serial port, closed
     // on the way out of main, lowers PTT and the key line.
   }
-  if (const std::string lost = sound.playback->LostAudio(); !lost.empty()) return Fail(lost);
+  // Transmitted audio that never reached its file is a job that failed, not a mistake in the
+  // command line.
+  if (const std::string lost = sound.playback->LostAudio(); !lost.empty()) {
+    std::cerr << "tarnwick: " << lost << "\n";
+    return 1;
+  }
   return exitCode;
 }

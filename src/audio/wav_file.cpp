@@ -123,8 +123,11 @@ bool WavReader::CheckDataLength(const std::string& path) {
     offset += sizeof header;
     if (std::memcmp(header, "data", 4) == 0) {
       // 0 and 0xFFFFFFFF are what streaming writers leave when they never come back to the
-      // header: no promise was made, so nothing is missing.
-      if (size == 0 || size == 0xFFFFFFFFu || offset + size <= fileSize) return true;
+      // header, and 0x7FFFF000 is sox's mark of a length it did not know (audio piped from
+      // it): no promise was made, so nothing is missing.
+      if (size == 0 || size == 0xFFFFFFFFu || size == 0x7FFFF000u || offset + size <= fileSize) {
+        return true;
+      }
       const std::uint64_t promised = size / 2;
       error_ = path + " is cut short: its header promises " + std::to_string(promised) +
                " samples but the file holds only " + std::to_string(frames_);

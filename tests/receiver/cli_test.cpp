@@ -373,6 +373,23 @@ TEST_F(CliTest, TheStandardStreamsCarryTheWholeFiles) {
   EXPECT_TRUE(std::filesystem::exists(Path("dashes.wav")));
 }
 
+// Audio piped from a program that did not know its length (sox with a generated signal, a
+// recorder) marks the sizes as unknown: it is read to its end, as the same audio in a file.
+TEST_F(CliTest, AStreamOfUnknownLengthIsReadToItsEnd) {
+  const std::string whole = FileText(Path("good.wav"));
+  ASSERT_EQ(whole.substr(36, 4), "data") << "a plain 44-byte header";
+  for (const std::string& mark :
+       {std::string("\xFF\xFF\xFF\xFF", 4), std::string("\x00\xF0\xFF\x7F", 4)}) {
+    std::string streamed = whole;
+    streamed.replace(4, 4, mark);   // RIFF size
+    streamed.replace(40, 4, mark);  // data size
+    std::ofstream(Path("streamed.wav"), std::ios::binary) << streamed;
+    const CliRun run = RunShell(folder.Path(), "cat streamed.wav | CLI record - streamed.dat");
+    ASSERT_EQ(run.exit, 0) << run.err;
+    EXPECT_EQ(FileText(Path("streamed.dat")), FileText(Path("rec.dat")));
+  }
+}
+
 TEST_F(CliTest, EachCommandExplainsItself) {
   for (const std::string command : {"record", "hell", "view"}) {
     const CliRun run = RunCli(folder.Path(), {command, "--help"});
