@@ -36,7 +36,9 @@ QScreen* ScreenNamed(const char* name) {
 class WindowZoomTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_NE(ScreenNamed("4K"), nullptr) << "the tests' screens are not set up";
+    if (ScreenNamed("4K") == nullptr || ScreenNamed("laptop") == nullptr) {
+      GTEST_SKIP() << "needs the offscreen platform's two screens (offscreen_screens.json)";
+    }
     shown.Show();
   }
   void TearDown() override {
