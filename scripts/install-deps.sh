@@ -1,20 +1,52 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that Tarnwick needs to build, test and run, when any is
-# missing. Runs apt-get as root, or through sudo for an ordinary user.
+# Installs the Debian 12 packages that Tarnwick needs, when any is missing. Runs apt-get as
+# root, or through sudo for an ordinary user.
+#
+#   install-deps.sh station          what the two programs need to build and run
+#   install-deps.sh virtual-screen   a virtual screen, for a station where there is no display
+#   install-deps.sh [tests]          all of that and what the tests, benchmarks and sanitizer
+#                                    builds need (the default)
+#
+# Several sets may be named at once. A package the programs come to need (Hamlib's
+# libhamlib-dev, say) goes into `station` below, and both commands then install it.
 set -euo pipefail
 
-packages=(
+# The two programs: compiler and build tools, Qt 6 Widgets with a font, PortAudio over ALSA,
+# libsndfile.
+station=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libqt6gui6 fonts-dejavu-core
   portaudio19-dev libasound2-dev
   libsndfile1-dev
+)
+
+virtual_screen=(xvfb xauth)
+
+# Beyond the station: the test and benchmark libraries, clang and its sanitizer runtime, FFTW
+# (the analysis pass's yardstick), a virtual screen, a sound server of the tests' own, which
+# ALSA's "default" device reaches, and lintian for the check of the Debian package.
+tests=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   libfftw3-dev
-  xvfb xauth
-  # A sound server of the tests' own, which ALSA's "default" device reaches
+  "${virtual_screen[@]}"
   pulseaudio pulseaudio-utils libasound2-plugins
+  lintian
 )
+
+[ $# -eq 0 ] && set -- tests
+packages=()
+for set_name in "$@"; do
+  case "$set_name" in
+    station) packages+=("${station[@]}") ;;
+    virtual-screen) packages+=("${virtual_screen[@]}") ;;
+    tests) packages+=("${station[@]}" "${tests[@]}") ;;
+    *)
+      echo "install-deps.sh: unknown set '$set_name' (station, virtual-screen or tests)" >&2
+      exit 2
+      ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

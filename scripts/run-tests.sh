@@ -9,7 +9,7 @@
 # long to build as the other two together on a two-core machine).
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
-"$top/scripts/install-deps.sh"
+"$top/scripts/install-deps.sh" tests
 export QT_QPA_PLATFORM=offscreen
 
 # A clean clone in CI is built once and thrown away: without debugging information it builds

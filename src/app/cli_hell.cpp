@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "app/cli_commands.h"
+#include "app/cli_streams.h"
 #include "app/cli_support.h"
 #include "app/option_words.h"
 #include "core/replacing_file.h"
@@ -19,7 +20,9 @@ void HellUsage(std::ostream& out) {
          "(16-bit mono PCM, 11025 samples/s) as the station's Hell display paints them, as\n"
          "one PNG picture 280 pixels high and one column wide per 14 blocks.\n"
          "  --sensitivity P   the Sensitivity slider, 1..100 (default 10)\n"
-         "  --threshold T     the Threshold slider, 0..100 (default 0)\n";
+         "  --threshold T     the Threshold slider, 0..100 (default 0)\n"
+         "Either file may be \"-\": IN.wav the standard input, OUT.png the standard output.\n"
+         "\"--\" ends the options.\n";
 }
 
 struct HellArguments {
@@ -32,22 +35,24 @@ struct HellArguments {
 // Fills `args`; on a mistake returns false with `error` set.
 bool ParseHellArguments(int argc, char** argv, HellArguments& args, std::string& error) {
   int positional = 0;
+  bool optionsEnded = false;
   for (int i = 0; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (const int taken =
-            TakeShadingOption(argc, argv, i, args.sensitivity, args.threshold, error)) {
+    if (!optionsEnded && arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (optionsEnded || !arg.starts_with("--")) {
+      if (positional == 2) {
+        error = "unexpected argument '" + std::string(arg) + "'";
+        return false;
+      }
+      (positional++ == 0 ? args.wav : args.png) = arg;
+    } else if (const int taken =
+                   TakeShadingOption(argc, argv, i, args.sensitivity, args.threshold, error)) {
       if (taken < 0) return false;
-    } else if (arg.starts_with("--")) {
-      error = "unknown option '" + std::string(arg) + "'";
-      return false;
-    } else if (positional == 0) {
-      args.wav = arg;
-      ++positional;
-    } else if (positional == 1) {
-      args.png = arg;
-      ++positional;
     } else {
-      error = "unexpected argument '" + std::string(arg) + "'";
+      error = "unknown option '" + std::string(arg) + "'";
       return false;
     }
   }
@@ -61,12 +66,9 @@ bool ParseHellArguments(int argc, char** argv, HellArguments& args, std::string&
 }  // namespace
 
 int RunHell(int argc, char** argv) {
-  for (int i = 0; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      HellUsage(std::cout);
-      return 0;
-    }
+  if (app::AsksForHelp(argc, argv)) {
+    HellUsage(std::cout);
+    return 0;
   }
   HellArguments args;
   std::string error;
@@ -79,13 +81,26 @@ int RunHell(int argc, char** argv) {
               << "\n";
     return 2;
   }
+  if (const std::string refusal = TerminalOutputError(args.png, "PNG picture"); !refusal.empty()) {
+    std::cerr << "tarnwick-cli hell: " << refusal << "\n";
+    return 2;
+  }
   if (NamesSameFile(args.wav, args.png)) {
     std::cerr << "tarnwick-cli hell: " << SameFileError(args.wav, args.png) << "\n";
     return 2;
   }
-  const WavHellResult render = RenderHellOfWav(args.wav, args.sensitivity, args.threshold);
+  if (const std::string refusal = TerminalInputError(args.wav, "WAV file"); !refusal.empty()) {
+    std::cerr << "tarnwick-cli hell: " << refusal << "\n";
+    return 2;
+  }
+  InputFile in;
+  if (!in.Open(args.wav, error)) {
+    std::cerr << "tarnwick-cli hell: " << error << "\n";
+    return 1;
+  }
+  const WavHellResult render = RenderHellOfWav(in.Path(), args.sensitivity, args.threshold);
   if (!render.picture) {
-    std::cerr << "tarnwick-cli hell: " << render.error << "\n";
+    std::cerr << "tarnwick-cli hell: " << in.Shown(render.error) << "\n";
     return 1;
   }
   if (!SavePng(ImageOf(*render.picture), args.png, error)) {

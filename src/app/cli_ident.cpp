@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "app/cli_commands.h"
+#include "app/cli_streams.h"
 #include "app/option_words.h"
 #include "core/configuration.h"
 #include "station/ident_render.h"
@@ -20,7 +21,9 @@ void IdentUsage(std::ostream& out) {
          "            of 0 and 1, one character per 67 ms tick\n"
          "CALLSIGN is one word of at most 14 characters; lower-case letters are sent as\n"
          "capitals, and characters without a Morse sign send nothing. A callsign too long for\n"
-         "the ident stops at the last character that fits whole.\n";
+         "the ident stops at the last character that fits whole.\n"
+         "OUT.wav may be \"-\", the standard output (not with --ticks). \"--\" ends the\n"
+         "options.\n";
 }
 
 // A mistake in the command line.
@@ -46,17 +49,21 @@ int RunIdent(int argc, char** argv) {
   std::string out;
   bool ticks = false;
   int positional = 0;
+  bool optionsEnded = false;
   for (int i = 0; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
+    if (optionsEnded) {
+      // After "--" every word is a callsign or a file name, however it begins.
+    } else if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    } else if (arg == "--help" || arg == "-h") {
       IdentUsage(std::cout);
       return 0;
-    }
-    if (arg == "--ticks") {
+    } else if (arg == "--ticks") {
       ticks = true;
       continue;
-    }
-    if (arg.size() > 1 && arg.substr(0, 2) == "--") {
+    } else if (arg.starts_with("--")) {
       return Fail("unknown option '" + std::string(arg) + "' (try --help)");
     }
     if (positional == 0) {
@@ -73,6 +80,15 @@ int RunIdent(int argc, char** argv) {
   if (!app::OutputNameFits(out, ".wav")) {
     return Fail(app::WrongExtensionError(out, "WAV file", ".wav"));
   }
+  if (const std::string error = TerminalOutputError(out, "WAV file"); !error.empty()) {
+    return Fail(error);
+  }
+  if (ticks && out == app::kStandardStream) {
+    return Fail(
+        "--ticks prints on the standard output, which the WAV file takes: write the "
+        "WAV file elsewhere");
+  }
+  if (callsign.empty()) return Fail("the callsign is empty");
   if (HasBlank(callsign)) return Fail("the callsign must be one word");
   if (callsign.size() > kCallsignMaxLength) {
     return Fail("the callsign has more than " + std::to_string(kCallsignMaxLength) + " characters");

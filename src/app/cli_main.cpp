@@ -22,7 +22,8 @@ void Usage(std::ostream& out) {
          "  view STORE.dat OUT.png (--waterfall | --band N) [--sensitivity P] [--threshold T]\n"
          "                             the recording view's picture of a recording\n"
          "IN.wav must be 16-bit mono PCM at 11025 samples/s. An option's value may also\n"
-         "be joined to it with '=': --speed=4.\n"
+         "be joined to it with '=': --speed=4. A file named - is the standard output, or\n"
+         "the standard input for the file a command reads; -- ends the options.\n"
          "`tarnwick-cli COMMAND --help` tells more of one command; --version shows the\n"
          "version.\n";
 }

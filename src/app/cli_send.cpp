@@ -10,12 +10,13 @@
 #include <string_view>
 
 #include "app/cli_commands.h"
+#include "app/cli_streams.h"
 #include "app/option_words.h"
+#include "station/transmission_render.h"
 #include "transmitter/air_path.h"
 #include "transmitter/block_synthesis.h"
 #include "transmitter/hell_font.h"
 #include "transmitter/latin1_text.h"
-#include "station/transmission_render.h"
 
 namespace tarnwick::cli {
 
@@ -44,7 +45,9 @@ void SendUsage(std::ostream& out) {
          "breaks, tabs, anything outside the printable ASCII characters) are dropped, as the\n"
          "station drops them.\n"
          "Audio past 4 GiB (a long text at a slow speed) is written as RF64, the WAV form\n"
-         "with 64-bit sizes. On a terminal, a long send shows how far it has come.\n";
+         "with 64-bit sizes. On a terminal, a long send shows how far it has come.\n"
+         "OUT.wav may be \"-\", the standard output; there, as into a FIFO, the header holds\n"
+         "the length from the start. \"--\" ends the options: send -- \"--TEXT\" OUT.wav.\n";
 }
 
 // A mistake in the command line.
@@ -140,13 +143,18 @@ int RunSend(int argc, char** argv) {
   std::optional<double> level;
   std::optional<double> noise;
   int positional = 0;
+  bool optionsEnded = false;
   for (int i = 0; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
+    if (optionsEnded) {
+      // After "--" every word is a text or a file name, however it begins.
+    } else if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    } else if (arg == "--help" || arg == "-h") {
       SendUsage(std::cout);
       return 0;
-    }
-    if (arg == "--speed") {
+    } else if (arg == "--speed") {
       if (i + 1 >= argc) return Usage("--speed needs a value: 1, 2 or 4");
       const std::string_view value = argv[++i];
       if (value == "1") {
@@ -159,8 +167,7 @@ int RunSend(int argc, char** argv) {
         return Usage("--speed must be 1, 2 or 4, not '" + std::string(value) + "'");
       }
       continue;
-    }
-    if (arg == "--level" || arg == "--noise") {
+    } else if (arg == "--level" || arg == "--noise") {
       double db = 0.0;
       if (i + 1 >= argc || !ParseLevel(argv[i + 1], db)) {
         return Usage(std::string(arg) + " needs a level in dB from -120 to 0" +
@@ -169,8 +176,7 @@ int RunSend(int argc, char** argv) {
       ++i;
       (arg == "--level" ? level : noise) = db;
       continue;
-    }
-    if (arg.size() > 1 && arg.substr(0, 2) == "--") {
+    } else if (arg.starts_with("--")) {
       return Usage("unknown option '" + std::string(arg) + "' (try --help)");
     }
     if (positional == 0) {
@@ -187,10 +193,18 @@ int RunSend(int argc, char** argv) {
   if (!app::OutputNameFits(out, ".wav")) {
     return Usage(app::WrongExtensionError(out, "WAV file", ".wav"));
   }
+  if (const std::string error = TerminalOutputError(out, "WAV file"); !error.empty()) {
+    return Usage(error);
+  }
 
   const std::string latin1 = Latin1FromUtf8(text);
   int dropped = 0;
   const std::string droppedList = DroppedCharacters(latin1, dropped);
+  // A transmission of nothing is three silent blocks: surely not what was meant.
+  if (latin1.empty()) return Usage("the text is empty: give the text to send");
+  if (dropped == static_cast<int>(latin1.size())) {
+    return Usage("the text has no character the station can send: " + droppedList);
+  }
   if (dropped > 0) {
     std::cerr << "tarnwick-cli send: " << dropped
               << " character(s) without a glyph are dropped, as the station drops them: "

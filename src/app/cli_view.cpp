@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/cli_commands.h"
+#include "app/cli_streams.h"
 #include "app/cli_support.h"
 #include "app/option_words.h"
 #include "receiver/receiver_settings.h"
@@ -23,7 +24,9 @@ void ViewUsage(std::ostream& out) {
          "  --waterfall       all 256 spectrum rows, each column the mean of 14 records\n"
          "  --band N          the Hell text of band N, 1..25 (band 13 holds 1000 Hz)\n"
          "  --sensitivity P   the Sensitivity slider, 1..100 (default 10)\n"
-         "  --threshold T     the Threshold slider, 0..100 (default 0)\n";
+         "  --threshold T     the Threshold slider, 0..100 (default 0)\n"
+         "Either file may be \"-\": STORE.dat the standard input, OUT.png the standard\n"
+         "output. \"--\" ends the options.\n";
 }
 
 struct ViewArguments {
@@ -38,9 +41,20 @@ struct ViewArguments {
 // Fills `args`; on a mistake returns false with `error` set.
 bool ParseViewArguments(int argc, char** argv, ViewArguments& args, std::string& error) {
   int positional = 0;
+  bool optionsEnded = false;
   for (int i = 0; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--waterfall" || arg == "--band") {
+    if (!optionsEnded && arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (optionsEnded || !arg.starts_with("--")) {
+      if (positional == 2) {
+        error = "unexpected argument '" + std::string(arg) + "'";
+        return false;
+      }
+      (positional++ == 0 ? args.recording : args.png) = arg;
+    } else if (arg == "--waterfall" || arg == "--band") {
       if (args.kind) {
         error = "give one of --waterfall and --band, once";
         return false;
@@ -59,17 +73,8 @@ bool ParseViewArguments(int argc, char** argv, ViewArguments& args, std::string&
     } else if (const int taken =
                    TakeShadingOption(argc, argv, i, args.sensitivity, args.threshold, error)) {
       if (taken < 0) return false;
-    } else if (arg.starts_with("--")) {
-      error = "unknown option '" + std::string(arg) + "'";
-      return false;
-    } else if (positional == 0) {
-      args.recording = arg;
-      ++positional;
-    } else if (positional == 1) {
-      args.png = arg;
-      ++positional;
     } else {
-      error = "unexpected argument '" + std::string(arg) + "'";
+      error = "unknown option '" + std::string(arg) + "'";
       return false;
     }
   }
@@ -87,12 +92,9 @@ bool ParseViewArguments(int argc, char** argv, ViewArguments& args, std::string&
 }  // namespace
 
 int RunView(int argc, char** argv) {
-  for (int i = 0; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      ViewUsage(std::cout);
-      return 0;
-    }
+  if (app::AsksForHelp(argc, argv)) {
+    ViewUsage(std::cout);
+    return 0;
   }
   ViewArguments args;
   std::string error;
@@ -105,10 +107,24 @@ int RunView(int argc, char** argv) {
               << "\n";
     return 2;
   }
+  if (const std::string refusal = TerminalOutputError(args.png, "PNG picture"); !refusal.empty()) {
+    std::cerr << "tarnwick-cli view: " << refusal << "\n";
+    return 2;
+  }
+  if (const std::string refusal = TerminalInputError(args.recording, "recording");
+      !refusal.empty()) {
+    std::cerr << "tarnwick-cli view: " << refusal << "\n";
+    return 2;
+  }
+  InputFile in;
+  if (!in.Open(args.recording, error)) {
+    std::cerr << "tarnwick-cli view: " << error << "\n";
+    return 1;
+  }
   const OfflineViewResult render =
-      RenderRecordingView(args.recording, *args.kind, args.band, args.sensitivity, args.threshold);
+      RenderRecordingView(in.Path(), *args.kind, args.band, args.sensitivity, args.threshold);
   if (!render.picture) {
-    std::cerr << "tarnwick-cli view: " << render.error << "\n";
+    std::cerr << "tarnwick-cli view: " << in.Shown(render.error) << "\n";
     return 1;
   }
   if (!SavePng(ImageOf(*render.picture), args.png, error)) {

@@ -10,10 +10,14 @@ OptionWords SplitOptionWords(int argc, const char* const* argv,
                              std::initializer_list<std::string_view> switches) {
   OptionWords out;
   out.words.reserve(static_cast<std::size_t>(argc));
+  bool optionsEnded = false;
   for (int i = 0; i < argc; ++i) {
     const std::string_view word = argv[i];
     const std::size_t equals = word.find('=');
-    if (!word.starts_with("--") || equals == std::string_view::npos || equals == 2) {
+    // After "--" a word is what it says: a text to send may well read "--a=b".
+    if (optionsEnded || !word.starts_with("--") || equals == std::string_view::npos ||
+        equals == 2) {
+      optionsEnded = optionsEnded || word == "--";
       out.words.emplace_back(word);
       continue;
     }
@@ -28,15 +32,24 @@ OptionWords SplitOptionWords(int argc, const char* const* argv,
   return out;
 }
 
+bool AsksForHelp(int argc, const char* const* argv) {
+  for (int i = 0; i < argc; ++i) {
+    const std::string_view word = argv[i];
+    if (word == "--") return false;
+    if (word == "--help" || word == "-h") return true;
+  }
+  return false;
+}
+
 bool OutputNameFits(std::string_view path, std::string_view extension) {
+  if (path == kStandardStream) return true;
   const std::string given = std::filesystem::path(path).extension().string();
-  if (given.empty()) return true;
   const bool same = std::equal(given.begin(), given.end(), extension.begin(), extension.end(),
                                [](char a, char b) {
                                  return std::tolower(static_cast<unsigned char>(a)) ==
                                         std::tolower(static_cast<unsigned char>(b));
                                });
-  if (same) return true;
+  if (!given.empty() && same) return true;
   std::error_code ec;
   const auto status = std::filesystem::status(std::filesystem::path(path), ec);
   return !ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&

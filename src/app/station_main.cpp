@@ -120,6 +120,9 @@ int main(int argc, char** argv) {
     // the operator's too, turns shared memory off.)
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication application(argc, argv);
+    // Told in the window's About box; the caption keeps the layout's own.
+    QApplication::setApplicationVersion(
+        QString::fromLatin1(kVersion.data(), static_cast<qsizetype>(kVersion.size())));
     MainWindow window;
     const LocaleDateTimeFormat dateTimeFormat;
     Station station(window,
@@ -160,6 +163,11 @@ int main(int argc, char** argv) {
     // into a station that is gone; the devices themselves outlive it. The serial port, closed
     // on the way out of main, lowers PTT and the key line.
   }
-  if (const std::string lost = sound.playback->LostAudio(); !lost.empty()) return Fail(lost);
+  // Transmitted audio that never reached its file is a job that failed, not a mistake in the
+  // command line.
+  if (const std::string lost = sound.playback->LostAudio(); !lost.empty()) {
+    std::cerr << "tarnwick: " << lost << "\n";
+    return 1;
+  }
   return exitCode;
 }

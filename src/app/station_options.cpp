@@ -24,8 +24,9 @@ const char* const kStationUsage =
     "                           card\n"
     "  --input-device NAME|N    the sound card input, by name or number (see --list-devices)\n"
     "  --output-device NAME|N   the sound card output, by name or number\n"
-    "  --scale F                draw the window at this zoom, from 0.5 to 8 (default: fit the\n"
-    "                           window; 1 is the layout's own size)\n"
+    "  --scale F                draw the window at this zoom, from 0.5 to 8, as far as the\n"
+    "                           screen holds it (default: fit the window; 1 is the layout's\n"
+    "                           own size)\n"
     "  --grab DIR               save the Hell display and the spectrum strip as PNG files in\n"
     "                           DIR, named by UTC date and time, now and then and at exit\n"
     "  --grab-every MINUTES     how often --grab saves them (default 10)\n"
@@ -34,7 +35,7 @@ const char* const kStationUsage =
     "  --list-devices           list the sound devices and exit\n"
     "  --version                show the version and exit\n"
     "  --help                   show this text and exit\n"
-    "An option's value may also be joined to it with '=': --scale=2.\n";
+    "An option's value may also be joined to it with '=': --scale=2. -- ends the options.\n";
 
 namespace {
 
@@ -85,6 +86,14 @@ ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
   argc = static_cast<int>(words.size());
   for (int i = 0; i < argc; ++i) {
     const std::string_view arg = words[i];
+    // "--" ends the options; the station takes no other words.
+    if (arg == "--") {
+      if (i + 1 < argc) {
+        parsed.error = "unexpected argument '" + words[i + 1] + "'";
+        return parsed;
+      }
+      break;
+    }
     if (arg == "--help" || arg == "-h") {
       o.help = true;
       continue;
@@ -150,7 +159,11 @@ ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
   if (!o.sound.playbackWav.empty() && !o.sound.outputDevice.empty()) {
     parsed.error = "--output-device and --playback-wav both name where the audio goes; give one";
   }
-  if (!o.sound.playbackWav.empty() && !OutputNameFits(o.sound.playbackWav, ".wav")) {
+  if (o.sound.playbackWav == kStandardStream) {
+    parsed.error =
+        "--playback-wav needs a file: the station's audio cannot go to the standard "
+        "output";
+  } else if (!o.sound.playbackWav.empty() && !OutputNameFits(o.sound.playbackWav, ".wav")) {
     parsed.error = WrongExtensionError(o.sound.playbackWav, "WAV file", ".wav");
   }
   return parsed;

@@ -1,5 +1,7 @@
 #include "audio/wav_file.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -121,8 +123,11 @@ bool WavReader::CheckDataLength(const std::string& path) {
     offset += sizeof header;
     if (std::memcmp(header, "data", 4) == 0) {
       // 0 and 0xFFFFFFFF are what streaming writers leave when they never come back to the
-      // header: no promise was made, so nothing is missing.
-      if (size == 0 || size == 0xFFFFFFFFu || offset + size <= fileSize) return true;
+      // header, and 0x7FFFF000 is sox's mark of a length it did not know (audio piped from
+      // it): no promise was made, so nothing is missing.
+      if (size == 0 || size == 0xFFFFFFFFu || size == 0x7FFFF000u || offset + size <= fileSize) {
+        return true;
+      }
       const std::uint64_t promised = size / 2;
       error_ = path + " is cut short: its header promises " + std::to_string(promised) +
                " samples but the file holds only " + std::to_string(frames_);
@@ -163,6 +168,46 @@ SF_INFO StationFormat() {
   return info;
 }
 
+void PutText(std::vector<unsigned char>& out, const char (&text)[5]) {
+  out.insert(out.end(), text, text + 4);
+}
+
+void PutLittleEndian(std::vector<unsigned char>& out, std::uint64_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<unsigned char>(value >> (8 * i)));
+}
+
+// The header of a file of `frames` samples of the station's format. RF64 keeps its sizes in
+// the ds64 chunk and marks the 32-bit fields as not used.
+std::vector<unsigned char> HeaderFor(std::int64_t frames, bool rf64) {
+  constexpr std::uint64_t kBytesPerSample = 2;
+  constexpr std::uint32_t kNotUsed = 0xFFFFFFFFu;
+  const std::uint64_t data = static_cast<std::uint64_t>(frames) * kBytesPerSample;
+  std::vector<unsigned char> h;
+  const std::uint64_t riff = (rf64 ? 72 : 36) + data;  // all that follows the first 8 bytes
+  PutText(h, rf64 ? "RF64" : "RIFF");
+  PutLittleEndian(h, rf64 ? kNotUsed : riff, 4);
+  PutText(h, "WAVE");
+  if (rf64) {
+    PutText(h, "ds64");
+    PutLittleEndian(h, 28, 4);
+    PutLittleEndian(h, riff, 8);
+    PutLittleEndian(h, data, 8);
+    PutLittleEndian(h, static_cast<std::uint64_t>(frames), 8);
+    PutLittleEndian(h, 0, 4);  // no table of other chunks' sizes
+  }
+  PutText(h, "fmt ");
+  PutLittleEndian(h, 16, 4);
+  PutLittleEndian(h, 1, 2);  // PCM
+  PutLittleEndian(h, 1, 2);  // mono
+  PutLittleEndian(h, kSampleRate, 4);
+  PutLittleEndian(h, kSampleRate * kBytesPerSample, 4);
+  PutLittleEndian(h, kBytesPerSample, 2);
+  PutLittleEndian(h, 16, 2);
+  PutText(h, "data");
+  PutLittleEndian(h, rf64 ? kNotUsed : data, 4);
+  return h;
+}
+
 }  // namespace
 
 bool WavWriter::Open(const std::string& path) {
@@ -176,10 +221,33 @@ bool WavWriter::Open(const std::string& path) {
   return Opened(file, path);
 }
 
-bool WavWriter::OpenDescriptor(int fd, const std::string& name, bool rf64) {
-  SF_INFO info = StationFormat();
-  if (rf64) info.format = SF_FORMAT_RF64 | SF_FORMAT_PCM_16;
-  return Opened(sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE), name);
+bool WavWriter::OpenDescriptorForLength(int fd, const std::string& name, std::int64_t frames,
+                                        bool rf64) {
+  fd_ = fd;
+  promised_ = frames;
+  written_ = 0;
+  failed_ = false;
+  const std::vector<unsigned char> header = HeaderFor(frames, rf64);
+  if (!WriteBytes(header.data(), header.size())) {
+    error_ = "cannot write " + name + ": the WAV header could not be written (" + error_ + ")";
+    return false;
+  }
+  return true;
+}
+
+bool WavWriter::WriteBytes(const unsigned char* bytes, std::size_t size) {
+  while (size > 0) {
+    const ssize_t done = ::write(fd_, bytes, size);
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      failed_ = true;
+      error_ = std::strerror(errno);
+      return false;
+    }
+    bytes += done;
+    size -= static_cast<std::size_t>(done);
+  }
+  return true;
 }
 
 bool WavWriter::Opened(SNDFILE* file, const std::string& name) {
@@ -198,6 +266,25 @@ bool WavWriter::KeepHeaderCurrent() {
 }
 
 bool WavWriter::Write(const std::int16_t* samples, std::int64_t count) {
+  if (fd_ >= 0) {
+    if (failed_) return false;
+    if (count > promised_ - written_) {
+      failed_ = true;
+      error_ = "cannot write the samples: more than the header promised";
+      return false;
+    }
+    std::vector<unsigned char> bytes;
+    bytes.reserve(static_cast<std::size_t>(count) * 2);
+    for (std::int64_t i = 0; i < count; ++i) {
+      PutLittleEndian(bytes, static_cast<std::uint16_t>(samples[i]), 2);
+    }
+    if (!WriteBytes(bytes.data(), bytes.size())) {
+      error_ = "cannot write the samples: " + error_;
+      return false;
+    }
+    written_ += count;
+    return true;
+  }
   if (file_ == nullptr) return false;
   errno = 0;
   if (sf_write_short(file_, samples, count) != count) {
@@ -210,6 +297,17 @@ bool WavWriter::Write(const std::int16_t* samples, std::int64_t count) {
 }
 
 bool WavWriter::Close() {
+  if (fd_ >= 0) {
+    // The descriptor is its owner's to close; a header that promised more than came would
+    // leave the reader waiting for samples that never arrive.
+    fd_ = -1;
+    if (!failed_ && written_ != promised_) {
+      failed_ = true;
+      error_ = "cannot write the samples: " + std::to_string(written_) + " written where the " +
+               "header promised " + std::to_string(promised_);
+    }
+    return !failed_;
+  }
   if (file_ == nullptr) return !failed_;
   if (sf_close(file_) != 0) failed_ = true;
   file_ = nullptr;

@@ -50,10 +50,13 @@ class WavWriter {
   WavWriter& operator=(const WavWriter&) = delete;
 
   bool Open(const std::string& path);
-  // Writes into a file already open for writing (such as a ReplacingFile's), which stays
-  // open: its owner closes it. `name` is the file's name in error sentences. `rf64` writes
-  // the RF64 form, whose 64-bit sizes hold audio past the 4 GiB of a plain WAV.
-  bool OpenDescriptor(int fd, const std::string& name, bool rf64 = false);
+  // Writes a file of exactly `frames` samples into a file already open for writing (such as a
+  // ReplacingFile's), which stays open: its owner closes it. The sizes stand in the header from
+  // the first byte on, as a reader at the other end of a pipe or FIFO needs them, who gets each
+  // byte once and never sees a header completed afterwards. `name` is the file's name in error
+  // sentences. `rf64` writes the RF64 form, whose 64-bit sizes hold audio past the 4 GiB of a
+  // plain WAV. Close fails when another number of samples was written.
+  bool OpenDescriptorForLength(int fd, const std::string& name, std::int64_t frames, bool rf64);
   // From now on the header is rewritten after every Write, so that the file is whole at any
   // moment: for a file that grows while others read it, or a program that may be killed.
   bool KeepHeaderCurrent();
@@ -64,8 +67,13 @@ class WavWriter {
 
  private:
   bool Opened(SNDFILE* file, const std::string& name);
+  bool WriteBytes(const unsigned char* bytes, std::size_t size);
 
   SNDFILE* file_ = nullptr;
+  // Writing with the length known in advance: the samples go straight into the descriptor.
+  int fd_ = -1;
+  std::int64_t promised_ = 0;
+  std::int64_t written_ = 0;
   bool failed_ = false;
   std::string error_;
 };

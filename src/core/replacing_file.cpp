@@ -15,9 +15,24 @@ bool ReplacingFile::Open(const std::filesystem::path& target, Target accepted) {
   Discard();
   error_.clear();
   target_ = target;
+  if (target == "-" && accepted == Target::FileOrDevice) return OpenStandardOutput();
   if (!target.has_filename()) {
     error_ = "cannot write " + target.string() + ": not a file name";
     return false;
+  }
+  // What the name finally stands for, as the system sees it: "/dev/stdout" of a program
+  // writing into a pipe is a link to a link to "pipe:[1234]", a name no folder holds.
+  struct stat info {};
+  if (stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    if (S_ISDIR(info.st_mode)) {
+      Fail(EISDIR);
+      return false;
+    }
+    if (accepted == Target::RegularFileOnly) {
+      error_ = "cannot write " + target_.string() + ": it is not a regular file";
+      return false;
+    }
+    return OpenDevice();
   }
   // A link is followed to the file it names, so the rename replaces that file and not the
   // link; a link to nothing yet creates the file it names.
@@ -30,18 +45,6 @@ bool ReplacingFile::Open(const std::filesystem::path& target, Target accepted) {
       return false;
     }
     real = next.is_absolute() ? next : real.parent_path() / next;
-  }
-  struct stat info {};
-  if (stat(real.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-    if (S_ISDIR(info.st_mode)) {
-      Fail(EISDIR);
-      return false;
-    }
-    if (accepted == Target::RegularFileOnly) {
-      error_ = "cannot write " + target_.string() + ": it is not a regular file";
-      return false;
-    }
-    return OpenDevice();
   }
   destination_ = real;
   // A hidden name of our own beside the file: the rename then stays within one file system,
@@ -63,6 +66,18 @@ bool ReplacingFile::OpenDevice() {
   // A FIFO or a device cannot be replaced, only written: into the pipe a reader waits on, or
   // onto the device itself. Nothing is created, truncated or removed, whatever happens.
   fd_ = open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd_ < 0) {
+    Fail(errno);
+    return false;
+  }
+  direct_ = true;
+  return true;
+}
+
+bool ReplacingFile::OpenStandardOutput() {
+  // A copy of the descriptor, so that the commit's close leaves the process's own standard
+  // output open.
+  fd_ = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
   if (fd_ < 0) {
     Fail(errno);
     return false;
@@ -140,7 +155,8 @@ std::string SameFileError(const std::filesystem::path& input, const std::filesys
 }
 
 void ReplacingFile::Fail(int error) {
-  error_ = "cannot write " + target_.string() + ": " + std::strerror(error);
+  const std::string name = target_ == "-" ? "the standard output" : target_.string();
+  error_ = "cannot write " + name + ": " + std::strerror(error);
 }
 
 }  // namespace tarnwick

@@ -13,7 +13,8 @@ namespace tarnwick {
 //
 // A name is followed to what it stands for: a symbolic link to the file it names (the link
 // stays), and a FIFO, a terminal or any other device is written directly, as a shell
-// redirection would; such a node is never replaced or removed.
+// redirection would; such a node is never replaced or removed. The name "-" is the standard
+// output, written directly whatever it is (a pipe, a terminal, a file the shell opened).
 class ReplacingFile {
  public:
   // What a name may stand for. A tool's output may be a FIFO or a device, written in place;
@@ -49,6 +50,7 @@ class ReplacingFile {
   void Fail(int error);
 
   bool OpenDevice();
+  bool OpenStandardOutput();
 
   std::filesystem::path target_;       // the name the operator gave
   std::filesystem::path destination_;  // the file it stands for, replaced by the rename

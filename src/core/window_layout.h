@@ -255,6 +255,34 @@ inline constexpr SliderLayout kSliders[] = {
     {C::TrackBar2, false, 1, 25, 13, 1},   // band of the recording's Hell picture
 };
 
+// What the window shows beyond its components, for the operator's eye alone: no handler and no
+// operation of the station refers to them. Each stands in a gap of the layout, so that no
+// component moves or is covered.
+struct MarkLayout {
+  int x;
+  int y;
+  int width;
+  int height;
+};
+
+// Each vertical slider's position as a number, between its "Min." and "Max." captions.
+struct SliderReadoutLayout {
+  Component slider;
+  MarkLayout place;
+};
+
+inline constexpr SliderReadoutLayout kSliderReadouts[] = {
+    {C::TrackBar1, {577, 192, 21, 13}},  // Sensitivity
+    {C::TrackBar3, {577, 272, 21, 13}},  // Threshold
+};
+
+// The numbers of the ten Hell channels of Image2, in the gap between the picture and the
+// sliders, each level with the middle of its channel's 28 rows (channel 0 at the top).
+inline constexpr int kChannelMarkCount = 10;
+constexpr MarkLayout ChannelMarkOf(int channel) {
+  return {530, 56 + 28 * channel + 7, 13, 13};
+}
+
 inline constexpr std::string_view kSpeedItems[] = {"2 Chars/min", "1Char/min", "0.5 Char/min"};
 inline constexpr std::string_view kPortItems[] = {"COM1", "COM2", "COM3", "COM4", "NONE"};
 

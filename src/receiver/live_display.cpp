@@ -1,8 +1,16 @@
 #include "receiver/live_display.h"
 
+#include "receiver/receiver_settings.h"
 #include "receiver/shading.h"
 
 namespace tarnwick {
+
+ChannelFrequencies HellChannelFrequencies(int channel) {
+  // Spectrum row r takes bins FirstBin + 2r - 1 and FirstBin + 2r; a channel takes two rows.
+  const int lowestBin = kAnalysisFirstBin + 2 * (kHellFirstRow + 2 * channel) - 1;
+  const double hertzPerBin = static_cast<double>(kSampleRate) / (4.0 * kAnalysisHalfWindowLength);
+  return {lowestBin * hertzPerBin, (lowestBin + 3) * hertzPerBin};
+}
 
 void ScrollSpectrumStrip(PixelSurface& strip) {
   strip.ScrollLeftOne();

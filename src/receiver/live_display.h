@@ -24,6 +24,15 @@ inline constexpr int kHellFirstRow = 116;  // spectrum row of channel 0's lower 
 inline constexpr int kHellChannelHeight = 28;
 inline constexpr int kHellCellHeight = 14;
 
+// The frequencies channel k (0..9) shows, in hertz: from the lower bin of its lower spectrum
+// row to the upper bin of its upper row. Channel 5 ends at 999.9 Hz, so the 1000 Hz transmit
+// tone stands at its upper edge.
+struct ChannelFrequencies {
+  double low = 0.0;
+  double high = 0.0;
+};
+ChannelFrequencies HellChannelFrequencies(int channel);
+
 // Moves the whole strip one pixel to the left; its rightmost column is repainted by the pass.
 void ScrollSpectrumStrip(PixelSurface& strip);
 

@@ -15,10 +15,10 @@ float RaisedCosine(int i) {
 }  // namespace
 
 void ApplyAnalysisConstants(StationState& state) {
-  state.HalfWindowLength = 2048;
+  state.HalfWindowLength = kAnalysisHalfWindowLength;
   state.FftScale = 2048.0f;
-  state.FirstBin = 489;
-  state.LastBin = 1000;
+  state.FirstBin = kAnalysisFirstBin;
+  state.LastBin = kAnalysisLastBin;
 }
 
 void FillAnalysisTaper(std::array<float, kBlockLength>& window) {

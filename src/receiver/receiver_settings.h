@@ -21,6 +21,12 @@ inline constexpr int kMinThreshold = 0;
 inline constexpr int kMaxThreshold = 100;
 inline constexpr int kStartThreshold = 0;
 
+// The analysis: the decimated window's half length and the bins its rows span (bin b lies at
+// b × 11025 / (4 × HalfWindowLength) Hz, about 1.3458 Hz apart).
+inline constexpr int kAnalysisHalfWindowLength = 2048;
+inline constexpr int kAnalysisFirstBin = 489;
+inline constexpr int kAnalysisLastBin = 1000;
+
 // HalfWindowLength 2048, FftScale 2048.0, FirstBin 489, LastBin 1000.
 void ApplyAnalysisConstants(StationState& state);
 

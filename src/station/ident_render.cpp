@@ -1,6 +1,7 @@
 #include "station/ident_render.h"
 
 #include <iostream>
+#include <vector>
 
 #include "audio/wav_file.h"
 #include "core/clock.h"
@@ -60,21 +61,34 @@ bool WriteIdentWav(std::string_view callsign, const std::string& path, std::stri
     error = "NOCALL stands for a station not yet set up and sends no ident";
     return false;
   }
+  // The ident is built whole before a byte is written, so the header can carry its length
+  // from the start, as a pipe's reader needs it.
+  std::vector<AudioBlock> blocks;
+  const bool rendered = RenderIdent(
+      callsign,
+      [&blocks](const AudioBlock& block) {
+        blocks.push_back(block);
+        return true;
+      },
+      ticks);
+  if (!rendered) {
+    error = "cannot build the ident of " + std::string(callsign);
+    return false;
+  }
   ReplacingFile file;
   if (!file.Open(path)) {
     error = file.Error();
     return false;
   }
   WavWriter writer;
-  bool written = writer.OpenDescriptor(file.Descriptor(), path);
-  if (written) {
-    written = RenderIdent(
-        callsign,
-        [&writer](const AudioBlock& block) { return writer.Write(block.data(), kBlockLength); },
-        ticks);
-    // Completes the header; the file itself is closed by the commit.
-    written = writer.Close() && written;
+  const auto samples = static_cast<std::int64_t>(blocks.size()) * kBlockLength;
+  bool written = writer.OpenDescriptorForLength(file.Descriptor(), path, samples, false);
+  for (const AudioBlock& block : blocks) {
+    if (!written) break;
+    written = writer.Write(block.data(), kBlockLength);
   }
+  // Checks that every sample promised came; the file itself is closed by the commit.
+  written = writer.Close() && written;
   if (!written) {
     error = writer.Error().empty() ? "cannot write " + path : writer.Error();
     return false;

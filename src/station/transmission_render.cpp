@@ -105,8 +105,12 @@ bool WriteTransmissionWav(std::string_view text, int speedFactor, const std::str
     error = file.Error();
     return false;
   }
+  // The length is known before the first block, so the header carries it from the start: a
+  // pipe's reader gets a whole file, never one whose sizes were left for later.
   WavWriter writer;
-  bool written = writer.OpenDescriptor(file.Descriptor(), path, NeedsRf64(blocks * kBlockLength));
+  const std::int64_t samples = blocks * kBlockLength;
+  bool written =
+      writer.OpenDescriptorForLength(file.Descriptor(), path, samples, NeedsRf64(samples));
   if (written) {
     std::int64_t done = 0;
     written = RenderTransmission(text, speedFactor, folder, [&](const AudioBlock& block) {
@@ -116,7 +120,7 @@ bool WriteTransmissionWav(std::string_view text, int speedFactor, const std::str
       air->Apply(heard);
       return writer.Write(heard.data(), kBlockLength);
     });
-    // Completes the header; the file itself is closed by the commit.
+    // Checks that every sample promised came; the file itself is closed by the commit.
     written = writer.Close() && written;
   }
   if (!written) {

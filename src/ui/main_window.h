@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/component.h"
 #include "core/controls.h"
@@ -76,8 +77,16 @@ class MainWindow : public QMainWindow, public Controls {
   // The zoom of the whole layout, fonts, places and pictures together: a fixed factor (1 shows
   // the layout's own pixels, and a smaller window scrolls), or, with nullopt, whatever fits the
   // window, recomputed whenever it is resized.
+  // A fixed zoom too large for the screen is capped at what fits it, and the cap said once on
+  // stderr.
   void SetZoom(std::optional<double> fixed);
   double Zoom() const { return zoom_; }
+  // The zoom at which the layout's text is as large as the desktop's own.
+  double DesktopZoom() const;
+  // The size inside its frame that the window takes when it is restored: the layout's own
+  // outer size at a fixed zoom of 1; otherwise the whole layout and menu bar at the fixed zoom
+  // or, fitting the window, at the desktop's zoom, as far as the screen holds them.
+  QSize RestoredSize() const;
 
   // Shows a pixel surface of the station in an image component (nullptr shows nothing). The
   // window redraws what has changed after each handler, at most once every kRefreshMs (a
@@ -131,11 +140,33 @@ class MainWindow : public QMainWindow, public Controls {
   void BuildMenuItem(Component c, Component parent, std::string_view caption, bool hasItems);
   void BuildTimer(Component c);
   void FitLabel(Component c);
+  // What the window shows beyond its components (window_layout.h): a label placed in layout
+  // pixels, zoomed with the rest.
+  struct Mark {
+    QWidget* widget;
+    int x;
+    int y;
+    int width;
+    int height;
+  };
+
   // Zoom, in main_window_zoom.cpp.
   void ApplyZoom(double zoom);
+  double FixedZoomOnScreen();
   void FitZoom();
+  void ApplyTextZoom(double zoom);
+  double ZoomToFit(QSize room) const;
+  QSize MaximisedInside() const;
+  QFont MenuFont(double zoom) const;
+  int MenuBarHeight(double zoom) const;
   int Scaled(int pixels) const;
   void SizeRestoredFrame();
+  // Marks and the About box, in main_window_marks.cpp.
+  void BuildMarks();
+  void BuildAboutItem();
+  void ShowAbout();
+  bool ShowChannelTip(const QPoint& at, const QPoint& globalAt);
+  void FollowHellDisplay();
   void ApplyColours();
   void StackLabelsBeneath();
   void SetTabOrder();
@@ -156,12 +187,16 @@ class MainWindow : public QMainWindow, public Controls {
   QScrollArea* scrollArea_ = nullptr;
   QWidget* content_ = nullptr;
   QFileDialog* openDialog_ = nullptr;
+  QSize openDialogSize_;  // its size at the desktop's own text size
   QTimer refresh_;
   QElapsedTimer sinceRefresh_;  // since the images were last looked at
   bool activationScheduled_ = false;
   std::optional<double> fixedZoom_ = 1.0;
   double zoom_ = 1.0;
   bool restoredFrameSized_ = false;
+  double cappedZoomTold_ = 0.0;  // the fixed zoom whose cap was last said on stderr
+  std::vector<Mark> marks_;
+  std::vector<QWidget*> channelMarks_;
   MessageBoxHook messageBoxHook_;
   FileChooserHook fileChooserHook_;
 };

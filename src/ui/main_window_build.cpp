@@ -6,7 +6,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSlider>
 #include <QStyle>
 #include <algorithm>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "ui/main_window.h"
 #include "ui/panel.h"
 #include "ui/radio_group.h"
+#include "ui/station_slider.h"
 #include "ui/station_text.h"
 #include "ui/text_boxes.h"
 
@@ -59,7 +59,7 @@ bool BreaksLines(Component memo) {
 }
 
 QSlider* MakeSlider(const layout::SliderLayout& s, QWidget* parent) {
-  auto* slider = new QSlider(s.vertical ? Qt::Vertical : Qt::Horizontal, parent);
+  auto* slider = new StationSlider(s.vertical ? Qt::Vertical : Qt::Horizontal, parent);
   slider->setRange(s.minimum, s.maximum);
   slider->setValue(s.position);
   slider->setTickInterval(s.tickInterval);
@@ -280,6 +280,8 @@ MainWindow::MainWindow() {
   StackLabelsBeneath();
   SetTabOrder();
   ConnectEvents();
+  BuildMarks();
+  BuildAboutItem();
   // The transmit text box is first in the tab order: typing goes there from the start.
   At(Component::Memo1).widget->setFocus(Qt::OtherFocusReason);
 

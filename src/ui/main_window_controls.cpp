@@ -16,6 +16,7 @@
 #include "ui/main_window.h"
 #include "ui/panel.h"
 #include "ui/radio_group.h"
+#include "ui/station_slider.h"
 #include "ui/station_text.h"
 #include "ui/text_box_access.h"
 
@@ -268,6 +269,12 @@ std::string MainWindow::ClipboardText() const {
 void MainWindow::GiveFocus(Component c) {
   if (c == Component::Form1) {
     activateWindow();
+    return;
+  }
+  // A slider being stepped with the keys keeps the focus: handed back to typing after each
+  // step, the next key would go into the text. A move by the mouse still gives it back.
+  if (const auto* slider = dynamic_cast<const StationSlider*>(focusWidget());
+      slider != nullptr && slider->SteppedByKeys() && c != ComponentOfWidget(slider)) {
     return;
   }
   QWidget* widget = At(c).widget;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/cli_commands.h"
@@ -84,9 +85,51 @@ struct FileCase {
   std::function<void(const fs::path&)> check;
 };
 
+// Everything a reader gets from a FIFO until the writer closes it, read while `write` runs.
+std::string ReadFifoWhile(const fs::path& fifo, const std::function<bool()>& write, bool& wrote) {
+  std::string got;
+  std::thread reader([&] {
+    const int fd = ::open(fifo.c_str(), O_RDONLY);
+    char buffer[65536];
+    for (ssize_t n; fd >= 0 && (n = ::read(fd, buffer, sizeof buffer)) > 0;) got.append(buffer, n);
+    if (fd >= 0) ::close(fd);
+  });
+  wrote = write();
+  reader.join();
+  return got;
+}
+
+std::uint32_t LittleEndianAt(const std::string& bytes, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+  return v;
+}
+
 TEST(OutputFiles, EachOutputGoesWhereItsNameLeadsAndNoInputIsEverDestroyed) {
   const std::string oldText = "not a wav, and not to be lost";
+  std::string fromFifo;
   const FileCase cases[] = {
+      {"send into a FIFO gives its reader the whole file, the sizes in the header from the start",
+       [](const fs::path& d) { return ::mkfifo((d / "pipe").c_str(), 0600) == 0; },
+       [&fromFifo](const fs::path& d) {
+         bool ok = false;
+         fromFifo = ReadFifoWhile(
+             d / "pipe",
+             [&d] {
+               return Cli(cli::RunSend, {"EE", (d / "pipe").string()}) == 0;
+             },
+             ok);
+         return ok;
+       },
+       true,
+       [&fromFifo](const fs::path& d) {
+         EXPECT_TRUE(fs::is_fifo(d / "pipe"));
+         ASSERT_GT(fromFifo.size(), 44u);
+         EXPECT_EQ(LittleEndianAt(fromFifo, 4), fromFifo.size() - 8) << "RIFF size";
+         EXPECT_EQ(LittleEndianAt(fromFifo, 40), fromFifo.size() - 44) << "data size";
+         std::ofstream(d / "copy.wav", std::ios::binary) << fromFifo;
+         EXPECT_EQ(FramesOf(d / "copy.wav"), static_cast<sf_count_t>(fromFifo.size() - 44) / 2);
+       }},
       {"send through a symbolic link writes the file it names",
        [](const fs::path& d) {
          fs::create_directory(d / "sub");

@@ -61,6 +61,13 @@ TEST(StationOptions, WithoutArgumentsTheStationUsesTheSoundCardHere) {
   EXPECT_EQ(grab.options.grabEveryMinutes, 2.5);
 }
 
+// "--" ends the options, as for every program of the shell: what stands before it still counts.
+TEST(StationOptions, ADoubleDashEndsTheOptions) {
+  const ParsedOptions p = Parse({"--scale", "2", "--"});
+  EXPECT_EQ(p.error, "");
+  EXPECT_EQ(p.options.scale, 2.0);
+}
+
 TEST(StationOptions, TheDesktopFolderFollowsXdgDataHome) {
   const struct {
     const char* xdg;
@@ -109,6 +116,12 @@ TEST(StationOptions, RefusesWhatItCannotUse) {
        "--output-device and --playback-wav both name where the audio goes; give one"},
       {{"--playback-wav", "sent.png"},
        "sent.png is not a name for the WAV file written; give it the extension .wav"},
+      {{"--playback-wav", "sent"},
+       "sent is not a name for the WAV file written; give it the extension .wav"},
+      {{"--playback-wav", "-"},
+       "--playback-wav needs a file: the station's audio cannot go to the standard output"},
+      {{"--", "--scale=2"}, "unexpected argument '--scale=2'"},
+      {{"--folder", "a", "--", "b"}, "unexpected argument 'b'"},
   };
   for (const auto& k : cases) EXPECT_EQ(Parse(k.args).error, k.error) << k.args[0];
 }

@@ -36,11 +36,14 @@ struct CliRun {
   std::string err;
 };
 
-// Runs the built tarnwick-cli with `args`, in `folder`.
-CliRun RunCli(const std::filesystem::path& folder, const std::vector<std::string>& args) {
-  std::string command = "cd '" + folder.string() + "' && '" TARNWICK_CLI "'";
-  for (const auto& a : args) command += " '" + a + "'";
-  command += " >'" + (folder / ".stdout").string() + "' 2>'" + (folder / ".stderr").string() + "'";
+// Runs a command line of the shell in `folder`, where CLI stands for the built tarnwick-cli.
+CliRun RunShell(const std::filesystem::path& folder, std::string line) {
+  for (std::size_t at = line.find("CLI"); at != std::string::npos; at = line.find("CLI", at)) {
+    line.replace(at, 3, "'" TARNWICK_CLI "'");
+  }
+  const std::string command = "cd '" + folder.string() + "' && { " + line + "; } >'" +
+                              (folder / ".stdout").string() + "' 2>'" +
+                              (folder / ".stderr").string() + "'";
   const int status = std::system(command.c_str());
   CliRun run;
   run.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -49,6 +52,16 @@ CliRun RunCli(const std::filesystem::path& folder, const std::vector<std::string
   std::filesystem::remove(folder / ".stdout");
   std::filesystem::remove(folder / ".stderr");
   return run;
+}
+
+// Runs the built tarnwick-cli with `args`, in `folder`, its standard input from `input` (a
+// file of the folder), or from nothing.
+CliRun RunCli(const std::filesystem::path& folder, const std::vector<std::string>& args,
+              const std::string& input = "") {
+  std::string line = "CLI";
+  for (const auto& a : args) line += " '" + a + "'";
+  line += " <'" + (input.empty() ? std::string("/dev/null") : input) + "'";
+  return RunShell(folder, line);
 }
 
 using testing::FolderEntries;
@@ -79,6 +92,7 @@ struct FailingRun {
   std::vector<std::string> args;
   int exit;
   std::string says;
+  std::string input = "";  // the file on the standard input
 };
 void PrintTo(const FailingRun& c, std::ostream* os) {
   *os << c.name;
@@ -87,7 +101,7 @@ void PrintTo(const FailingRun& c, std::ostream* os) {
 class CliRefuses : public CliTest, public ::testing::WithParamInterface<FailingRun> {};
 
 TEST_P(CliRefuses, WithOneLineOnStderrAndNoOutput) {
-  const CliRun run = RunCli(folder.Path(), GetParam().args);
+  const CliRun run = RunCli(folder.Path(), GetParam().args, GetParam().input);
   EXPECT_EQ(run.exit, GetParam().exit);
   EXPECT_NE(run.err.find(GetParam().says), std::string::npos) << run.err;
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
@@ -200,7 +214,46 @@ INSTANTIATE_TEST_SUITE_P(
         FailingRun{"ViewTwoPictures",
                    {"view", "rec.dat", "out.png", "--waterfall", "--band", "3"},
                    2,
-                   "give one of --waterfall and --band"}),
+                   "give one of --waterfall and --band"},
+        // An extension forgotten is as much a slip as a wrong one.
+        FailingRun{"SendWithoutExtension",
+                   {"send", "CQ", "cq"},
+                   2,
+                   "cq is not a name for the WAV file written; give it the extension .wav"},
+        FailingRun{"IdentWithoutExtension", {"ident", "G4ABC", "id"}, 2, "extension .wav"},
+        FailingRun{"RecordWithoutExtension", {"record", "good.wav", "out"}, 2, "extension .dat"},
+        FailingRun{"HellWithoutExtension", {"hell", "good.wav", "out"}, 2, "extension .png"},
+        FailingRun{
+            "ViewWithoutExtension", {"view", "rec.dat", "out", "--waterfall"}, 2, "extension .png"},
+        FailingRun{"SendEmptyText", {"send", "", "cq.wav"}, 2, "the text is empty"},
+        FailingRun{"SendNothingSendable",
+                   {"send", "\t\t", "cq.wav"},
+                   2,
+                   "the text has no character the station can send: '\\t'"},
+        FailingRun{"IdentEmptyCallsign", {"ident", "", "id.wav"}, 2, "the callsign is empty"},
+        // After "--" an option's name is only a file name.
+        FailingRun{"OptionAfterDoubleDash",
+                   {"hell", "--", "--sensitivity", "out.png"},
+                   1,
+                   "cannot read --sensitivity: there is no such file"},
+        FailingRun{"TicksBesideTheStandardOutput",
+                   {"ident", "G4ABC", "-", "--ticks"},
+                   2,
+                   "--ticks prints on the standard output, which the WAV file takes"},
+        FailingRun{"StandardInputNotAWav",
+                   {"record", "-", "out.dat"},
+                   1,
+                   "cannot read the standard input: it is not a WAV file",
+                   "text.wav"},
+        FailingRun{"StandardInputConvertedWithSox",
+                   {"hell", "-", "out.png"},
+                   1,
+                   "Convert it with: sox - -r 11025 -c 1 -b 16 OUT.wav",
+                   "rate8000.wav"},
+        FailingRun{"StandardInputEmpty",
+                   {"view", "-", "out.png", "--waterfall"},
+                   1,
+                   "the standard input"}),
     [](const auto& info) { return info.param.name; });
 
 // The extensible WAV header some recorders write around the same 16-bit mono samples.
@@ -266,6 +319,75 @@ TEST_F(CliTest, SendWithALevelGivesAWeakToneInRepeatableNoise) {
     }
   }
   EXPECT_GT(shared, 20);
+}
+
+// "-" is the standard output, and the standard input where a command reads a file, as in sox;
+// "/dev/stdout" is the same stream by its name. Through a pipe each command gives the very file
+// it writes under a name, and a WAV's header holds its sizes, which a pipe cannot go back to.
+TEST_F(CliTest, TheStandardStreamsCarryTheWholeFiles) {
+  const struct {
+    std::string piped;               // the command line with its streams
+    std::vector<std::string> named;  // the same job written to a file
+    std::string pipedFile;
+    std::string namedFile;
+  } cases[] = {
+      {"CLI send 'CQ E' - | cat >p.wav", {"send", "CQ E", "n.wav"}, "p.wav", "n.wav"},
+      {"CLI send 'CQ E' /dev/stdout | cat >p.wav", {"send", "CQ E", "n.wav"}, "p.wav", "n.wav"},
+      {"CLI ident G4ABC - | cat >p.wav", {"ident", "G4ABC", "n.wav"}, "p.wav", "n.wav"},
+      {"cat good.wav | CLI record - - | cat >p.dat",
+       {"record", "good.wav", "n.dat"},
+       "p.dat",
+       "n.dat"},
+      {"cat good.wav | CLI hell - - --threshold 3 >p.png",
+       {"hell", "good.wav", "n.png", "--threshold", "3"},
+       "p.png",
+       "n.png"},
+      {"cat rec.dat | CLI view --band 13 -- - - | cat >p.png",
+       {"view", "rec.dat", "n.png", "--band", "13"},
+       "p.png",
+       "n.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.piped);
+    const CliRun piped = RunShell(folder.Path(), c.piped);
+    ASSERT_EQ(piped.exit, 0) << piped.err;
+    EXPECT_EQ(piped.err, "");
+    ASSERT_EQ(RunCli(folder.Path(), c.named).exit, 0);
+    const std::string bytes = FileText(Path(c.pipedFile));
+    EXPECT_TRUE(bytes == FileText(Path(c.namedFile))) << bytes.size() << " bytes through the pipe";
+    if (c.pipedFile.ends_with(".wav")) {
+      ASSERT_GT(bytes.size(), 44u);
+      const auto sizeAt = [&bytes](std::size_t at) {
+        std::uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+        return v;
+      };
+      EXPECT_EQ(sizeAt(4), bytes.size() - 8) << "RIFF size";
+      EXPECT_EQ(sizeAt(40), bytes.size() - 44) << "data size";
+    }
+    std::filesystem::remove(Path(c.pipedFile));
+    std::filesystem::remove(Path(c.namedFile));
+  }
+  // The text "--" itself, after the "--" that ends the options.
+  ASSERT_EQ(RunCli(folder.Path(), {"send", "--", "--", "dashes.wav"}).exit, 0);
+  EXPECT_TRUE(std::filesystem::exists(Path("dashes.wav")));
+}
+
+// Audio piped from a program that did not know its length (sox with a generated signal, a
+// recorder) marks the sizes as unknown: it is read to its end, as the same audio in a file.
+TEST_F(CliTest, AStreamOfUnknownLengthIsReadToItsEnd) {
+  const std::string whole = FileText(Path("good.wav"));
+  ASSERT_EQ(whole.substr(36, 4), "data") << "a plain 44-byte header";
+  for (const std::string& mark :
+       {std::string("\xFF\xFF\xFF\xFF", 4), std::string("\x00\xF0\xFF\x7F", 4)}) {
+    std::string streamed = whole;
+    streamed.replace(4, 4, mark);   // RIFF size
+    streamed.replace(40, 4, mark);  // data size
+    std::ofstream(Path("streamed.wav"), std::ios::binary) << streamed;
+    const CliRun run = RunShell(folder.Path(), "cat streamed.wav | CLI record - streamed.dat");
+    ASSERT_EQ(run.exit, 0) << run.err;
+    EXPECT_EQ(FileText(Path("streamed.dat")), FileText(Path("rec.dat")));
+  }
 }
 
 TEST_F(CliTest, EachCommandExplainsItself) {

@@ -187,6 +187,40 @@ TEST_F(LiveDisplayTest, ChannelPaintsTheShadeOfTheLargerOfItsTwoRows) {
   }
 }
 
+// The frequencies the window gives each channel's mark: the bins of its two rows, and a tone in
+// the middle of that band darkens that channel, the one the mark names, more than any other.
+TEST_F(LiveDisplayTest, EachChannelsFrequenciesAreWhereItsToneIsPainted) {
+  const struct {
+    int channel;
+    double low;
+    double high;
+  } bands[] = {{0, 969.0, 973.0}, {1, 974.4, 978.4},   {4, 990.5, 994.6},
+               {5, 995.9, 999.9}, {6, 1001.3, 1005.3}, {9, 1017.4, 1021.5}};
+  for (const auto& b : bands) {
+    const ChannelFrequencies f = HellChannelFrequencies(b.channel);
+    EXPECT_NEAR(f.low, b.low, 0.05) << b.channel;
+    EXPECT_NEAR(f.high, b.high, 0.05) << b.channel;
+  }
+  for (int channel = 0; channel < kHellChannels; ++channel) {
+    const ChannelFrequencies f = HellChannelFrequencies(channel);
+    // Two blocks: the analysis looks back over the last two.
+    Capture(ToneBlock((f.low + f.high) / 2, 3000, 2 * channel));
+    // The row this block paints; after a move of the page the rightmost column still shows it.
+    const int row = State().HellRow;
+    Capture(ToneBlock((f.low + f.high) / 2, 3000, 2 * channel + 1));
+    int darkest = -1;
+    int darkestGrey = 256;
+    for (int k = 0; k < kHellChannels; ++k) {
+      const int grey = Hell().Pixel(520, kHellChannelHeight * k + row).red;
+      if (grey < darkestGrey) {
+        darkestGrey = grey;
+        darkest = k;
+      }
+    }
+    EXPECT_EQ(darkest, channel) << "a tone at " << (f.low + f.high) / 2 << " Hz";
+  }
+}
+
 TEST_F(LiveDisplayTest, OverloadFlashesTheLampRedUntilTheFirstTimer1Tick) {
   EXPECT_EQ(Controls().Colour(Component::Label7), kLampGreen);
   EXPECT_FALSE(Controls().IsEnabled(Component::Timer1));

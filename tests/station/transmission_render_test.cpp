@@ -136,29 +136,53 @@ TEST_F(TransmissionRenderTest, TheLengthIsKnownBeforeRenderingAndTooLongForAPlai
   EXPECT_TRUE(NeedsRf64(2147481582));
 }
 
+// The header is written before the first sample, with the length promised, in either form; a
+// reader of the sound library's takes both as the same samples.
 TEST_F(TransmissionRenderTest, AnRf64FileIsReadBackLikeAPlainOne) {
-  const std::string path = (folder.Path() / "long.wav").string();
   std::vector<std::int16_t> samples(3 * kBlockLength);
   for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::int16_t>(i * 7);
-  {
+  for (const bool rf64 : {false, true}) {
+    const std::string path = (folder.Path() / (rf64 ? "long.wav" : "plain.wav")).string();
+    {
+      const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+      ASSERT_GE(fd, 0);
+      WavWriter writer;
+      ASSERT_TRUE(writer.OpenDescriptorForLength(fd, path, std::ssize(samples), rf64))
+          << writer.Error();
+      ASSERT_TRUE(writer.Write(samples.data(), static_cast<std::int64_t>(samples.size())));
+      ASSERT_TRUE(writer.Close());
+      ::close(fd);
+    }
+    std::ifstream in(path, std::ios::binary);
+    char magic[4] = {};
+    in.read(magic, 4);
+    EXPECT_EQ(std::string(magic, 4), rf64 ? "RF64" : "RIFF");
+    WavReader reader;
+    ASSERT_TRUE(reader.Open(path)) << reader.Error();
+    EXPECT_EQ(reader.FrameCount(), std::ssize(samples));
+    std::vector<std::int16_t> read(samples.size());
+    ASSERT_EQ(reader.Read(read.data(), static_cast<std::int64_t>(read.size())),
+              static_cast<std::int64_t>(read.size()));
+    EXPECT_TRUE(read == samples) << path;
+  }
+}
+
+// A header that promises other than what follows would leave a reader waiting for samples that
+// never come, or cut off those that do: the writer says so.
+TEST_F(TransmissionRenderTest, AWriterThatBreaksItsHeadersPromiseFails) {
+  const std::vector<std::int16_t> samples(100, 5);
+  for (const std::int64_t promised : {99, 101}) {
+    const std::string path = (folder.Path() / "promise.wav").string();
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(fd, 0);
     WavWriter writer;
-    ASSERT_TRUE(writer.OpenDescriptor(fd, path, true)) << writer.Error();
-    ASSERT_TRUE(writer.Write(samples.data(), static_cast<std::int64_t>(samples.size())));
-    ASSERT_TRUE(writer.Close());
+    ASSERT_TRUE(writer.OpenDescriptorForLength(fd, path, promised, false));
+    const bool wrote = writer.Write(samples.data(), std::ssize(samples));
+    EXPECT_EQ(wrote, promised >= std::ssize(samples)) << promised;
+    EXPECT_FALSE(writer.Close()) << promised;
+    EXPECT_NE(writer.Error(), "");
     ::close(fd);
   }
-  std::ifstream in(path, std::ios::binary);
-  char magic[4] = {};
-  in.read(magic, 4);
-  EXPECT_EQ(std::string(magic, 4), "RF64");
-  WavReader reader;
-  ASSERT_TRUE(reader.Open(path)) << reader.Error();
-  std::vector<std::int16_t> read(samples.size());
-  ASSERT_EQ(reader.Read(read.data(), static_cast<std::int64_t>(read.size())),
-            static_cast<std::int64_t>(read.size()));
-  EXPECT_TRUE(read == samples);
 }
 
 TEST_F(TransmissionRenderTest, AFileThatCannotBeWrittenLeavesNothingBehind) {

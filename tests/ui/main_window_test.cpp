@@ -144,7 +144,7 @@ TEST_F(MainWindowTest, TheMenuBarHoldsTheMenusWithTheirAccessLetters) {
     Component menu;
     QStringList items;
   } menus[] = {
-      {C::SendFile1, {"&Send File", "E&xit"}},
+      {C::SendFile1, {"&Send File", "&About Tarnwick", "E&xit"}},
       {C::Recording1,
        {"Set Up Recording Start Time", "Set Up Recording Stop Time", "Play Recording"}},
       {C::Beaconing1, {"Set Up Beacon Start Time", "Set Up Beacon Stop Time"}},
@@ -520,9 +520,13 @@ TEST_F(MainWindowTest, FittingTheWindowFollowsItsSizeWithoutScrolling) {
   for (QSize size : {QSize(1280, 800), QSize(700, 900), QSize(2000, 500)}) {
     window.resize(size);
     Settle();
-    const double fits = std::min(static_cast<double>(area->width()) / layout::kContentWidth,
-                                 static_cast<double>(area->height()) / layout::kContentHeight);
-    EXPECT_NEAR(window.Zoom(), fits, 1e-9) << size.width() << "x" << size.height();
+    // The menu bar above grows with the zoom too; the layout fills what it leaves, within a
+    // step of the bar's font, across the window or down it.
+    const QSize content = window.Content()->size();
+    EXPECT_TRUE(content.width() >= 0.99 * area->width() ||
+                content.height() >= 0.99 * area->height())
+        << size.width() << "x" << size.height() << ": " << content.width() << "x"
+        << content.height() << " in " << area->width() << "x" << area->height();
     EXPECT_LE(window.Content()->width(), area->width());
     EXPECT_LE(window.Content()->height(), area->height());
     EXPECT_FALSE(area->horizontalScrollBar()->isVisible());

@@ -4,12 +4,19 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <thread>
 
+#include "receiver/receiver_settings.h"
 #include "ui/image_view.h"
 #include "ui/qt_window_thread.h"
 #include "ui/radio_group.h"
+#include "ui/station_text.h"
 #include "ui_test_support.h"
 #include "window_station.h"
 
@@ -76,6 +83,61 @@ TEST_F(StationWindowTest, ChoosingASpeedGivesTheFocusBackToTheTransmitText) {
   auto* speed = static_cast<RadioGroup*>(Widget(C::RadioGroup1));
   QTest::mouseClick(speed->Item(2), Qt::LeftButton);
   EXPECT_EQ(window.SelectedItem(C::RadioGroup1), 2);
+  EXPECT_EQ(window.FocusedControl(), C::Memo1);
+}
+
+// The keys move a slider that has the focus, as far as the operator presses them; a move with
+// the mouse gives the focus back to the transmit text, so typing goes on there.
+TEST_F(StationWindowTest, ArrowKeysMoveAFocusedSliderAndAMouseMoveReturnsTheFocusToTyping) {
+  Start();
+  const struct {
+    Component slider;
+    Qt::Key key;
+    int presses;
+    int position;
+  } cases[] = {{C::TrackBar1, Qt::Key_Down, 20, 30},
+               {C::TrackBar3, Qt::Key_Down, 40, 40},
+               {C::TrackBar1, Qt::Key_Up, 25, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(NameOf(c.slider));
+    auto* slider = static_cast<QSlider*>(Widget(c.slider));
+    slider->setFocus(Qt::TabFocusReason);
+    // Each key goes where the focus is, as the operator's would.
+    for (int i = 0; i < c.presses; ++i) QTest::keyClick(window.focusWidget(), c.key);
+    EXPECT_EQ(window.Position(c.slider), c.position);
+    EXPECT_EQ(window.FocusedControl(), c.slider);
+    auto* readout = window.Content()->findChild<QLabel*>(ToWindowText(NameOf(c.slider)) +
+                                                         QStringLiteral("Readout"));
+    ASSERT_NE(readout, nullptr);
+    EXPECT_EQ(readout->text(), QString::number(c.position));
+  }
+  EXPECT_EQ(w.State().DisplayGain, GainOfSensitivity(5));
+  EXPECT_EQ(w.State().DisplayThreshold, 40.0f);
+
+  // The thumb dragged down with the mouse.
+  auto* sensitivity = static_cast<QSlider*>(Widget(C::TrackBar1));
+  QStyleOptionSlider option;
+  option.initFrom(sensitivity);
+  option.orientation = sensitivity->orientation();
+  option.minimum = sensitivity->minimum();
+  option.maximum = sensitivity->maximum();
+  option.sliderPosition = sensitivity->value();
+  option.upsideDown = !sensitivity->invertedAppearance();
+  const QPoint thumb =
+      sensitivity->style()
+          ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, sensitivity)
+          .center();
+  const QPoint below = thumb + QPoint(0, 15);
+  QMouseEvent press(QEvent::MouseButtonPress, thumb, sensitivity->mapToGlobal(thumb),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent move(QEvent::MouseMove, below, sensitivity->mapToGlobal(below), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, below, sensitivity->mapToGlobal(below),
+                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  for (QMouseEvent* event : {&press, &move, &release}) {
+    QApplication::sendEvent(sensitivity, event);
+  }
+  EXPECT_GT(window.Position(C::TrackBar1), 5);
   EXPECT_EQ(window.FocusedControl(), C::Memo1);
 }
 

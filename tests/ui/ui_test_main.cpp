@@ -7,10 +7,10 @@
 
 namespace {
 
-// The offscreen platform says at every window that it cannot pass size hints on; that is no
-// news to a test.
+// The offscreen platform says at every window that it cannot pass size hints on, raise a window
+// or grab the keyboard for a menu; that is no news to a test.
 void QuietMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (message.contains(QLatin1String("propagateSizeHints")) ||
+  if (message.startsWith(QLatin1String("This plugin does not support")) ||
       message.contains(QLatin1String("XDG_RUNTIME_DIR"))) {
     return;
   }
@@ -21,7 +21,12 @@ void QuietMessages(QtMsgType type, const QMessageLogContext& context, const QStr
 
 int main(int argc, char** argv) {
   qInstallMessageHandler(QuietMessages);
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // A desk of two virtual screens: a 3840 x 2160 one, the first, and a laptop's 1280 x 800
+  // beside it, so that a test can put the window on either.
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  if (platform.isEmpty() || platform == "offscreen") {
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" TARNWICK_UI_SCREENS);
+  }
   QApplication application(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -1,0 +1,111 @@
+// What the window shows the operator beyond its components: each slider's value, the numbers
+// and frequencies of the Hell channels, and the release in the About box.
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSlider>
+#include <QToolTip>
+
+#include "core/window_layout.h"
+#include "receiver/live_display.h"
+#include "ui/main_window.h"
+#include "ui/station_text.h"
+
+namespace tarnwick {
+
+namespace {
+
+QString ChannelText(int channel) {
+  const ChannelFrequencies band = HellChannelFrequencies(channel);
+  return QStringLiteral("Channel %1: %2 to %3 Hz")
+      .arg(channel)
+      .arg(band.low, 0, 'f', 1)
+      .arg(band.high, 0, 'f', 1);
+}
+
+QLabel* MakeMarkLabel(const QString& name, const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
+  label->setTextFormat(Qt::PlainText);
+  label->setAlignment(Qt::AlignCenter);
+  label->setMargin(0);
+  label->setIndent(0);
+  return label;
+}
+
+}  // namespace
+
+void MainWindow::BuildMarks() {
+  // Each vertical slider's position, as the operator reads "Sensitivity 30" in the manual.
+  for (const layout::SliderReadoutLayout& readout : layout::kSliderReadouts) {
+    auto* slider = static_cast<QSlider*>(At(readout.slider).widget);
+    QLabel* label = MakeMarkLabel(ToWindowText(NameOf(readout.slider)) + QStringLiteral("Readout"),
+                                  QString::number(slider->value()), content_);
+    QObject::connect(slider, &QSlider::valueChanged, label,
+                     [label](int value) { label->setNum(value); });
+    marks_.push_back(
+        Mark{label, readout.place.x, readout.place.y, readout.place.width, readout.place.height});
+  }
+  // The channels of the Hell display by number, their frequencies in a tooltip; the picture
+  // itself tells the channel under the pointer too.
+  for (int channel = 0; channel < layout::kChannelMarkCount; ++channel) {
+    QLabel* label = MakeMarkLabel(QStringLiteral("ChannelMark%1").arg(channel),
+                                  QString::number(channel), content_);
+    label->setToolTip(ChannelText(channel));
+    const layout::MarkLayout place = layout::ChannelMarkOf(channel);
+    marks_.push_back(Mark{label, place.x, place.y, place.width, place.height});
+    channelMarks_.push_back(label);
+  }
+  for (const Mark& mark : marks_) {
+    mark.widget->setGeometry(Scaled(mark.x), Scaled(mark.y), Scaled(mark.width),
+                             Scaled(mark.height));
+    mark.widget->lower();
+  }
+  At(Component::Image2).widget->installEventFilter(this);
+  FollowHellDisplay();
+}
+
+void MainWindow::FollowHellDisplay() {
+  // The numbers belong to the live Hell display: the recording view's picture, wider, stands
+  // where they are.
+  const bool shown = !At(Component::Image2).widget->isHidden();
+  for (QWidget* mark : channelMarks_) mark->setVisible(shown);
+}
+
+bool MainWindow::ShowChannelTip(const QPoint& at, const QPoint& globalAt) {
+  const int row = static_cast<int>(at.y() / zoom_);
+  const int channel = row / kHellChannelHeight;
+  if (row < 0 || channel >= kHellChannels) return false;
+  QToolTip::showText(globalAt, ChannelText(channel), At(Component::Image2).widget);
+  return true;
+}
+
+void MainWindow::BuildAboutItem() {
+  // The caption keeps the layout's own "(V1.2)"; the release of this program is told here. No
+  // Help menu stands in the layout, so the item goes under File, above Exit.
+  auto* about = new QAction(QStringLiteral("&About Tarnwick"), this);
+  about->setObjectName(QStringLiteral("About1"));
+  At(Component::SendFile1).menu->insertAction(At(Component::Exit1).action, about);
+  QObject::connect(about, &QAction::triggered, this, [this] { ShowAbout(); });
+}
+
+void MainWindow::ShowAbout() {
+  const QString release = QCoreApplication::applicationVersion();
+  QString text = QStringLiteral("Tarnwick");
+  if (!release.isEmpty()) text += QStringLiteral(" ") + release;
+  text += QStringLiteral(
+              "\nA station program for amateur-radio Hellschreiber at very low speeds.\nQt %1")
+              .arg(QString::fromLatin1(qVersion()));
+  // Not modal: an About box left open holds up nothing.
+  auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("About Tarnwick"), text,
+                              QMessageBox::Ok, this);
+  box->setObjectName(QStringLiteral("AboutBox"));
+  box->setTextFormat(Qt::PlainText);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setModal(false);
+  box->show();
+}
+
+}  // namespace tarnwick
