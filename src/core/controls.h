@@ -45,15 +45,13 @@ class Controls {
   virtual int SelectionStart(Component c) const = 0;
   virtual int SelectionLength(Component c) const = 0;
   virtual std::string SelectedText(Component c) const = 0;
-  // Removes the selected text and puts it on the system clipboard.
+  // Removes the selected text. The system clipboard is the user's: a cut by the station leaves
+  // it as it was, so that a character going on air never replaces what the user copied.
   virtual void CutSelection(Component c) = 0;
   // Replace the whole text by a file's contents, or write the whole text to a file. Each
   // returns false, and changes nothing, when the file cannot be read or written.
   virtual bool LoadFromFile(Component c, const std::string& path) = 0;
   virtual bool SaveToFile(Component c, const std::string& path) = 0;
-  // What the system clipboard holds now.
-  virtual std::string ClipboardText() const = 0;
-
   virtual void GiveFocus(Component c) = 0;
   virtual std::optional<Component> FocusedControl() const = 0;
 

@@ -5,7 +5,7 @@ namespace tarnwick {
 
 void Transmitter::FetchNextCharacter() {
   // Select, read and cut the first character as one step: the operator may be typing
-  // further on in the text, and the cut puts the character on the clipboard.
+  // further on in the text.
   controls_.SetSelection(Component::Memo1, 0, 1);
   const std::string taken = controls_.SelectedText(Component::Memo1);
   controls_.CutSelection(Component::Memo1);

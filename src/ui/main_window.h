@@ -54,7 +54,6 @@ class MainWindow : public QMainWindow, public Controls {
   void CutSelection(Component c) override;
   bool LoadFromFile(Component c, const std::string& path) override;
   bool SaveToFile(Component c, const std::string& path) override;
-  std::string ClipboardText() const override;
   void GiveFocus(Component c) override;
   std::optional<Component> FocusedControl() const override;
   int SelectedItem(Component c) const override;

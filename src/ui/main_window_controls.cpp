@@ -1,7 +1,5 @@
 // The window as the station's Controls.
 #include <QAction>
-#include <QApplication>
-#include <QClipboard>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -232,12 +230,8 @@ std::string MainWindow::SelectedText(Component c) const {
 }
 
 void MainWindow::CutSelection(Component c) {
-  QWidget* box = TextBox(c);
-  if (box == nullptr) return;
-  const std::string selected = SelectedText(c);
-  if (selected.empty()) return;
-  QGuiApplication::clipboard()->setText(ToWindowText(selected));
-  RemoveSelected(*box);
+  // On the text itself: the box's own cut would put every character sent on the clipboard.
+  if (QWidget* box = TextBox(c)) RemoveSelected(*box);
 }
 
 bool MainWindow::LoadFromFile(Component c, const std::string& path) {
@@ -259,10 +253,6 @@ bool MainWindow::SaveToFile(Component c, const std::string& path) {
   out << FileTextOf(BoxText(*box));
   out.close();
   return !out.fail();
-}
-
-std::string MainWindow::ClipboardText() const {
-  return ToStationText(QGuiApplication::clipboard()->text());
 }
 
 void MainWindow::GiveFocus(Component c) {
