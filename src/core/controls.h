@@ -71,7 +71,9 @@ class Controls {
 
   // The open-file dialog: the chosen file's full name, or nothing when cancelled.
   virtual std::optional<std::string> ChooseFile(Component dialog) = 0;
-  // A modal box with a warning icon, no owner window and one OK button.
+  // A box with a warning icon, no owner window and one OK button, and its text as one line on
+  // stderr. It is shown and not waited for: the handler goes on at once, and the station
+  // behind it. The same warning raised again while its box is open adds no second box.
   virtual void MessageBox(std::string_view title, std::string_view text) = 0;
 };
 

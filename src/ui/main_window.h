@@ -13,6 +13,7 @@
 #include "core/controls.h"
 #include "core/pixel_surface.h"
 #include "ui/key_press.h"
+#include "ui/warning_boxes.h"
 #include "ui/window_events.h"
 
 class QAction;
@@ -91,7 +92,10 @@ class MainWindow : public QMainWindow, public Controls {
   // now when the poll is enabled, and not at all when it is off. Window's thread only.
   void WakeHandOverTimer();
 
-  // For tests, which run without anyone to close a modal box: when set, a message box or the
+  // The warning boxes shown and still open.
+  const WarningBoxes& Warnings() const { return warnings_; }
+
+  // For tests, which run without anyone to close a modal dialog: when set, a message box or the
   // open-file dialog is answered by the hook instead of being shown.
   using MessageBoxHook = std::function<void(std::string_view title, std::string_view text)>;
   using FileChooserHook = std::function<std::optional<std::string>()>;
@@ -161,6 +165,7 @@ class MainWindow : public QMainWindow, public Controls {
   std::optional<double> fixedZoom_ = 1.0;
   double zoom_ = 1.0;
   bool restoredFrameSized_ = false;
+  WarningBoxes warnings_;
   MessageBoxHook messageBoxHook_;
   FileChooserHook fileChooserHook_;
 };

@@ -2,7 +2,6 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
 #include <fstream>
@@ -319,17 +318,15 @@ std::optional<std::string> MainWindow::ChooseFile(Component dialog) {
 }
 
 void MainWindow::MessageBox(std::string_view title, std::string_view text) {
-  // Told on the terminal too, before the box waits: a station on a display nobody watches
-  // still says what it is waiting for.
+  // Told on the terminal too, each time it is raised: a station on a display nobody watches
+  // still leaves the whole story in its log.
   std::cerr << "tarnwick: " << MessageLine(text) << std::endl;
   if (messageBoxHook_) {
     messageBoxHook_(title, text);
     return;
   }
-  // No owner: the warning is a window of its own, shown even while the main window is not.
-  QMessageBox box(QMessageBox::Warning, ToWindowText(title), ToWindowText(text), QMessageBox::Ok);
-  box.setTextFormat(Qt::PlainText);
-  box.exec();
+  // Shown, not waited for: the station goes on behind the box.
+  warnings_.Show(ToWindowText(title), ToWindowText(text));
 }
 
 }  // namespace tarnwick
