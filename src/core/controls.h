@@ -75,6 +75,9 @@ class Controls {
   // stderr. It is shown and not waited for: the handler goes on at once, and the station
   // behind it. The same warning raised again while its box is open adds no second box.
   virtual void MessageBox(std::string_view title, std::string_view text) = 0;
+  // One line for the station's log, with no box: what the operator should be able to read
+  // later (stderr for a station started from a terminal), told where it shows as well.
+  virtual void Report(std::string_view text) = 0;
 };
 
 // The titles of the station's message boxes.

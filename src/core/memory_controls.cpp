@@ -149,4 +149,8 @@ void MemoryControls::MessageBox(std::string_view, std::string_view text) {
   if (echo_ != nullptr) *echo_ << echoPrefix_ << MessageLine(text) << "\n";
 }
 
+void MemoryControls::Report(std::string_view text) {
+  if (echo_ != nullptr) *echo_ << echoPrefix_ << MessageLine(text) << "\n";
+}
+
 }  // namespace tarnwick

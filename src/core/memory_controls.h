@@ -57,7 +57,10 @@ class MemoryControls : public Controls {
   std::optional<std::string> ChooseFile(Component) override { return std::nullopt; }
   // Nobody reads a box here; one that should reach a person goes to EchoMessageBoxes' stream.
   void MessageBox(std::string_view title, std::string_view text) override;
-  // Each box from now on as one line on `out` (stderr for a command-line tool), after `prefix`.
+  // A report goes where the boxes go.
+  void Report(std::string_view text) override;
+  // Each box (and report) from now on as one line on `out` (stderr for a command-line tool), after
+  // `prefix`.
   void EchoMessageBoxes(std::ostream& out, std::string prefix) {
     echo_ = &out;
     echoPrefix_ = std::move(prefix);

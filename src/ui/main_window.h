@@ -66,6 +66,7 @@ class MainWindow : public QMainWindow, public Controls {
   void CloseWindow() override;
   std::optional<std::string> ChooseFile(Component dialog) override;
   void MessageBox(std::string_view title, std::string_view text) override;
+  void Report(std::string_view text) override;
 
   // Events. Installs the handler of one event of one component, replacing any before it.
   // False when the component has no such event. The window's activation is handled once, on

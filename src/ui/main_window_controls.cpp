@@ -329,4 +329,8 @@ void MainWindow::MessageBox(std::string_view title, std::string_view text) {
   warnings_.Show(ToWindowText(title), ToWindowText(text));
 }
 
+void MainWindow::Report(std::string_view text) {
+  std::cerr << "tarnwick: " << MessageLine(text) << std::endl;
+}
+
 }  // namespace tarnwick
