@@ -10,6 +10,8 @@
 #include <memory>
 #include <system_error>
 
+#include "app/exit_deadline.h"
+#include "app/exit_signals.h"
 #include "app/station_options.h"
 #include "app/version.h"
 #include "audio/sound_setup.h"
@@ -17,7 +19,6 @@
 #include "core/clock.h"
 #include "station/station.h"
 #include "transmitter/posix_serial_lines.h"
-#include "ui/exit_signals.h"
 #include "ui/handler_table.h"
 #include "ui/image_view.h"
 #include "ui/locale_date_time_format.h"
@@ -27,6 +28,10 @@
 #include "ui/startup_report.h"
 
 namespace {
+
+// How long the way out may take once the station is leaving: the window closing, the sound
+// stopping and the pictures grabbed. The sound devices' own waits are bounded well within it.
+constexpr std::chrono::milliseconds kWayOut{2000};
 
 int Fail(const std::string& message) {
   std::cerr << "tarnwick: " << message << "\n";
@@ -69,8 +74,11 @@ void Grab(tarnwick::PictureGrabber& grabber, tarnwick::MainWindow& window, int& 
 
 int main(int argc, char** argv) {
   using namespace tarnwick;
-  // Before any thread starts, so that the sound system's threads inherit the block.
-  ExitSignals exitSignals;
+  // First of all: from here to the last instant an exit signal ends the process, whatever the
+  // process is doing (waiting for a capture FIFO's writer, or for a sound server). Before any
+  // other thread starts, so that the sound system's threads inherit the signals' block.
+  ExitDeadline deadline;
+  ExitSignals exitSignals(deadline);
   const app::ParsedOptions parsed = app::ParseStationOptions(argc - 1, argv + 1);
   if (!parsed.error.empty()) return Fail(parsed.error + " (try --help)");
   const app::StationOptions& options = parsed.options;
@@ -107,6 +115,8 @@ int main(int argc, char** argv) {
   SoundDevices sound = MakeSoundDevices(options.sound);
   if (!sound.error.empty()) return Fail(sound.error);
   PosixSerialLines serial;
+  // However the process ends, it does not leave the transmitter keyed.
+  deadline.SetLastAct([&serial] { serial.LowerLinesNow(); });
   SystemClock clock;
   QtWindowThread windowThread;
 
@@ -128,12 +138,19 @@ int main(int argc, char** argv) {
                     folder);
     WireStation(window, station);
     windowThread.ShowErrorsIn(&window);
-    // A signal leaves as Exit does; the exit code tells a script which signal it was. exit()
-    // also ends a message box's own loop, so a box left open cannot hold the station.
-    exitSignals.Watch([&window](int signal) {
-      window.close();
-      QCoreApplication::exit(128 + signal);
-    });
+    // A signal leaves as Exit does, from the window's thread; the exit code tells a script
+    // which signal it was.
+    exitSignals.Watch(
+        [&window](int signal) {
+          QMetaObject::invokeMethod(
+              &window,
+              [&window, signal] {
+                window.close();
+                QCoreApplication::exit(128 + signal);
+              },
+              Qt::QueuedConnection);
+        },
+        kWayOut);
     window.SetZoom(options.scale);
     if (auto* wav = dynamic_cast<WavCaptureDevice*>(sound.capture.get())) {
       wav->SetEndNotice([&window, &windowThread, file = options.sound.captureWav](std::int64_t n) {
@@ -155,10 +172,16 @@ int main(int argc, char** argv) {
     const StartupReport startupReport(window);
     ShowMaximised(window);
     exitCode = QApplication::exec();
+    // On the way out, however it began, and bounded: the transmitter is unkeyed first, before
+    // anything that could wait on the sound system; a further signal ends the process at once.
+    deadline.Start(exitCode, kWayOut);
+    exitSignals.Watch(nullptr, kWayOut);
+    serial.Close();
+    deadline.SetLastAct(nullptr);
     if (grabber) Grab(*grabber, window, grabFailures);
     // The station's streams close the sound devices as they go, so no device thread reports
-    // into a station that is gone; the devices themselves outlive it. The serial port, closed
-    // on the way out of main, lowers PTT and the key line.
+    // into a station that is gone; the devices themselves outlive it. A device that does not
+    // answer is left behind rather than waited for.
   }
   if (const std::string lost = sound.playback->LostAudio(); !lost.empty()) return Fail(lost);
   return exitCode;

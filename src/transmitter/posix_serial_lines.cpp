@@ -69,6 +69,7 @@ bool PosixSerialLines::Open(const std::string& portName) {
   calls_.Exclusive(fd, TIOCEXCL);
   KeepLinesLowOnLastClose(fd);
   fd_ = fd;
+  heldFd_.store(fd, std::memory_order_release);
   return true;
 }
 
@@ -97,8 +98,14 @@ void PosixSerialLines::SetDtr(bool on) {
   SwitchLines(TIOCM_DTR, on);
 }
 
+void PosixSerialLines::LowerLinesNow() noexcept {
+  const int fd = heldFd_.load(std::memory_order_acquire);
+  if (fd >= 0) calls_.ModemLines(fd, TIOCMBIC, TIOCM_DTR | TIOCM_RTS);
+}
+
 void PosixSerialLines::Close() {
   if (fd_ < 0) return;
+  heldFd_.store(-1, std::memory_order_release);
   SwitchLines(TIOCM_DTR | TIOCM_RTS, false);
   if (restoreNoHangup_) {
     termios settings{};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "transmitter/serial_lines.h"
@@ -29,6 +30,9 @@ class PosixSerialLines final : public SerialLines {
   void Close() override;
 
   bool IsOpen() const { return fd_ >= 0; }
+  // Any thread, at any moment, without waiting for anything: lowers both lines of the port
+  // held, for a process that must end now while its window's thread may be stuck.
+  void LowerLinesNow() noexcept;
 
   // The device a port name stands for, or an empty text for a name that names none:
   //   "COM1".."COM9"        /dev/ttyS0../dev/ttyS8 (the motherboard ports)
@@ -45,6 +49,7 @@ class PosixSerialLines final : public SerialLines {
   PosixSerialSystemCalls posixCalls_;
   SerialSystemCalls& calls_ = posixCalls_;
   int fd_ = -1;
+  std::atomic<int> heldFd_{-1};   // fd_, for LowerLinesNow
   bool restoreNoHangup_ = false;  // HUPCL was clear before we set it
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cmath>
@@ -196,6 +197,19 @@ TEST(WavCaptureRefusalTest, AMissingFileIsRefused) {
   WavCaptureDevice device(path, 1.0);
   EXPECT_FALSE(device.Prepare());
   EXPECT_NE(device.Error().find("cannot read " + path), std::string::npos) << device.Error();
+}
+
+// A FIFO (or a device) is refused at once: opened, it would wait for a writer that may never
+// come, and a recording is read twice, which a stream cannot give.
+TEST(WavCaptureRefusalTest, APipeIsRefusedWithoutWaitingForAWriter) {
+  TempFolder folder;
+  const std::string path = (folder.Path() / "pipe.wav").string();
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  for (const std::string& file : {path, std::string("/dev/null")}) {
+    WavCaptureDevice device(file, 1.0);
+    EXPECT_FALSE(device.Prepare());
+    EXPECT_EQ(device.Error(), "cannot read " + file + ": it is not a regular file");
+  }
 }
 
 TEST(WavPaceTest, APaceOutOfBoundsIsRefusedByBothDevices) {
