@@ -19,6 +19,7 @@
 #include "core/clock.h"
 #include "station/station.h"
 #include "transmitter/posix_serial_lines.h"
+#include "ui/handler_guard.h"
 #include "ui/handler_table.h"
 #include "ui/image_view.h"
 #include "ui/locale_date_time_format.h"
@@ -138,6 +139,12 @@ int main(int argc, char** argv) {
                     folder);
     WireStation(window, station);
     windowThread.ShowErrorsIn(&window);
+    // The devices that come and go are looked at twice a second.
+    QTimer supervision;
+    supervision.setInterval(DeviceSupervisor::kTickMs);
+    QObject::connect(&supervision, &QTimer::timeout, &window,
+                     [&] { RunGuarded(window, [&] { station.SuperviseDevices(); }); });
+    supervision.start();
     // A signal leaves as Exit does, from the window's thread; the exit code tells a script
     // which signal it was.
     exitSignals.Watch(

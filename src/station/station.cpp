@@ -22,7 +22,8 @@ Station::Station(Controls& controls, const StationDevices& devices, std::filesys
       recorder_(*state_, controls, folder_ / kRecordingFileName),
       viewer_(*state_, controls, streams_, receiver_.Image2(), folder_ / kRecordingFileName),
       schedule_(*state_, controls, devices.clock,
-                devices.dateTimeFormat ? *devices.dateTimeFormat : plainDateTimeFormat_) {
+                devices.dateTimeFormat ? *devices.dateTimeFormat : plainDateTimeFormat_),
+      supervisor_(*state_, controls, streams_, ptt_, transmitter_) {
   streams_.SetRefill([this](int index) {
     // The beacon's closing Tx OFF may be waiting for the ident's last block to be heard.
     if (ident_.BeforeRefill()) return;
@@ -31,10 +32,16 @@ Station::Station(Controls& controls, const StationDevices& devices, std::filesys
   receiver_.SetAppendRecord([this] { recorder_.AppendRecord(); });
   transmitter_.SetIdentStarter([this] { ident_.StartIdent(); });
   transmitter_.SetIdentEnder([this] { ident_.EndAtTxOff(); });
+  streams_.SetFailureNotice([this] { supervisor_.SoundFailed(); });
+  // A lost port is found inside a line change (a refill, a Tx ON, an ident's tick); the
+  // transmission is ended as a step of its own, after the one that found it.
+  ptt_.SetLostHandler([this, &window = devices.window](const std::string& what) {
+    window.Post([this, what] { supervisor_.PttLost(what); });
+  });
   schedule_.SetActions(ScheduleActions{
       .startRecording = [this] { recorder_.StartRecording(); },
       .stopRecording = [this] { recorder_.StopRecording(); },
-      .txOn = [this] { transmitter_.TxOn(); },
+      .txOn = [this] { supervisor_.TxOn(); },
       .startIdent = [this] { transmitter_.StartIdent(); },
   });
 }
@@ -71,6 +78,7 @@ void Station::FormActivate() {
   BuildIdent();
   s.IdentAudioActive = false;
   receiver_.SetInitialShading();
+  supervisor_.Begin();
 }
 
 void Station::ApplyStationSettings() {
