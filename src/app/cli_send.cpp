@@ -11,11 +11,11 @@
 
 #include "app/cli_commands.h"
 #include "app/option_words.h"
+#include "station/transmission_render.h"
 #include "transmitter/air_path.h"
 #include "transmitter/block_synthesis.h"
 #include "transmitter/hell_font.h"
 #include "transmitter/latin1_text.h"
-#include "station/transmission_render.h"
 
 namespace tarnwick::cli {
 

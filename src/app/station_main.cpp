@@ -14,6 +14,7 @@
 #include "app/exit_signals.h"
 #include "app/station_options.h"
 #include "app/version.h"
+#include "app/way_out.h"
 #include "audio/sound_setup.h"
 #include "audio/wav_capture_device.h"
 #include "core/clock.h"
@@ -29,10 +30,6 @@
 #include "ui/startup_report.h"
 
 namespace {
-
-// How long the way out may take once the station is leaving: the window closing, the sound
-// stopping and the pictures grabbed. The sound devices' own waits are bounded well within it.
-constexpr std::chrono::milliseconds kWayOut{2000};
 
 int Fail(const std::string& message) {
   std::cerr << "tarnwick: " << message << "\n";
@@ -179,12 +176,7 @@ int main(int argc, char** argv) {
     const StartupReport startupReport(window);
     ShowMaximised(window);
     exitCode = QApplication::exec();
-    // On the way out, however it began, and bounded: the transmitter is unkeyed first, before
-    // anything that could wait on the sound system; a further signal ends the process at once.
-    deadline.Start(exitCode, kWayOut);
-    exitSignals.Watch(nullptr, kWayOut);
-    serial.Close();
-    deadline.SetLastAct(nullptr);
+    BeginWayOut(deadline, exitSignals, serial, exitCode);
     if (grabber) Grab(*grabber, window, grabFailures);
     // The station's streams close the sound devices as they go, so no device thread reports
     // into a station that is gone; the devices themselves outlive it. A device that does not

@@ -34,7 +34,7 @@ PortAudioSession::PortAudioSession() {
 }
 
 PortAudioSession::~PortAudioSession() {
-  if (open_) Pa_Terminate();
+  if (open_ && !leaveAlone_) Pa_Terminate();
   snd_lib_error_set_handler(nullptr);
 }
 

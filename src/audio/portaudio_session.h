@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 
 namespace tarnwick {
@@ -21,9 +22,13 @@ class PortAudioSession {
   bool IsOpen() const { return open_; }
   // Why PortAudio could not start, when it could not.
   const std::string& Error() const { return error_; }
+  // A stream did not answer and was left to a worker of its own: PortAudio is then not
+  // terminated at the end, which would close that stream too and wait on it for ever.
+  void LeaveStreamsAlone() { leaveAlone_ = true; }
 
  private:
   bool open_ = false;
+  std::atomic<bool> leaveAlone_{false};
   std::string error_;
 };
 

@@ -17,8 +17,14 @@ DeviceSupervisor::DeviceSupervisor(StationState& state, Controls& controls, Soun
 
 void DeviceSupervisor::Begin() {
   begun_ = true;
-  input_.lastCount = streams_.CapturedBlocks();
-  output_.lastCount = streams_.PlayedBuffers();
+  Opened(input_, streams_.CapturedBlocks());
+  Opened(output_, streams_.PlayedBuffers());
+}
+
+void DeviceSupervisor::Opened(Watch& watch, std::uint64_t count) {
+  watch = Watch{};
+  watch.lastCount = count;
+  watch.quietTicks = kQuietTicks - kFirstBlockTicks;
 }
 
 void DeviceSupervisor::Tick() {
@@ -35,9 +41,15 @@ void DeviceSupervisor::SoundFailed() {
 }
 
 bool DeviceSupervisor::Quiet(Watch& watch, bool due, std::uint64_t count, bool tick) {
-  if (!due || count != watch.lastCount) {
+  if (count != watch.lastCount) {
     watch.lastCount = count;
     watch.quietTicks = 0;
+    return false;
+  }
+  // Nothing due: when blocks are due again (a transmission starts its output's stream, the
+  // capture restarts), the first may take as long as after an opening.
+  if (!due) {
+    watch.quietTicks = kQuietTicks - kFirstBlockTicks;
     return false;
   }
   if (tick) ++watch.quietTicks;
@@ -50,8 +62,7 @@ void DeviceSupervisor::LookAtInput(bool tick) {
     if (!tick || --w.retryIn > 0) return;
     w.retryIn = kRetryTicks;
     if (!streams_.ReopenCapture()) return;
-    w = Watch{};
-    w.lastCount = streams_.CapturedBlocks();
+    Opened(w, streams_.CapturedBlocks());
     controls_.MessageBox(kAudioInputTitle, "Audio input back: receiving again.");
     return;
   }
@@ -80,8 +91,7 @@ void DeviceSupervisor::LookAtOutput(bool tick) {
     if (!tick || --w.retryIn > 0) return;
     w.retryIn = kRetryTicks;
     if (!streams_.ReopenPlayback()) return;
-    w = Watch{};
-    w.lastCount = streams_.PlayedBuffers();
+    Opened(w, streams_.PlayedBuffers());
     controls_.MessageBox(kAudioInputTitle, "Audio output back: ready to transmit.");
     return;
   }

@@ -20,7 +20,8 @@ namespace tarnwick {
 // refused.
 //
 // A device fails by saying so (an error of the sound library, a line change refused) or by
-// going quiet: no block for kQuietTicks looks while blocks are due. The looks come every
+// going quiet: no block for kQuietTicks looks while blocks are due (kFirstBlockTicks for the
+// first block after an opening or a start). The looks come every
 // kTickMs from the window's timer; there is no clock of its own, so a test looks when it likes.
 // Everything runs on the window's thread.
 class DeviceSupervisor {
@@ -29,6 +30,10 @@ class DeviceSupervisor {
   // Two seconds without a block, more than five block times: longer than any hiccup of a busy
   // machine or a sound server, short enough that a stalled transmission is ended promptly.
   static constexpr int kQuietTicks = 4;
+  // A device just opened, or a stream just started, may take longer for its first block: a
+  // sound server fills its own buffer first, which took up to two seconds through PulseAudio.
+  // Five seconds are allowed.
+  static constexpr int kFirstBlockTicks = 10;
   // A lost device is tried again every three seconds.
   static constexpr int kRetryTicks = 6;
 
@@ -61,6 +66,8 @@ class DeviceSupervisor {
   void LookAtInput(bool tick);
   void LookAtOutput(bool tick);
   void LookAtPtt();
+  // After an opening: the first block may take kFirstBlockTicks.
+  static void Opened(Watch& watch, std::uint64_t count);
   // Whether `watch` has gone quiet: blocks due, and none since the last look for kQuietTicks.
   static bool Quiet(Watch& watch, bool due, std::uint64_t count, bool tick);
   void LoseOutput(const std::string& why);

@@ -26,6 +26,7 @@ using testing::FakeStation;
 
 constexpr int kRetry = DeviceSupervisor::kRetryTicks;
 constexpr int kQuiet = DeviceSupervisor::kQuietTicks;
+constexpr int kFirst = DeviceSupervisor::kFirstBlockTicks;
 
 // `times` looks of the supervisor, half a second apart. Meanwhile a working input delivers a
 // block before each look, as a card does (one every 0.37 s), unless the test keeps it quiet.
@@ -179,8 +180,11 @@ TEST_F(DeviceSupervisionTest, AnInputLostIsSaidOnceTriedAgainAndCapturesWhenBack
     Tick(1, true);
   }
   EXPECT_EQ(Boxes().size(), 2u) << "no block is due while transmitting";
+  // Receiving again, the first block may take as long as after an opening.
   st.station->Button5Click();
-  Tick(kQuiet, true);
+  Tick(kFirst - 1, true);
+  EXPECT_EQ(Boxes().size(), 2u);
+  Tick(1, true);
   ASSERT_EQ(Boxes().size(), 3u);
   EXPECT_EQ(Boxes()[2].find("Audio input lost: no sound has come from it for 2 seconds"), 0u);
 }
