@@ -40,8 +40,8 @@ void SoundStreams::OpenPlayback(int rate) {
   rate_ = rate;
   OpenPlaybackDevice();
   for (AudioBlock& b : playbackBuffers_) b.fill(0);
-  // Without an output Tx ON still keys PTT and shows a transmission while nothing goes out:
-  // the operator must know before pressing it.
+  // Without an output nothing can be sent (the station refuses Tx ON until one opens): the
+  // operator must know before pressing it.
   if (!playbackOpen_) {
     controls_.MessageBox(kAudioInputTitle, "Cannot Open Audio Output Device");
     return;

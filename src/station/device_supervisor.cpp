@@ -66,7 +66,6 @@ void DeviceSupervisor::LookAtInput(bool tick) {
     controls_.MessageBox(kAudioInputTitle, "Audio input back: receiving again.");
     return;
   }
-  std::string why;
   if (!streams_.CaptureIsOpen()) {
     // Never opened (said at start-up as "Cannot Open Audio Input Device"): tried again quietly
     // until it comes.
@@ -74,7 +73,7 @@ void DeviceSupervisor::LookAtInput(bool tick) {
     w.retryIn = kRetryTicks;
     return;
   }
-  why = streams_.CaptureFailure();
+  std::string why = streams_.CaptureFailure();
   const bool due = streams_.CaptureRunning() && !streams_.CaptureWaitsForTheStation();
   if (why.empty() && Quiet(w, due, streams_.CapturedBlocks(), tick)) {
     why = "no sound has come from it for 2 seconds";
@@ -153,8 +152,9 @@ void DeviceSupervisor::LookAtPtt() {
     ptt_.CheckPort();
     return;
   }
-  if (ptt_.TryReopen())
+  if (ptt_.TryReopen()) {
     controls_.MessageBox(kStationTitle, "PTT port back: " + ptt_.PortDescription());
+  }
 }
 
 }  // namespace tarnwick
