@@ -120,29 +120,35 @@ TEST(ExitSignals, FromTheFirstInstantEachSignalEndsTheProcess) {
   }
 }
 
-// While the station runs, a signal asks the window's thread to leave and starts the deadline:
-// a window's thread that never leaves (stuck in a sound library) is ended at the deadline, the
-// lines lowered first; a second signal does not wait for the deadline.
+// While the station runs, each signal asks the window's thread to leave, with its number, and
+// starts the deadline: a window's thread that never leaves (stuck in a sound library) is
+// ended at the deadline, the lines lowered first; a second signal does not wait for it.
 TEST(ExitSignals, WhileTheStationRunsASignalLeavesWithinTheDeadline) {
-  for (bool second : {false, true}) {
-    SCOPED_TRACE(second ? "a second signal" : "one signal");
+  struct Case {
+    int signal;
+    int second;  // 0: none
+  };
+  for (const Case c : {Case{SIGINT, 0}, Case{SIGTERM, 0}, Case{SIGHUP, 0}, Case{SIGTERM, SIGINT}}) {
+    SCOPED_TRACE(std::to_string(c.signal) + " then " + std::to_string(c.second));
+    const std::string leave = "leave-" + std::to_string(c.signal);
     Child child([&](Child& self) {
       ExitDeadline deadline;
       ExitSignals exitSignals(deadline);
       LowerLinesBy(deadline, self);
-      exitSignals.Watch([&](int signal) { self.Tell(signal == SIGTERM ? "leave-15" : "leave"); },
-                        second ? std::chrono::milliseconds(60s) : std::chrono::milliseconds(300));
+      exitSignals.Watch(
+          [&](int signal) { self.Tell(("leave-" + std::to_string(signal)).c_str()); },
+          c.second != 0 ? std::chrono::milliseconds(60s) : std::chrono::milliseconds(300));
       self.Tell("ready");
       for (;;) pause();  // the window's thread, stuck: it never takes up the leave
     });
     ASSERT_NE(child.Heard("ready").find("ready"), std::string::npos);
-    ASSERT_TRUE(child.Signal(SIGTERM));
-    ASSERT_NE(child.Heard("leave-15").find("leave-15"), std::string::npos);
-    if (second) {
-      ASSERT_TRUE(child.Signal(SIGINT));
-      EXPECT_EQ(child.Wait(20s), 128 + SIGINT) << "the second signal did not end it at once";
+    ASSERT_TRUE(child.Signal(c.signal));
+    ASSERT_NE(child.Heard(leave).find(leave), std::string::npos);
+    if (c.second != 0) {
+      ASSERT_TRUE(child.Signal(c.second));
+      EXPECT_EQ(child.Wait(20s), 128 + c.second) << "the second signal did not end it at once";
     } else {
-      EXPECT_EQ(child.Wait(20s), 128 + SIGTERM);
+      EXPECT_EQ(child.Wait(20s), 128 + c.signal);
     }
     EXPECT_NE(child.Heard("lines-low").find("lines-low"), std::string::npos);
   }
