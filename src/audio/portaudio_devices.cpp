@@ -220,7 +220,7 @@ bool OpenOn(CardWorker& worker, const std::shared_ptr<Line>& line, bool keepRunn
         *opened = line->stream != nullptr;
       },
       kCardOpenBound);
-  if (!answered) session.LeaveStreamsAlone();
+  if (!answered) session.StreamDidNotAnswer();
   return answered && opened->load();
 }
 
@@ -231,7 +231,7 @@ void CloseOn(CardWorker& worker, std::shared_ptr<Line> line, PortAudioSession& s
   line->ending = true;
   // Our thread first, which announces the buffers; its rounds never wait on the card.
   line->service.Stop();
-  if (!worker.Run([line] { CloseStream(*line); }, kCardCloseBound)) session.LeaveStreamsAlone();
+  if (!worker.Run([line] { CloseStream(*line); }, kCardCloseBound)) session.StreamDidNotAnswer();
 }
 
 }  // namespace
@@ -242,6 +242,7 @@ PortAudioCaptureDevice::PortAudioCaptureDevice(std::shared_ptr<PortAudioSession>
 
 bool PortAudioCaptureDevice::Open(int sampleRate, BufferDone done) {
   if (line_ != nullptr || session_ == nullptr || !session_->IsOpen() || device_ < 0) return false;
+  if (!session_->MayOpenStreams()) return false;
   auto line = std::make_shared<Line>();
   line->setup = StreamSetup{session_,
                             device_,
@@ -291,6 +292,7 @@ PortAudioPlaybackDevice::PortAudioPlaybackDevice(std::shared_ptr<PortAudioSessio
 
 bool PortAudioPlaybackDevice::Open(int sampleRate, BufferDone done) {
   if (line_ != nullptr || session_ == nullptr || !session_->IsOpen() || device_ < 0) return false;
+  if (!session_->MayOpenStreams()) return false;
   auto line = std::make_shared<Line>();
   line->setup = StreamSetup{session_,
                             device_,
