@@ -10,14 +10,17 @@
 #include <memory>
 #include <system_error>
 
+#include "app/exit_deadline.h"
+#include "app/exit_signals.h"
 #include "app/station_options.h"
 #include "app/version.h"
+#include "app/way_out.h"
 #include "audio/sound_setup.h"
 #include "audio/wav_capture_device.h"
 #include "core/clock.h"
 #include "station/station.h"
 #include "transmitter/posix_serial_lines.h"
-#include "ui/exit_signals.h"
+#include "ui/handler_guard.h"
 #include "ui/handler_table.h"
 #include "ui/image_view.h"
 #include "ui/locale_date_time_format.h"
@@ -69,8 +72,11 @@ void Grab(tarnwick::PictureGrabber& grabber, tarnwick::MainWindow& window, int& 
 
 int main(int argc, char** argv) {
   using namespace tarnwick;
-  // Before any thread starts, so that the sound system's threads inherit the block.
-  ExitSignals exitSignals;
+  // First of all: from here to the last instant an exit signal ends the process, whatever the
+  // process is doing (waiting for a capture FIFO's writer, or for a sound server). Before any
+  // other thread starts, so that the sound system's threads inherit the signals' block.
+  ExitDeadline deadline;
+  ExitSignals exitSignals(deadline);
   const app::ParsedOptions parsed = app::ParseStationOptions(argc - 1, argv + 1);
   if (!parsed.error.empty()) return Fail(parsed.error + " (try --help)");
   const app::StationOptions& options = parsed.options;
@@ -107,6 +113,8 @@ int main(int argc, char** argv) {
   SoundDevices sound = MakeSoundDevices(options.sound);
   if (!sound.error.empty()) return Fail(sound.error);
   PosixSerialLines serial;
+  // However the process ends, it does not leave the transmitter keyed.
+  deadline.SetLastAct([&serial] { serial.LowerLinesNow(); });
   SystemClock clock;
   QtWindowThread windowThread;
 
@@ -131,12 +139,25 @@ int main(int argc, char** argv) {
                     folder);
     WireStation(window, station);
     windowThread.ShowErrorsIn(&window);
-    // A signal leaves as Exit does; the exit code tells a script which signal it was. exit()
-    // also ends a message box's own loop, so a box left open cannot hold the station.
-    exitSignals.Watch([&window](int signal) {
-      window.close();
-      QCoreApplication::exit(128 + signal);
-    });
+    // The devices that come and go are looked at twice a second.
+    QTimer supervision;
+    supervision.setInterval(DeviceSupervisor::kTickMs);
+    QObject::connect(&supervision, &QTimer::timeout, &window,
+                     [&] { RunGuarded(window, [&] { station.SuperviseDevices(); }); });
+    supervision.start();
+    // A signal leaves as Exit does, from the window's thread; the exit code tells a script
+    // which signal it was.
+    exitSignals.Watch(
+        [&window](int signal) {
+          QMetaObject::invokeMethod(
+              &window,
+              [&window, signal] {
+                window.close();
+                QCoreApplication::exit(128 + signal);
+              },
+              Qt::QueuedConnection);
+        },
+        kWayOut);
     window.SetZoom(options.scale);
     if (auto* wav = dynamic_cast<WavCaptureDevice*>(sound.capture.get())) {
       wav->SetEndNotice([&window, &windowThread, file = options.sound.captureWav](std::int64_t n) {
@@ -158,10 +179,11 @@ int main(int argc, char** argv) {
     const StartupReport startupReport(window);
     ShowMaximised(window);
     exitCode = QApplication::exec();
+    BeginWayOut(deadline, exitSignals, serial, exitCode);
     if (grabber) Grab(*grabber, window, grabFailures);
     // The station's streams close the sound devices as they go, so no device thread reports
-    // into a station that is gone; the devices themselves outlive it. The serial port, closed
-    // on the way out of main, lowers PTT and the key line.
+    // into a station that is gone; the devices themselves outlive it. A device that does not
+    // answer is left behind rather than waited for.
   }
   // Transmitted audio that never reached its file is a job that failed, not a mistake in the
   // command line.

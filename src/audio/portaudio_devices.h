@@ -1,20 +1,28 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <string>
 
-#include "audio/capture_engine.h"
-#include "audio/playback_engine.h"
+#include "audio/card_worker.h"
 #include "audio/portaudio_session.h"
-#include "audio/service_thread.h"
 #include "audio/sound_device.h"
-
-struct PaStreamCallbackTimeInfo;
 
 namespace tarnwick {
 
+// How long the station waits for a sound card's stream to open or to close. A stream that
+// takes longer is taken for lost and left to itself (see CardWorker).
+inline constexpr std::chrono::milliseconds kCardOpenBound{1000};
+inline constexpr std::chrono::milliseconds kCardCloseBound{500};
+
 // The sound card's input through PortAudio: 16-bit mono, one channel. The stream runs from
 // Open to Close; whether its samples are kept is the engine's business (Start, Reset).
+//
+// Every PortAudio call on the stream is made by a worker of its own and waited for at most a
+// bound, so the window's thread and the way out never hang in the sound library. A stream that
+// ends by itself (the card unplugged, its sound server gone) is a failure: said once through
+// the failure notice, and the device is of no use until it is closed and opened again.
 class PortAudioCaptureDevice : public CaptureDevice {
  public:
   // `device`: PortAudio's device index, or -1 when there is no device (Open then fails).
@@ -24,24 +32,28 @@ class PortAudioCaptureDevice : public CaptureDevice {
   PortAudioCaptureDevice& operator=(const PortAudioCaptureDevice&) = delete;
 
   bool Open(int sampleRate, BufferDone done) override;
-  void AddBuffer(int index, std::int16_t* samples) override { engine_.AddBuffer(index, samples); }
-  void Start() override { engine_.Start(); }
-  void Reset() override { engine_.Reset(); }
+  void AddBuffer(int index, std::int16_t* samples) override;
+  void Start() override;
+  void Reset() override;
   void Close() override;
+  std::string Failure() const override;
+  void SetFailureNotice(FailureNotice notice) override { notice_ = std::move(notice); }
+
+  // The state one opening shares with PortAudio's threads and ours.
+  struct Line;
 
  private:
-  static int CardCallback(const void* input, void* output, unsigned long frames,
-                          const PaStreamCallbackTimeInfo* time, unsigned long flags,
-                          void* device);
   std::shared_ptr<PortAudioSession> session_;
   int device_;
-  CaptureEngine engine_;
-  void* stream_ = nullptr;  // PortAudio's PaStream
-  ServiceThread service_;
+  FailureNotice notice_;
+  std::shared_ptr<Line> line_;  // while open
+  std::unique_ptr<CardWorker> worker_;
 };
 
-// The sound card's output through PortAudio. The stream runs from Open to Close: PortAudio
-// cannot pause a stream and keep what it holds, so pausing is the engine playing silence.
+// The sound card's output through PortAudio. Its stream is open only while the engine plays:
+// opened at Restart, and stopped (which plays out what the card still holds) and closed at
+// Pause. A receiving station's output then costs nothing, and a stream is never started again
+// on a sound server that went away meanwhile (PortAudio hangs there); a new one fails at once.
 class PortAudioPlaybackDevice : public PlaybackDevice {
  public:
   // `device`: PortAudio's device index, or -1 when there is no device (Open then fails).
@@ -50,39 +62,25 @@ class PortAudioPlaybackDevice : public PlaybackDevice {
   PortAudioPlaybackDevice(const PortAudioPlaybackDevice&) = delete;
   PortAudioPlaybackDevice& operator=(const PortAudioPlaybackDevice&) = delete;
 
+  // Opens and starts a stream, so that a card that refuses it is known at once, then closes
+  // it again until the first transmission.
   bool Open(int sampleRate, BufferDone done) override;
   // A written buffer goes into the ring at once.
-  void Write(int index, const std::int16_t* samples) override {
-    engine_.Write(index, samples);
-    service_.Wake();
-  }
-  // The service thread stops the card's stream while paused and starts it again on restart.
-  void Pause() override {
-    engine_.Pause();
-    service_.Wake();
-  }
-  void Restart() override {
-    engine_.Restart();
-    service_.Wake();
-  }
+  void Write(int index, const std::int16_t* samples) override;
+  void Pause() override;
+  void Restart() override;
   void Close() override;
+  std::string Failure() const override;
+  void SetFailureNotice(FailureNotice notice) override { notice_ = std::move(notice); }
+
+  struct Line;
 
  private:
-  static int CardCallback(const void* input, void* output, unsigned long frames,
-                          const PaStreamCallbackTimeInfo* time, unsigned long flags,
-                          void* device);
-  // Starts or stops the card's stream as the engine is running or paused, then serves it.
-  void ServiceRound();
-
   std::shared_ptr<PortAudioSession> session_;
   int device_;
-  PlaybackEngine engine_;
-  void* stream_ = nullptr;  // PortAudio's PaStream
-  // Whether the stream runs, and whether its last start failed; the service thread's own
-  // between Open and Close.
-  bool streamRunning_ = false;
-  bool startFailed_ = false;
-  ServiceThread service_;
+  FailureNotice notice_;
+  std::shared_ptr<Line> line_;  // while open
+  std::unique_ptr<CardWorker> worker_;
 };
 
 }  // namespace tarnwick

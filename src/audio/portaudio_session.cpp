@@ -33,8 +33,17 @@ PortAudioSession::PortAudioSession() {
   if (!open_) error_ = Pa_GetErrorText(result);
 }
 
+void PortAudioSession::StreamDidNotAnswer() {
+  leaveAlone_ = true;
+  quietUntil_ = (std::chrono::steady_clock::now() + kQuietAfterNoAnswer).time_since_epoch().count();
+}
+
+bool PortAudioSession::MayOpenStreams() const {
+  return std::chrono::steady_clock::now().time_since_epoch().count() >= quietUntil_.load();
+}
+
 PortAudioSession::~PortAudioSession() {
-  if (open_) Pa_Terminate();
+  if (open_ && !leaveAlone_) Pa_Terminate();
   snd_lib_error_set_handler(nullptr);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <string>
 
 namespace tarnwick {
@@ -21,9 +23,19 @@ class PortAudioSession {
   bool IsOpen() const { return open_; }
   // Why PortAudio could not start, when it could not.
   const std::string& Error() const { return error_; }
+  // A stream did not answer within its bound and was left to a worker of its own. PortAudio
+  // is then not terminated at the end, which would close that stream too and wait on it for
+  // ever; and for a while no stream is opened again, so that a sound server that has stopped
+  // answering (a frozen one) does not hold up the window's thread at every retry.
+  void StreamDidNotAnswer();
+  // False for kQuietAfterNoAnswer after a stream did not answer.
+  bool MayOpenStreams() const;
+  static constexpr std::chrono::seconds kQuietAfterNoAnswer{30};
 
  private:
   bool open_ = false;
+  std::atomic<bool> leaveAlone_{false};
+  std::atomic<std::chrono::steady_clock::rep> quietUntil_{0};
   std::string error_;
 };
 

@@ -10,6 +10,10 @@ namespace tarnwick {
 // Each stream circulates two buffers, index 0 and 1; the devices accept no other index.
 inline constexpr int kStreamBuffers = 2;
 
+// Called on a thread of a device when it has just failed (see Failure()), so that the station
+// acts at once rather than at its next look.
+using FailureNotice = std::function<void()>;
+
 // The sound card's input, as the block circulation needs it: buffers of one block each are
 // queued, filled in queue order, and each finished buffer is announced by its index.
 //
@@ -39,6 +43,12 @@ class CaptureDevice {
   // queued again only once the station has taken its block, so no block is ever lost. A sound
   // card cannot wait; its blocks come when they come, and the newest wins.
   virtual bool WaitsForTheStation() const { return false; }
+  // Why the open device stopped working (its stream failed, or ended by itself: a sound card
+  // unplugged, a sound server gone), or empty while it works. Any thread. The device is then of
+  // no more use until it is closed and opened again.
+  virtual std::string Failure() const { return {}; }
+  // Set before Open: who is told when Failure() has just become non-empty.
+  virtual void SetFailureNotice(FailureNotice) {}
 };
 
 // The sound card's output: buffers of one block each are queued and played in queue order,
@@ -61,6 +71,10 @@ class PlaybackDevice {
   // After Close: empty, or one sentence when played audio was lost on the way out (a file
   // that could not be written to the end).
   virtual std::string LostAudio() const { return {}; }
+  // As for the capture device: why the open output stopped working, or empty while it works
+  // (a file that can no longer be written is such a failure too).
+  virtual std::string Failure() const { return {}; }
+  virtual void SetFailureNotice(FailureNotice) {}
 };
 
 }  // namespace tarnwick

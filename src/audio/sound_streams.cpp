@@ -13,12 +13,35 @@ SoundStreams::~SoundStreams() {
   playback_.Close();
 }
 
-void SoundStreams::OpenPlayback(int rate) {
+bool SoundStreams::OpenPlaybackDevice() {
+  // A failure is told on the device's thread; it is acted on, like the rest, on the window's.
+  playback_.SetFailureNotice([this] {
+    window_.Post([this] {
+      if (failureNotice_) failureNotice_();
+    });
+  });
   playbackOpen_ = playback_.Open(
-      rate, [this](int index) { PlaybackCallback(SoundMessage::PlaybackDone, index); });
+      rate_, [this](int index) { PlaybackCallback(SoundMessage::PlaybackDone, index); });
+  return playbackOpen_;
+}
+
+bool SoundStreams::OpenCaptureDevice() {
+  capture_.SetFailureNotice([this] {
+    window_.Post([this] {
+      if (failureNotice_) failureNotice_();
+    });
+  });
+  captureOpen_ = capture_.Open(
+      rate_, [this](int index) { CaptureCallback(SoundMessage::CaptureData, index); });
+  return captureOpen_;
+}
+
+void SoundStreams::OpenPlayback(int rate) {
+  rate_ = rate;
+  OpenPlaybackDevice();
   for (AudioBlock& b : playbackBuffers_) b.fill(0);
-  // Without an output Tx ON still keys PTT and shows a transmission while nothing goes out:
-  // the operator must know before pressing it.
+  // Without an output nothing can be sent (the station refuses Tx ON until one opens): the
+  // operator must know before pressing it.
   if (!playbackOpen_) {
     controls_.MessageBox(kAudioInputTitle, "Cannot Open Audio Output Device");
     return;
@@ -27,15 +50,32 @@ void SoundStreams::OpenPlayback(int rate) {
 }
 
 void SoundStreams::OpenCapture(int rate) {
-  captureOpen_ =
-      capture_.Open(rate, [this](int index) { CaptureCallback(SoundMessage::CaptureData, index); });
-  if (!captureOpen_) {
+  rate_ = rate;
+  // The capture runs from start-up on, also when its device comes only later.
+  captureRunning_ = true;
+  if (!OpenCaptureDevice()) {
     controls_.MessageBox(kAudioInputTitle, "Cannot Open Audio Input Device");
     return;
   }
   for (AudioBlock& b : captureBuffers_) b.fill(0);
   QueueCaptureBuffers();
   StartCapture();
+}
+
+bool SoundStreams::ReopenCapture() {
+  capture_.Close();
+  if (!OpenCaptureDevice()) return false;
+  QueueCaptureBuffers();
+  if (captureRunning_) capture_.Start();
+  return true;
+}
+
+bool SoundStreams::ReopenPlayback() {
+  playback_.Close();
+  playbackRunning_ = false;
+  if (!OpenPlaybackDevice()) return false;
+  playback_.Pause();
+  return true;
 }
 
 void SoundStreams::QueueCaptureBuffers() {
@@ -70,6 +110,7 @@ void SoundStreams::CaptureBlockDone(int index) {
     } else {
       handOverBlock_ = captureBuffers_[index];
       handOverReady_ = true;
+      capturedBlocks_.fetch_add(1, std::memory_order_relaxed);
       postWake = captureWake_ && !wakePosted_;
       wakePosted_ = wakePosted_ || postWake;
     }
@@ -126,6 +167,7 @@ void SoundStreams::PlaybackCallback(SoundMessage message, int index) {
   // transmission would overwrite one of those two lead blocks and start the new text one block
   // early. So each refill carries the transmission it was posted in, and one of an earlier
   // transmission is dropped.
+  playedBuffers_.fetch_add(1, std::memory_order_relaxed);
   const std::uint32_t transmission = transmission_.load(std::memory_order_acquire);
   window_.Post([this, index, transmission] {
     if (transmission != transmission_.load(std::memory_order_relaxed)) return;
@@ -145,11 +187,13 @@ void SoundStreams::QueueSilentBlocks() {
 }
 
 void SoundStreams::StartCapture() {
+  captureRunning_ = true;
   if (!captureOpen_) return;
   capture_.Start();
 }
 
 void SoundStreams::ResetCapture() {
+  captureRunning_ = false;
   if (!captureOpen_) return;
   {
     std::lock_guard lock(handOverMutex_);
@@ -161,10 +205,12 @@ void SoundStreams::ResetCapture() {
 }
 
 void SoundStreams::PausePlayback() {
+  playbackRunning_ = false;
   if (playbackOpen_) playback_.Pause();
 }
 
 void SoundStreams::RestartPlayback() {
+  playbackRunning_ = true;
   if (playbackOpen_) playback_.Restart();
 }
 

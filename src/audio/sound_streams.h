@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "audio/buffer_queue.h"
@@ -50,6 +51,9 @@ class SoundStreams {
   // poll runs when there is something to collect instead of looking on a clock. One call may
   // stand for several blocks. Set before the capture is opened.
   void SetCaptureWake(std::function<void()> wake) { captureWake_ = std::move(wake); }
+  // Called on the window's thread, soon after a device said it has failed. Set before the
+  // devices are opened.
+  void SetFailureNotice(std::function<void()> notice) { failureNotice_ = std::move(notice); }
 
   void OpenPlayback(int rate);
   void OpenCapture(int rate);
@@ -75,8 +79,29 @@ class SoundStreams {
   bool CaptureIsOpen() const { return captureOpen_; }
   bool PlaybackIsOpen() const { return playbackOpen_; }
 
+  // For the supervision of the devices, on the window's thread. Whether blocks are due: the
+  // capture is started (not reset by a transmission or the recording view), the playback is
+  // restarted (not paused); and how many have come since the devices were opened. A capture
+  // source that waits for the station (a file) is never late.
+  bool CaptureRunning() const { return captureRunning_; }
+  bool PlaybackRunning() const { return playbackRunning_; }
+  bool CaptureWaitsForTheStation() const { return capture_.WaitsForTheStation(); }
+  std::uint64_t CapturedBlocks() const { return capturedBlocks_.load(std::memory_order_relaxed); }
+  std::uint64_t PlayedBuffers() const { return playedBuffers_.load(std::memory_order_relaxed); }
+  std::string CaptureFailure() const { return captureOpen_ ? capture_.Failure() : std::string(); }
+  std::string PlaybackFailure() const {
+    return playbackOpen_ ? playback_.Failure() : std::string();
+  }
+  // Close a device that failed (or never opened) and open it again, quietly; true when it is
+  // open now. The capture then runs again if the station has it running; the playback comes
+  // back paused with nothing queued, ready for the next transmission's silent lead.
+  bool ReopenCapture();
+  bool ReopenPlayback();
+
  private:
   void PostCaptureWake();
+  bool OpenCaptureDevice();
+  bool OpenPlaybackDevice();
 
   StationState& state_;
   Controls& controls_;
@@ -86,8 +111,15 @@ class SoundStreams {
   std::function<void(int)> refill_;
   std::function<void()> captureWake_;
 
+  std::function<void()> failureNotice_;
+
+  int rate_ = 0;
   bool captureOpen_ = false;
   bool playbackOpen_ = false;
+  bool captureRunning_ = false;
+  bool playbackRunning_ = false;
+  std::atomic<std::uint64_t> capturedBlocks_{0};
+  std::atomic<std::uint64_t> playedBuffers_{0};
 
   // Which transmission the played buffers belong to: one more at each silent lead. Written on
   // the window's thread only; read by the device's thread when it posts a refill.

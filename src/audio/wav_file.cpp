@@ -79,6 +79,16 @@ std::string ShellWord(const std::string& word) {
 }  // namespace
 
 bool WavReader::Open(const std::string& path) {
+  // A pipe or a device is refused before it is opened: opening a FIFO waits for a writer that
+  // may never come, and a recording is read twice (its header's promise is checked against
+  // its length), which a stream cannot give.
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+      !std::filesystem::is_directory(status)) {
+    error_ = "cannot read " + path + ": it is not a regular file";
+    return false;
+  }
   SF_INFO info{};
   file_ = sf_open(path.c_str(), SFM_READ, &info);
   if (file_ == nullptr) {

@@ -47,6 +47,9 @@ bool WavPlaybackDevice::OpenFileOnce() {
 
 bool WavPlaybackDevice::Open(int sampleRate, BufferDone done) {
   if (thread_.joinable()) return false;
+  // A file that could not be written is not written again in this run: opened anew it would
+  // be made again, and the transmissions it holds lost.
+  if (!Failure().empty()) return false;
   if (sampleRate != kSampleRate) {
     error_ = "a WAV file is played at 11025 samples/s only";
     return false;
@@ -110,6 +113,16 @@ std::string WavPlaybackDevice::LostAudio() const {
   return lost_;
 }
 
+std::string WavPlaybackDevice::Failure() const {
+  std::lock_guard lock(mutex_);
+  return lost_;
+}
+
+void WavPlaybackDevice::SetFailureNotice(FailureNotice notice) {
+  std::lock_guard lock(mutex_);
+  notice_ = std::move(notice);
+}
+
 void WavPlaybackDevice::Run() {
   std::unique_lock lock(mutex_);
   while (!closing_) {
@@ -127,14 +140,22 @@ void WavPlaybackDevice::Run() {
     queue_.PopFront();
     playing_ = slots_[index];
     pacer_.Advance();
+    const bool failed = !lost_.empty();
     lock.unlock();
-    const bool written = OpenFileOnce() && writer_.Write(playing_.data(), kBlockLength);
+    // After a failed write nothing more goes into the file: what it holds stays whole.
+    const bool written = !failed && OpenFileOnce() && writer_.Write(playing_.data(), kBlockLength);
+    if (!written && !failed) {
+      FailureNotice tell;
+      {
+        std::lock_guard failure(mutex_);
+        lost_ = "the transmitted audio could not all be written to " + path_ + " (" +
+                writer_.Error() + ")";
+        tell = notice_;
+      }
+      if (tell) tell();
+    }
     done_(index);  // no lock held: the refill it leads to writes the buffer again
     lock.lock();
-    if (!written && lost_.empty()) {
-      lost_ = "the transmitted audio could not all be written to " + path_ + " (" +
-              writer_.Error() + ")";
-    }
   }
 }
 

@@ -20,7 +20,8 @@ namespace tarnwick {
 // own. While paused nothing is written. The file is made (an old one replaced) by the first
 // block played, so a station that never transmits leaves it alone. The header is brought up
 // to date with every block, so the file is whole while the station still runs and also when
-// it is killed.
+// it is killed. A write that fails is a failure of the device: the file keeps the blocks
+// written before it, and nothing more is written to it in this run.
 class WavPlaybackDevice : public PlaybackDevice {
  public:
   // `pace`: times real time, from kMinPace to kMaxPace.
@@ -43,6 +44,10 @@ class WavPlaybackDevice : public PlaybackDevice {
   // Also completes the file.
   void Close() override;
   std::string LostAudio() const override;
+  // A block that could not be written (a full disk): the file holds every block before it,
+  // whole, and takes nothing more in this run; the station is told at once.
+  std::string Failure() const override;
+  void SetFailureNotice(FailureNotice notice) override;
 
  private:
   void Run();
@@ -56,6 +61,7 @@ class WavPlaybackDevice : public PlaybackDevice {
   bool fileOpen_ = false;    // the device's thread only
   bool fileFailed_ = false;  // the device's thread only
   std::string lost_;         // the first write that failed, guarded by mutex_
+  FailureNotice notice_;     // guarded by mutex_
   bool prepared_ = false;
 
   mutable std::mutex mutex_;

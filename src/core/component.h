@@ -250,6 +250,8 @@ inline constexpr std::array<std::string_view, kComponentCount> kComponentNames =
     "SetUPBeaconStartTime1",
     "SetUpBeaconStopTime1"};
 
-constexpr std::string_view NameOf(Component c) { return kComponentNames[static_cast<int>(c)]; }
+constexpr std::string_view NameOf(Component c) {
+  return kComponentNames[static_cast<int>(c)];
+}
 
 }  // namespace tarnwick

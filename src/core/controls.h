@@ -45,15 +45,13 @@ class Controls {
   virtual int SelectionStart(Component c) const = 0;
   virtual int SelectionLength(Component c) const = 0;
   virtual std::string SelectedText(Component c) const = 0;
-  // Removes the selected text and puts it on the system clipboard.
+  // Removes the selected text. The system clipboard is the user's: a cut by the station leaves
+  // it as it was, so that a character going on air never replaces what the user copied.
   virtual void CutSelection(Component c) = 0;
   // Replace the whole text by a file's contents, or write the whole text to a file. Each
   // returns false, and changes nothing, when the file cannot be read or written.
   virtual bool LoadFromFile(Component c, const std::string& path) = 0;
   virtual bool SaveToFile(Component c, const std::string& path) = 0;
-  // What the system clipboard holds now.
-  virtual std::string ClipboardText() const = 0;
-
   virtual void GiveFocus(Component c) = 0;
   virtual std::optional<Component> FocusedControl() const = 0;
 
@@ -73,8 +71,13 @@ class Controls {
 
   // The open-file dialog: the chosen file's full name, or nothing when cancelled.
   virtual std::optional<std::string> ChooseFile(Component dialog) = 0;
-  // A modal box with a warning icon, no owner window and one OK button.
+  // A box with a warning icon, no owner window and one OK button, and its text as one line on
+  // stderr. It is shown and not waited for: the handler goes on at once, and the station
+  // behind it. The same warning raised again while its box is open adds no second box.
   virtual void MessageBox(std::string_view title, std::string_view text) = 0;
+  // One line for the station's log, with no box: what the operator should be able to read
+  // later (stderr for a station started from a terminal), told where it shows as well.
+  virtual void Report(std::string_view text) = 0;
 };
 
 // The titles of the station's message boxes.

@@ -83,7 +83,6 @@ std::string MemoryControls::SelectedText(Component c) const {
 void MemoryControls::CutSelection(Component c) {
   State& s = At(c);
   if (s.selLength == 0) return;
-  clipboard_ = SelectedText(c);
   s.text.erase(static_cast<std::size_t>(s.selStart), static_cast<std::size_t>(s.selLength));
   s.selLength = 0;
 }
@@ -147,6 +146,10 @@ void MemoryControls::SetPosition(Component c, int position) {
 }
 
 void MemoryControls::MessageBox(std::string_view, std::string_view text) {
+  if (echo_ != nullptr) *echo_ << echoPrefix_ << MessageLine(text) << "\n";
+}
+
+void MemoryControls::Report(std::string_view text) {
   if (echo_ != nullptr) *echo_ << echoPrefix_ << MessageLine(text) << "\n";
 }
 

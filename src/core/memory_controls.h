@@ -10,8 +10,8 @@
 namespace tarnwick {
 
 // The window in memory, for running the station without one: enabled and visible flags,
-// captions, colours, text with caret and selection, radio selections, slider positions, the
-// clipboard and the focus. It starts from the window's layout tables (window_layout.h) and
+// captions, colours, text with caret and selection, radio selections, slider positions and the
+// focus. It starts from the window's layout tables (window_layout.h) and
 // behaves as the Qt window does; the Controls contract tests hold both to that. Nothing is
 // painted, message boxes have no one to read them, and the file dialog is always cancelled.
 class MemoryControls : public Controls {
@@ -38,7 +38,6 @@ class MemoryControls : public Controls {
   void CutSelection(Component c) override;
   bool LoadFromFile(Component c, const std::string& path) override;
   bool SaveToFile(Component c, const std::string& path) override;
-  std::string ClipboardText() const override { return clipboard_; }
 
   // A hidden or disabled control, or one in a hidden or disabled panel, cannot take the focus.
   void GiveFocus(Component c) override;
@@ -58,7 +57,10 @@ class MemoryControls : public Controls {
   std::optional<std::string> ChooseFile(Component) override { return std::nullopt; }
   // Nobody reads a box here; one that should reach a person goes to EchoMessageBoxes' stream.
   void MessageBox(std::string_view title, std::string_view text) override;
-  // Each box from now on as one line on `out` (stderr for a command-line tool), after `prefix`.
+  // A report goes where the boxes go.
+  void Report(std::string_view text) override;
+  // Each box (and report) from now on as one line on `out` (stderr for a command-line tool), after
+  // `prefix`.
   void EchoMessageBoxes(std::ostream& out, std::string prefix) {
     echo_ = &out;
     echoPrefix_ = std::move(prefix);
@@ -81,7 +83,6 @@ class MemoryControls : public Controls {
 
   std::array<State, kComponentCount> states_{};
   std::optional<Component> focus_;
-  std::string clipboard_;
   std::ostream* echo_ = nullptr;
   std::string echoPrefix_;
 };

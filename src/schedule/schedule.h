@@ -26,7 +26,8 @@ struct ScheduleActions {
 // Times are readings of the local wall clock, compared field by field. A slot acts at the
 // first poll at which the clock reads its time or later, and only once, since acting disarms
 // it. So at a daylight-saving change a time the clock skips acts at the first poll after the
-// jump, and a time the clock shows twice acts at its first showing.
+// jump, and a time the clock shows twice acts at its first showing. A start whose stop has
+// also passed when it falls due is skipped with its stop, and said so.
 class Schedule {
  public:
   Schedule(StationState& state, Controls& controls, const Clock& clock,
@@ -57,6 +58,9 @@ class Schedule {
   bool AllDisarmed() const;
   void DropBeaconStop();
   void EndBeacon();
+  void SkipWhenStopPassed(const LocalDateTime& now, bool& startArmed, const LocalDateTime& start,
+                          bool& stopArmed, const LocalDateTime& stop, Component strip,
+                          std::string_view event);
 
   StationState& state_;
   Controls& controls_;

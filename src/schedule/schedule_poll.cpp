@@ -1,3 +1,5 @@
+#include <string>
+
 #include "schedule/schedule.h"
 
 namespace tarnwick {
@@ -29,6 +31,10 @@ void Schedule::Timer4Timer() {
   if (!s.LiveViewActive) return;
 
   const LocalDateTime now = clock_.Now();
+  SkipWhenStopPassed(now, s.RecordStartArmed, s.RecordStartTime, s.RecordStopArmed,
+                     s.RecordStopTime, C::Edit9, "Recording");
+  SkipWhenStopPassed(now, s.BeaconStartArmed, s.BeaconStartTime, s.BeaconStopArmed,
+                     s.BeaconStopTime, C::Edit11, "Beacon");
   if (s.RecordStartArmed && now >= s.RecordStartTime) {
     s.RecordStartArmed = false;
     Run(actions_.startRecording);
@@ -63,6 +69,25 @@ void Schedule::DropBeaconStop() {
   state_.BeaconStopArmed = false;
   // The strip shows no time that will not act.
   controls_.Clear(Component::Edit12);
+}
+
+void Schedule::SkipWhenStopPassed(const LocalDateTime& now, bool& startArmed,
+                                  const LocalDateTime& start, bool& stopArmed,
+                                  const LocalDateTime& stop, Component strip,
+                                  std::string_view event) {
+  // A start that falls due with its stop already past (the clock stepped forward, the machine
+  // woke from suspend, the recording view stood over both, or summer time skipped the hour
+  // they were in) is not acted: started and stopped in the same poll, a recording would empty
+  // the recording file and keep nothing, and a beacon would key up only to identify. Both
+  // slots go, and the operator is told which event went and why.
+  if (!startArmed || now < start || !stopArmed || now < stop) return;
+  startArmed = false;
+  stopArmed = false;
+  controls_.InsertText(strip, " Skipped: Stop Time Passed");
+  controls_.Report(std::string(event) + " start " + format_.TimeText(start) + " " +
+                   format_.DateText(start) + " skipped: its stop time " + format_.TimeText(stop) +
+                   " " + format_.DateText(stop) + " had also passed when it fell due at " +
+                   format_.TimeText(now) + " " + format_.DateText(now));
 }
 
 void Schedule::EndBeacon() {

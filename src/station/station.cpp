@@ -22,7 +22,8 @@ Station::Station(Controls& controls, const StationDevices& devices, std::filesys
       recorder_(*state_, controls, folder_ / kRecordingFileName),
       viewer_(*state_, controls, streams_, receiver_.Image2(), folder_ / kRecordingFileName),
       schedule_(*state_, controls, devices.clock,
-                devices.dateTimeFormat ? *devices.dateTimeFormat : plainDateTimeFormat_) {
+                devices.dateTimeFormat ? *devices.dateTimeFormat : plainDateTimeFormat_),
+      supervisor_(*state_, controls, streams_, ptt_, transmitter_) {
   streams_.SetRefill([this](int index) {
     // The beacon's closing Tx OFF may be waiting for the ident's last block to be heard.
     if (ident_.BeforeRefill()) return;
@@ -31,6 +32,12 @@ Station::Station(Controls& controls, const StationDevices& devices, std::filesys
   receiver_.SetAppendRecord([this] { recorder_.AppendRecord(); });
   transmitter_.SetIdentStarter([this] { ident_.StartIdent(); });
   transmitter_.SetIdentEnder([this] { ident_.EndRunningIdent(); });
+  streams_.SetFailureNotice([this] { supervisor_.SoundFailed(); });
+  // A lost port is found inside a line change (a refill, a Tx ON, an ident's tick); the
+  // transmission is ended as a step of its own, after the one that found it.
+  ptt_.SetLostHandler([this, &window = devices.window](const std::string& what) {
+    window.Post([this, what] { supervisor_.PttLost(what); });
+  });
   schedule_.SetActions(ScheduleActions{
       .startRecording = [this] { recorder_.StartRecording(); },
       .stopRecording = [this] { recorder_.StopRecording(); },
@@ -71,6 +78,7 @@ void Station::FormActivate() {
   BuildIdent();
   s.IdentAudioActive = false;
   receiver_.SetInitialShading();
+  supervisor_.Begin();
 }
 
 void Station::ApplyStationSettings() {
@@ -122,7 +130,7 @@ void Station::TxOn() {
   // raising PTT mid-transmission. Each open one is cancelled, as its Cancel button does.
   if (controls_.IsVisible(Component::Panel1)) BitBtn2Click();
   if (controls_.IsVisible(Component::Panel5)) schedule_.BitBtn3Click();
-  transmitter_.TxOn();
+  supervisor_.TxOn();
 }
 
 void Station::RadioGroup1Click() {

@@ -13,9 +13,10 @@
 #include "core/window_thread.h"
 #include "ident/cw_ident.h"
 #include "receiver/receiver.h"
-#include "schedule/schedule.h"
 #include "recording/recorder.h"
 #include "recording/recording_viewer.h"
+#include "schedule/schedule.h"
+#include "station/device_supervisor.h"
 #include "transmitter/ptt_port.h"
 #include "transmitter/serial_lines.h"
 #include "transmitter/transmitter.h"
@@ -60,7 +61,11 @@ class Station {
   void TrackBar1Change() { receiver_.TrackBar1Change(); }
   void TrackBar3Change() { receiver_.TrackBar3Change(); }
 
-  // Transmit.
+  // The devices that come and go (sound card, PTT port), looked at every
+  // DeviceSupervisor::kTickMs by the window's timer.
+  void SuperviseDevices() { supervisor_.Tick(); }
+
+  // Transmit. Tx ON is refused while the audio output is lost.
   void Button4Click() { TxOn(); }
   void Button5Click() { transmitter_.Button5Click(); }
   void Button1Click() { transmitter_.Button1Click(); }
@@ -117,6 +122,7 @@ class Station {
   PttPort& Ptt() { return ptt_; }
   CwIdent& Ident() { return ident_; }
   RecordingViewer& View() { return viewer_; }
+  DeviceSupervisor& Supervisor() { return supervisor_; }
   const std::filesystem::path& Folder() const { return folder_; }
 
  private:
@@ -136,6 +142,7 @@ class Station {
   RecordingViewer viewer_;
   PlainDateTimeFormat plainDateTimeFormat_;
   Schedule schedule_;
+  DeviceSupervisor supervisor_;
 };
 
 }  // namespace tarnwick

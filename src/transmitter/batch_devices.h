@@ -47,8 +47,8 @@ class BatchPlayback final : public PlaybackDevice {
 class BatchSerialLines final : public SerialLines {
  public:
   bool Open(const std::string&) override { return true; }
-  void SetRts(bool) override {}
-  void SetDtr(bool) override {}
+  bool SetRts(bool) override { return true; }
+  bool SetDtr(bool) override { return true; }
   void Close() override {}
 };
 

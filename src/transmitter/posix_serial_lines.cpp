@@ -5,6 +5,9 @@
 #include <sys/ioctl.h>
 #include <termios.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace tarnwick {
 
 namespace {
@@ -44,16 +47,26 @@ std::string PosixSerialLines::DevicePath(const std::string& portName) {
 bool PosixSerialLines::Open(const std::string& portName) {
   Close();
   const std::string path = DevicePath(portName);
-  if (path.empty()) return false;
+  device_ = path.empty() ? portName : path;
+  error_.clear();
+  if (path.empty()) {
+    error_ = "no serial port of that name";
+    return false;
+  }
   // Not the controlling terminal, and no wait for a carrier that a radio interface never
   // raises. A user outside the port's group (dialout) fails here like a missing port.
   // A port held exclusively by another program (TIOCEXCL) fails here with EBUSY.
+  errno = 0;
   const int fd = calls_.Open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    error_ = std::strerror(errno != 0 ? errno : ENOENT);
+    return false;
+  }
   // A program that holds the port (a rig control program) drives its lines itself; two
   // drivers of one PTT line key the radio when either says so. The advisory lock is taken
   // before the lines are touched, so a busy port is left exactly as its holder has it.
   if (calls_.Lock(fd, LOCK_EX | LOCK_NB) != 0) {
+    error_ = "held by another program";
     calls_.Close(fd);
     return false;
   }
@@ -62,6 +75,7 @@ bool PosixSerialLines::Open(const std::string& portName) {
   calls_.ModemLines(fd, TIOCMBIC, TIOCM_DTR | TIOCM_RTS);
   // Only a terminal has modem lines; anything else under /dev is not a port.
   if (!calls_.IsTerminal(fd)) {
+    error_ = "not a serial port";
     calls_.Close(fd);
     return false;
   }
@@ -69,6 +83,7 @@ bool PosixSerialLines::Open(const std::string& portName) {
   calls_.Exclusive(fd, TIOCEXCL);
   KeepLinesLowOnLastClose(fd);
   fd_ = fd;
+  heldFd_.store(fd, std::memory_order_release);
   return true;
 }
 
@@ -84,21 +99,42 @@ void PosixSerialLines::KeepLinesLowOnLastClose(int fd) {
   restoreNoHangup_ = calls_.SetAttributes(fd, TCSANOW, &settings) == 0;
 }
 
-void PosixSerialLines::SwitchLines(int lines, bool on) {
-  if (fd_ < 0) return;
-  calls_.ModemLines(fd_, on ? TIOCMBIS : TIOCMBIC, lines);
+bool PosixSerialLines::Gone(int error) {
+  if (error == ENOTTY || error == EINVAL) return false;
+  error_ = std::strerror(error != 0 ? error : EIO);
+  return true;
 }
 
-void PosixSerialLines::SetRts(bool on) {
-  SwitchLines(TIOCM_RTS, on);
+bool PosixSerialLines::SwitchLines(int lines, bool on) {
+  if (fd_ < 0) return true;
+  errno = 0;
+  if (calls_.ModemLines(fd_, on ? TIOCMBIS : TIOCMBIC, lines) == 0) return true;
+  return !Gone(errno);
 }
 
-void PosixSerialLines::SetDtr(bool on) {
-  SwitchLines(TIOCM_DTR, on);
+bool PosixSerialLines::SetRts(bool on) {
+  return SwitchLines(TIOCM_RTS, on);
+}
+
+bool PosixSerialLines::SetDtr(bool on) {
+  return SwitchLines(TIOCM_DTR, on);
+}
+
+bool PosixSerialLines::Check() {
+  if (fd_ < 0) return true;
+  errno = 0;
+  if (calls_.ModemLines(fd_, TIOCMGET, 0) == 0) return true;
+  return !Gone(errno);
+}
+
+void PosixSerialLines::LowerLinesNow() noexcept {
+  const int fd = heldFd_.load(std::memory_order_acquire);
+  if (fd >= 0) calls_.ModemLines(fd, TIOCMBIC, TIOCM_DTR | TIOCM_RTS);
 }
 
 void PosixSerialLines::Close() {
   if (fd_ < 0) return;
+  heldFd_.store(-1, std::memory_order_release);
   SwitchLines(TIOCM_DTR | TIOCM_RTS, false);
   if (restoreNoHangup_) {
     termios settings{};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "transmitter/serial_lines.h"
@@ -14,6 +15,10 @@ namespace tarnwick {
 // The port is held exclusively: an advisory lock (flock) that a cooperating program also
 // takes, and TIOCEXCL, which refuses every further open but root's. While it is held, HUPCL
 // is set, so that the kernel lowers both lines if the station dies without closing it.
+//
+// A port that has gone (an adapter unplugged, a hang-up) answers every call with EIO, ENODEV
+// or ENXIO: that is a lost port. A terminal without modem lines (a pseudo-terminal) answers
+// the line calls with ENOTTY: that is a port with nothing to switch, not a lost one.
 class PosixSerialLines final : public SerialLines {
  public:
   PosixSerialLines() = default;
@@ -24,11 +29,18 @@ class PosixSerialLines final : public SerialLines {
   PosixSerialLines& operator=(const PosixSerialLines&) = delete;
 
   bool Open(const std::string& portName) override;
-  void SetRts(bool on) override;
-  void SetDtr(bool on) override;
+  bool SetRts(bool on) override;
+  bool SetDtr(bool on) override;
+  // Reads the modem lines: a port that has gone answers with an error.
+  bool Check() override;
   void Close() override;
+  std::string Device() const override { return device_; }
+  std::string Error() const override { return error_; }
 
   bool IsOpen() const { return fd_ >= 0; }
+  // Any thread, at any moment, without waiting for anything: lowers both lines of the port
+  // held, for a process that must end now while its window's thread may be stuck.
+  void LowerLinesNow() noexcept;
 
   // The device a port name stands for, or an empty text for a name that names none:
   //   "COM1".."COM9"        /dev/ttyS0../dev/ttyS8 (the motherboard ports)
@@ -40,12 +52,18 @@ class PosixSerialLines final : public SerialLines {
   static std::string DevicePath(const std::string& portName);
 
  private:
-  void SwitchLines(int lines, bool on);
+  bool SwitchLines(int lines, bool on);
+  // After a failed call on the port held: whether the port has gone (rather than the call
+  // being one this kind of terminal does not know), with the reason kept.
+  bool Gone(int error);
   void KeepLinesLowOnLastClose(int fd);
   PosixSerialSystemCalls posixCalls_;
   SerialSystemCalls& calls_ = posixCalls_;
   int fd_ = -1;
+  std::atomic<int> heldFd_{-1};   // fd_, for LowerLinesNow
   bool restoreNoHangup_ = false;  // HUPCL was clear before we set it
+  std::string device_;
+  std::string error_;
 };
 
 }  // namespace tarnwick

@@ -43,18 +43,49 @@ void PttPort::ReopenPttPort() {
 }
 
 void PttPort::SetPttLine(bool on) {
-  if (state_.PortOpen) lines_.SetRts(on);
+  if (state_.PortOpen && !lines_.SetRts(on)) Lost(lines_.Error());
 }
 
 void PttPort::SetKeyLine(bool on) {
   // The line is written only when it changes, so a run of tone elements keys it once.
   if (on == state_.KeyLineOn) return;
   state_.KeyLineOn = on;
-  if (state_.PortOpen) lines_.SetDtr(on);
+  if (state_.PortOpen && !lines_.SetDtr(on)) Lost(lines_.Error());
 }
 
 bool PttPort::KeyLineFollowsElements() const {
   return state_.PttPort != kNoPort;
+}
+
+void PttPort::Lost(const std::string& why) {
+  if (!state_.PortOpen) return;  // told once: the port is already let go
+  state_.PortOpen = false;
+  // Closing a port that has gone lowers nothing, but it frees the device for its return.
+  lines_.Close();
+  if (lost_) lost_(PortDescription() + ": " + why);
+}
+
+bool PttPort::Missing() const {
+  return state_.PttPort != kNoPort && !state_.PortOpen;
+}
+
+void PttPort::CheckPort() {
+  if (state_.PortOpen && !lines_.Check()) Lost(lines_.Error());
+}
+
+bool PttPort::TryReopen() {
+  if (!Missing()) return state_.PortOpen;
+  state_.KeyLineOn = false;
+  if (!lines_.Open(state_.PttPort)) return false;
+  state_.PortOpen = true;
+  if (state_.TxActive) SetPttLine(true);
+  return state_.PortOpen;
+}
+
+std::string PttPort::PortDescription() const {
+  const std::string device = lines_.Device();
+  if (device.empty() || device == state_.PttPort) return state_.PttPort;
+  return state_.PttPort + " (" + device + ")";
 }
 
 }  // namespace tarnwick

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "core/controls.h"
 #include "core/station_state.h"
 #include "transmitter/serial_lines.h"
@@ -27,10 +30,29 @@ class PttPort {
   // Whether the Hell elements key the line: only when a port is configured.
   bool KeyLineFollowsElements() const;
 
+  // The keying lost: the port has gone (a line change or a check failed), or another keying
+  // device of the station reports that it failed. The port is let go, PTT counts as down, and
+  // the handler is told once, with what failed and why; until the port is held again the line
+  // changes do nothing. On the window's thread.
+  void SetLostHandler(std::function<void(const std::string& what)> lost) {
+    lost_ = std::move(lost);
+  }
+  void Lost(const std::string& why);
+  // A port configured (not "NONE") but not held: it could not be opened, or it was lost.
+  bool Missing() const;
+  // Asks the port held whether it is still there; a port that has gone is lost.
+  void CheckPort();
+  // Opens the configured port again, quietly: true when it is held now. While transmitting,
+  // PTT goes up on it at once, as after any re-open.
+  bool TryReopen();
+  // The port's device, for the operator: "COM1 (/dev/ttyS0)".
+  std::string PortDescription() const;
+
  private:
   StationState& state_;
   Controls& controls_;
   SerialLines& lines_;
+  std::function<void(const std::string&)> lost_;
 };
 
 }  // namespace tarnwick

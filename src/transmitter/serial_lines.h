@@ -7,16 +7,28 @@ namespace tarnwick {
 // The serial port that keys the transmitter: RTS is the press-to-talk line, DTR the key line.
 // No data ever crosses the port. Each line change is one indivisible operation on the port
 // that leaves its other settings (speed, framing, handshake) as they are.
+//
+// A port can go away while it is held: a USB adapter unplugged, a hang-up. A line change (or a
+// check) then fails, and the port is of no more use until it is opened again; Error() says
+// what happened, and Device() which device it was.
 class SerialLines {
  public:
   virtual ~SerialLines() = default;
   // Opens the port of that name ("COM1", "USB0", a device path, ...) and lowers both lines
   // before anything else touches it. False when the port cannot be opened.
   virtual bool Open(const std::string& portName) = 0;
-  virtual void SetRts(bool on) = 0;
-  virtual void SetDtr(bool on) = 0;
+  // False when the port held has gone; true when it took the change, and when no port is
+  // held (nothing to change).
+  virtual bool SetRts(bool on) = 0;
+  virtual bool SetDtr(bool on) = 0;
+  // Whether the port held is still there, asked without changing either line.
+  virtual bool Check() { return true; }
   // Lowers both lines and closes the port. Harmless when none is open.
   virtual void Close() = 0;
+  // The device the last port opened (or tried) stands for, such as "/dev/ttyUSB0".
+  virtual std::string Device() const { return {}; }
+  // Why the last open, line change or check failed.
+  virtual std::string Error() const { return {}; }
 };
 
 }  // namespace tarnwick

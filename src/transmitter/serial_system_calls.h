@@ -12,7 +12,8 @@ class SerialSystemCalls {
   virtual ~SerialSystemCalls() = default;
   virtual int Open(const char* path, int flags) = 0;
   virtual int Lock(int fd, int operation) = 0;  // flock
-  // TIOCMBIS raises, TIOCMBIC lowers the modem lines given as TIOCM_ bits.
+  // TIOCMBIS raises, TIOCMBIC lowers the modem lines given as TIOCM_ bits; TIOCMGET reads them
+  // (into a copy that is dropped), which tells whether the port is still there.
   virtual int ModemLines(int fd, unsigned long request, int lines) = 0;
   virtual bool IsTerminal(int fd) = 0;
   // TIOCEXCL or TIOCNXCL.

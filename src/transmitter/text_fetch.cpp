@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "transmitter/element_queue.h"
 #include "transmitter/transmitter.h"
 
@@ -5,7 +7,7 @@ namespace tarnwick {
 
 void Transmitter::FetchNextCharacter() {
   // Select, read and cut the first character as one step: the operator may be typing
-  // further on in the text, and the cut puts the character on the clipboard.
+  // further on in the text.
   controls_.SetSelection(Component::Memo1, 0, 1);
   const std::string taken = controls_.SelectedText(Component::Memo1);
   controls_.CutSelection(Component::Memo1);
@@ -13,7 +15,17 @@ void Transmitter::FetchNextCharacter() {
   controls_.SetSelection(Component::Memo1, controls_.TextLength(Component::Memo1), 0);
 
   if (!taken.empty()) {
+    // Slot 0 is the element already sent: what a character adds to send starts above it.
+    const int before = std::max(state_.QueueCount, 1);
     AppendGlyph(state_, static_cast<unsigned char>(taken[0]));
+    const int elements = state_.QueueCount - before;
+    if (elements > 0) {
+      if (takenCount_ == static_cast<int>(taken_.size())) {
+        std::move(taken_.begin() + 1, taken_.end(), taken_.begin());
+        --takenCount_;
+      }
+      taken_[static_cast<std::size_t>(takenCount_++)] = Taken{taken[0], elements};
+    }
     return;
   }
   // The text leaves the box while the last character's final columns are still queued. The
@@ -34,6 +46,16 @@ void Transmitter::EndBeacon() {
   if (!state_.BeaconStopArmed) return;
   state_.BeaconStopArmed = false;
   controls_.Clear(Component::Edit12);
+}
+
+std::string Transmitter::UnsentCharacters() const {
+  // Slots 1 to QueueCount - 1 are still to be sent; they are the ends of the newest characters.
+  int left = state_.QueueCount - 1;
+  int first = takenCount_;
+  while (left > 0 && first > 0) left -= taken_[static_cast<std::size_t>(--first)].elements;
+  std::string unsent;
+  for (int i = first; i < takenCount_; ++i) unsent += taken_[static_cast<std::size_t>(i)].code;
+  return unsent;
 }
 
 }  // namespace tarnwick

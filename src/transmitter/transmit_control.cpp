@@ -32,6 +32,7 @@ void Transmitter::TxOn() {
   // extra element at the end of the next text, as a stray tone pixel with the key line held.
   state_.QueueCount = 0;
   state_.ElementQueue.fill(0);
+  takenCount_ = 0;
   // A tone element dropped with the queue releases the key line it was holding, as at a
   // fresh start (this matters when a beacon starts over a running transmission).
   ptt_.SetKeyLine(false);
@@ -67,6 +68,25 @@ void Transmitter::TxOff() {
   // transmitter keyed on it would go on sending a carrier. The key is released before PTT.
   ptt_.SetKeyLine(false);
   ptt_.SetPttLine(false);
+}
+
+void Transmitter::EndAfterFault() {
+  if (!state_.TxActive) return;
+  const std::string unsent = UnsentCharacters();
+  if (!unsent.empty()) {
+    controls_.SetSelection(Component::Memo1, 0, 0);
+    controls_.InsertText(Component::Memo1, unsent);
+    controls_.SetSelection(Component::Memo1, controls_.TextLength(Component::Memo1), 0);
+  }
+  // Their elements are in the text again; the next Tx ON starts from an empty queue anyway.
+  state_.QueueCount = 0;
+  takenCount_ = 0;
+  // Tune Up On took Clear Tx Buf away; Tx OFF does not give it back.
+  if (state_.TuneActive) controls_.SetEnabled(Component::Button7, true);
+  state_.TuneActive = false;
+  // A beacon cut short by a fault is not taken up again by itself: its text stays in the box.
+  state_.BeaconActive = false;
+  TxOff();
 }
 
 void Transmitter::Button4Click() {

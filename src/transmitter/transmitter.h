@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <functional>
+#include <string>
 
 #include "audio/sound_streams.h"
 #include "core/controls.h"
@@ -48,6 +50,14 @@ class Transmitter {
   // The Morse ident, through the starter the station gave.
   void StartIdent();
 
+  // Ends the transmission because a device failed under it (the audio output, the PTT port):
+  // as Tx OFF, so PTT and the key line drop at once, and the tune, the ident and a beacon end
+  // with it. The characters already taken from the transmit text but not wholly sent go back
+  // to its front, so the text not yet on the air is all in the box for the next Tx ON.
+  void EndAfterFault();
+  // Those characters, in sending order.
+  std::string UnsentCharacters() const;
+
  private:
   // A running beacon is over, by its text's end or by the operator's Tx OFF.
   void EndBeacon();
@@ -61,6 +71,16 @@ class Transmitter {
   PttPort& ptt_;
   std::function<void()> startIdent_;
   std::function<void()> endIdent_;
+
+  // The last characters taken from the text with the number of queue elements each added,
+  // oldest first. The queue holds at most the end of one character and a few whole ones (a
+  // character is fetched only when fewer than three columns are left), so a few are enough.
+  struct Taken {
+    char code = 0;
+    int elements = 0;
+  };
+  std::array<Taken, 8> taken_{};
+  int takenCount_ = 0;
 };
 
 }  // namespace tarnwick

@@ -14,6 +14,7 @@
 #include "core/controls.h"
 #include "core/pixel_surface.h"
 #include "ui/key_press.h"
+#include "ui/warning_boxes.h"
 #include "ui/window_events.h"
 
 class QAction;
@@ -55,7 +56,6 @@ class MainWindow : public QMainWindow, public Controls {
   void CutSelection(Component c) override;
   bool LoadFromFile(Component c, const std::string& path) override;
   bool SaveToFile(Component c, const std::string& path) override;
-  std::string ClipboardText() const override;
   void GiveFocus(Component c) override;
   std::optional<Component> FocusedControl() const override;
   int SelectedItem(Component c) const override;
@@ -67,6 +67,7 @@ class MainWindow : public QMainWindow, public Controls {
   void CloseWindow() override;
   std::optional<std::string> ChooseFile(Component dialog) override;
   void MessageBox(std::string_view title, std::string_view text) override;
+  void Report(std::string_view text) override;
 
   // Events. Installs the handler of one event of one component, replacing any before it.
   // False when the component has no such event. The window's activation is handled once, on
@@ -101,7 +102,10 @@ class MainWindow : public QMainWindow, public Controls {
   // now when the poll is enabled, and not at all when it is off. Window's thread only.
   void WakeHandOverTimer();
 
-  // For tests, which run without anyone to close a modal box: when set, a message box or the
+  // The warning boxes shown and still open.
+  const WarningBoxes& Warnings() const { return warnings_; }
+
+  // For tests, which run without anyone to close a modal dialog: when set, a message box or the
   // open-file dialog is answered by the hook instead of being shown.
   using MessageBoxHook = std::function<void(std::string_view title, std::string_view text)>;
   using FileChooserHook = std::function<std::optional<std::string>()>;
@@ -197,6 +201,7 @@ class MainWindow : public QMainWindow, public Controls {
   double cappedZoomTold_ = 0.0;  // the fixed zoom whose cap was last said on stderr
   std::vector<Mark> marks_;
   std::vector<QWidget*> channelMarks_;
+  WarningBoxes warnings_;
   MessageBoxHook messageBoxHook_;
   FileChooserHook fileChooserHook_;
 };

@@ -1,10 +1,7 @@
 // The window as the station's Controls.
 #include <QAction>
-#include <QApplication>
-#include <QClipboard>
 #include <QFileDialog>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
 #include <fstream>
@@ -233,12 +230,8 @@ std::string MainWindow::SelectedText(Component c) const {
 }
 
 void MainWindow::CutSelection(Component c) {
-  QWidget* box = TextBox(c);
-  if (box == nullptr) return;
-  const std::string selected = SelectedText(c);
-  if (selected.empty()) return;
-  QGuiApplication::clipboard()->setText(ToWindowText(selected));
-  RemoveSelected(*box);
+  // On the text itself: the box's own cut would put every character sent on the clipboard.
+  if (QWidget* box = TextBox(c)) RemoveSelected(*box);
 }
 
 bool MainWindow::LoadFromFile(Component c, const std::string& path) {
@@ -260,10 +253,6 @@ bool MainWindow::SaveToFile(Component c, const std::string& path) {
   out << FileTextOf(BoxText(*box));
   out.close();
   return !out.fail();
-}
-
-std::string MainWindow::ClipboardText() const {
-  return ToStationText(QGuiApplication::clipboard()->text());
 }
 
 void MainWindow::GiveFocus(Component c) {
@@ -336,17 +325,19 @@ std::optional<std::string> MainWindow::ChooseFile(Component dialog) {
 }
 
 void MainWindow::MessageBox(std::string_view title, std::string_view text) {
-  // Told on the terminal too, before the box waits: a station on a display nobody watches
-  // still says what it is waiting for.
+  // Told on the terminal too, each time it is raised: a station on a display nobody watches
+  // still leaves the whole story in its log.
   std::cerr << "tarnwick: " << MessageLine(text) << std::endl;
   if (messageBoxHook_) {
     messageBoxHook_(title, text);
     return;
   }
-  // No owner: the warning is a window of its own, shown even while the main window is not.
-  QMessageBox box(QMessageBox::Warning, ToWindowText(title), ToWindowText(text), QMessageBox::Ok);
-  box.setTextFormat(Qt::PlainText);
-  box.exec();
+  // Shown, not waited for: the station goes on behind the box.
+  warnings_.Show(ToWindowText(title), ToWindowText(text));
+}
+
+void MainWindow::Report(std::string_view text) {
+  std::cerr << "tarnwick: " << MessageLine(text) << std::endl;
 }
 
 }  // namespace tarnwick

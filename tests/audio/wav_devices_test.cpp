@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -198,6 +200,19 @@ TEST(WavCaptureRefusalTest, AMissingFileIsRefused) {
   EXPECT_NE(device.Error().find("cannot read " + path), std::string::npos) << device.Error();
 }
 
+// A FIFO (or a device) is refused at once: opened, it would wait for a writer that may never
+// come, and a recording is read twice, which a stream cannot give.
+TEST(WavCaptureRefusalTest, APipeIsRefusedWithoutWaitingForAWriter) {
+  TempFolder folder;
+  const std::string path = (folder.Path() / "pipe.wav").string();
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  for (const std::string& file : {path, std::string("/dev/null")}) {
+    WavCaptureDevice device(file, 1.0);
+    EXPECT_FALSE(device.Prepare());
+    EXPECT_EQ(device.Error(), "cannot read " + file + ": it is not a regular file");
+  }
+}
+
 TEST(WavPaceTest, APaceOutOfBoundsIsRefusedByBothDevices) {
   TempFolder folder;
   const std::string in = WriteBlocks(folder, 1, 0);
@@ -320,6 +335,40 @@ TEST_F(WavPlaybackTest, AudioLostToAFullDiskIsReportedAfterClose) {
   }
   EXPECT_NE(device.LostAudio().find("could not all be written to " + path), std::string::npos)
       << device.LostAudio();
+}
+
+// The disk fills in the middle of a transmission: the device fails at once and says why, the
+// file keeps what was written before as a WAV every reader takes (its header counts what it
+// holds), nothing more is written to it, and it is not made again by a new opening.
+TEST_F(WavPlaybackTest, AFullDiskIsAFailureToldAtOnceAndTheFileStaysWhole) {
+  WavPlaybackDevice device(path, kFastPace);
+  ASSERT_TRUE(device.Prepare()) << device.Error();
+  std::atomic<int> told{0};
+  device.SetFailureNotice([&] { ++told; });
+  Open(device, 100);
+  {
+    // The header and two and a half blocks.
+    FileSizeLimit full(44 + 5 * kBlockLength);
+    device.Write(0, BlockOf(1).data());
+    device.Write(1, BlockOf(2).data());
+    device.Restart();
+    ASSERT_TRUE(WaitFor([&] { return told.load() == 1; }));
+    // The limit answers as a full disk does, with its own reason (File too large).
+    EXPECT_NE(device.Failure().find("(cannot write the samples: "), std::string::npos)
+        << device.Failure();
+    const std::size_t announcedAtFailure = Count();
+    ASSERT_TRUE(WaitFor([&] { return Count() >= announcedAtFailure + 3; }));
+    EXPECT_EQ(told.load(), 1) << "said once";
+  }
+  const auto bytes = std::filesystem::file_size(path);
+  EXPECT_EQ(DataChunkBytes(path), static_cast<long>(bytes) - 44)
+      << "the header counts what the file holds, while the station still runs";
+  device.Close();
+  EXPECT_EQ(std::filesystem::file_size(path), bytes) << "nothing written after the failure";
+  EXPECT_EQ(BlockValues(path), (std::vector<int>{1, 2})) << "the whole blocks before it";
+  WavReader reader;
+  EXPECT_TRUE(reader.Open(path)) << reader.Error();
+  EXPECT_FALSE(device.Open(kSampleRate, [](int) {})) << "not made again in this run";
 }
 
 TEST_F(WavPlaybackTest, AWholeFileReportsNothingLost) {

@@ -10,7 +10,6 @@
 
 #include "audio/block_pacer.h"
 #include "audio/wav_capture_device.h"
-#include "station/station.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_controls.h"
 #include "fakes/fake_serial_lines.h"
@@ -19,6 +18,7 @@
 #include "fakes/fake_window_thread.h"
 #include "receiver/receiver_settings.h"
 #include "receiver/wav_hell.h"
+#include "station/station.h"
 #include "station/transmission_render.h"
 
 namespace tarnwick {

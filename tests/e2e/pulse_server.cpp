@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,7 @@ namespace tarnwick::testing {
 namespace {
 
 constexpr auto kAnswerWait = std::chrono::seconds(15);
+constexpr const char* kSinkArguments = "sink_name=radio format=s16le rate=11025 channels=1";
 constexpr auto kToolLimit = std::chrono::seconds(10);
 
 }  // namespace
@@ -70,11 +72,11 @@ std::string PulseServer::Start() {
   // -n: none of the machine's start-up script (no card modules, no D-Bus, no restored
   // volumes); the server gets exactly the two modules named here.
   daemon_ = std::make_unique<ChildProcess>(
-      std::vector<std::string>{
-          "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit",
-          "--use-pid-file=no", "--log-target=file:" + (folder_ / "pulseaudio.log").string(),
-          "--load=module-native-protocol-unix auth-anonymous=1",
-          "--load=module-null-sink sink_name=radio format=s16le rate=11025 channels=1"},
+      std::vector<std::string>{"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
+                               "--disallow-exit", "--use-pid-file=no",
+                               "--log-target=file:" + (folder_ / "pulseaudio.log").string(),
+                               "--load=module-native-protocol-unix auth-anonymous=1",
+                               std::string("--load=module-null-sink ") + kSinkArguments},
       folder_, "pulseaudio");
   if (!daemon_->Started()) return "cannot start pulseaudio";
 
@@ -100,6 +102,32 @@ std::string PulseServer::Start() {
 void PulseServer::Stop() {
   if (daemon_) daemon_->Stop();
   daemon_.reset();
+}
+
+void PulseServer::Kill() {
+  if (!daemon_) return;
+  daemon_->Signal(SIGKILL);
+  daemon_->Wait(kAnswerWait);
+  daemon_.reset();
+}
+
+bool PulseServer::UnloadSink() {
+  const std::optional<std::string> modules = Pactl("list short modules");
+  if (!modules) return false;
+  std::istringstream lines(*modules);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string id;
+    std::string name;
+    words >> id >> name;
+    if (name == "module-null-sink") return Pactl("unload-module " + id).has_value();
+  }
+  return false;
+}
+
+bool PulseServer::LoadSink() {
+  return Pactl(std::string("load-module module-null-sink ") + kSinkArguments) &&
+         Pactl("set-default-sink radio") && Pactl("set-default-source radio.monitor");
 }
 
 std::optional<std::string> PulseServer::Pactl(const std::string& args) const {

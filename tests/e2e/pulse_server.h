@@ -36,6 +36,13 @@ class PulseServer {
   // why it cannot run on this machine (a program missing, the server refusing to start).
   std::string Start();
   void Stop();
+  // Kills the server outright, as a crash or a desktop session ending does (Start runs a new
+  // one in its place).
+  void Kill();
+  // Takes the sink "radio" away, as unplugging a USB sound card does, and puts it back (again
+  // the default sink, with its monitor the default source).
+  bool UnloadSink();
+  bool LoadSink();
 
   // Runs the sound server's tool `pactl` with `args`, bounded in time: what it printed on
   // stdout, or nothing when it failed.

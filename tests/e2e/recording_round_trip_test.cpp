@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "audio/wav_capture_device.h"
-#include "station/station.h"
 #include "fakes/fake_station.h"
 #include "receiver/receiver_settings.h"
 #include "receiver/shading.h"
@@ -18,6 +17,7 @@
 #include "recording/offline_view.h"
 #include "recording/recording_pictures.h"
 #include "recording/recording_test_support.h"
+#include "station/station.h"
 
 namespace tarnwick {
 namespace {

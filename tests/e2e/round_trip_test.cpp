@@ -36,8 +36,8 @@
 #include "receiver/live_display.h"
 #include "receiver/receiver_settings.h"
 #include "receiver/wav_hell.h"
-#include "transmitter/hell_font.h"
 #include "station/transmission_render.h"
+#include "transmitter/hell_font.h"
 
 namespace tarnwick {
 namespace {

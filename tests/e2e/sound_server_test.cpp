@@ -24,6 +24,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <thread>
 
@@ -33,12 +34,13 @@
 #include "core/clock.h"
 #include "core/memory_controls.h"
 #include "core/memory_window_thread.h"
-#include "station/station.h"
+#include "fakes/fake_controls.h"
 #include "fakes/fake_serial_lines.h"
 #include "fakes/fake_station.h"
 #include "hell_passes.h"
 #include "pulse_server.h"
 #include "receiver/receiver_settings.h"
+#include "station/station.h"
 
 namespace tarnwick {
 namespace {
@@ -67,6 +69,32 @@ constexpr const char* kNoRoute =
     "plugin (libasound2-plugins) sends it there whenever a PulseAudio server runs; a "
     "machine whose ALSA configuration names another default (PipeWire's, /etc/asound.conf) "
     "sends it elsewhere.\n";
+
+// Waits (boundedly) until `program` has said `words` on stderr.
+bool WaitToSay(ChildProcess& program, const std::string& words, std::chrono::seconds limit) {
+  const auto giveUp = std::chrono::steady_clock::now() + limit;
+  while (program.Errors().find(words) == std::string::npos) {
+    if (!program.Running() || std::chrono::steady_clock::now() > giveUp) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+// Waits (boundedly) until `program` has printed `words` on stdout.
+bool WaitToPrint(ChildProcess& program, const std::string& words, std::chrono::seconds limit) {
+  const auto giveUp = std::chrono::steady_clock::now() + limit;
+  while (program.Output().find(words) == std::string::npos) {
+    if (!program.Running() || std::chrono::steady_clock::now() > giveUp) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+int Count(const std::string& text, const std::string& words) {
+  int n = 0;
+  for (auto at = text.find(words); at != std::string::npos; at = text.find(words, at + 1)) ++n;
+  return n;
+}
 
 bool InCi() {
   const char* ci = std::getenv("CI");
@@ -167,59 +195,100 @@ class SoundServerTest : public ::testing::Test {
     return station;
   }
 
+  // The audio of `kText` as `send` writes it, and its Hell picture as `hell` paints it with the
+  // station's starting sliders; the blocks of the audio.
+  std::int64_t MakeSentFiles() {
+    const std::string sent = Path("sent.wav").string();
+    RunCli({"send", kText, sent});
+    RunCli({"hell", sent, Path("sent.png").string(), "--sensitivity",
+            std::to_string(kStartSensitivity), "--threshold", std::to_string(kStartThreshold)});
+    return static_cast<std::int64_t>(SamplesOf(sent).size()) / kBlockLength;
+  }
+
+  // The station program on the sound server, grabbing its pictures into `grabs` at exit.
+  ChildProcess StartStation(const std::filesystem::path& grabs) {
+    std::filesystem::create_directories(grabs);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    return ChildProcess(
+        {TARNWICK_STATION, "--folder", StationFolder().string(), "--grab", grabs.string()},
+        folder.Path(), "tarnwick");
+  }
+
+  // Plays the sent file into the sink, ends the station with SIGTERM and compares the Hell
+  // display it grabbed at exit with the file's own picture.
+  void PlayAndCheckTheGrab(ChildProcess& station, const std::filesystem::path& grabs,
+                           std::int64_t sentBlocks) {
+    std::string said;
+    const auto played =
+        testing::RunToEnd({"paplay", "--device=radio", Path("sent.wav").string()}, folder.Path(),
+                          "paplay", Ms(kBlockTime * sentBlocks + 20s), &said);
+    ASSERT_EQ(played, 0) << "paplay did not play the file into the sink\n" << said;
+    // The last blocks pass through the analysis, and the column holding the end of the text is
+    // finished: one column of passes and two for the way through the server.
+    std::this_thread::sleep_for(kBlockTime * (kHellCellHeight + 2));
+    ASSERT_TRUE(station.Running()) << station.Said();
+    station.Signal(SIGTERM);
+    const auto ended = station.Wait(20s);
+    ASSERT_TRUE(ended) << "the station did not end within 20 s of SIGTERM\n" << station.Said();
+    EXPECT_EQ(*ended, 128 + SIGTERM) << station.Said();
+
+    std::vector<std::filesystem::path> pictures;
+    for (const auto& entry : std::filesystem::directory_iterator(grabs)) {
+      if (entry.path().string().ends_with("-hell.png")) pictures.push_back(entry.path());
+    }
+    ASSERT_EQ(pictures.size(), 1u) << "one grab at exit\n" << station.Said();
+    const QImage grabbed(QString::fromStdString(pictures[0].string()));
+    const QImage reference(QString::fromStdString(Path("sent.png").string()));
+    ASSERT_FALSE(grabbed.isNull());
+    ASSERT_FALSE(reference.isNull());
+    const HellPasses sentPasses = testing::PassesOf(reference, static_cast<int>(sentBlocks));
+    // The rightmost column is still being built; the columns left of it are finished.
+    const HellPasses heard = testing::PassesOf(grabbed, (grabbed.width() - 1) * kHellCellHeight);
+    EXPECT_TRUE(testing::HeardAsSent(sentPasses, heard));
+  }
+
   TempFolder folder;
   PulseServer server{folder.Path()};
 };
 
 TEST_F(SoundServerTest, TheStationReadsTheTextPlayedIntoTheSink) {
-  const std::string sent = Path("sent.wav").string();
-  ASSERT_NO_FATAL_FAILURE(RunCli({"send", kText, sent}));
-  // The sliders where the station starts them.
-  ASSERT_NO_FATAL_FAILURE(
-      RunCli({"hell", sent, Path("sent.png").string(), "--sensitivity",
-              std::to_string(kStartSensitivity), "--threshold", std::to_string(kStartThreshold)}));
-  const std::int64_t sentBlocks = static_cast<std::int64_t>(SamplesOf(sent).size()) / kBlockLength;
+  const std::int64_t sentBlocks = MakeSentFiles();
   ASSERT_GT(sentBlocks, 0);
-
   const std::filesystem::path grabs = Path("grabs");
-  std::filesystem::create_directories(grabs);
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  ChildProcess station(
-      {TARNWICK_STATION, "--folder", StationFolder().string(), "--grab", grabs.string()},
-      folder.Path(), "tarnwick");
+  ChildProcess station = StartStation(grabs);
   ASSERT_TRUE(server.WaitForRecordingStreams(1, 20s))
       << "the station's capture did not reach the sound server within 20 s: " << kNoRoute
       << station.Said();
-
-  std::string said;
-  const auto played = testing::RunToEnd({"paplay", "--device=radio", sent}, folder.Path(), "paplay",
-                                        Ms(kBlockTime * sentBlocks + 20s), &said);
-  ASSERT_EQ(played, 0) << "paplay did not play the file into the sink\n" << said;
-  // The last blocks pass through the analysis, and the column holding the end of the text is
-  // finished: one column of passes and two for the way through the server.
-  std::this_thread::sleep_for(kBlockTime * (kHellCellHeight + 2));
-  ASSERT_TRUE(station.Running()) << station.Said();
-  station.Signal(SIGTERM);
-  const auto ended = station.Wait(20s);
-  ASSERT_TRUE(ended) << "the station did not end within 20 s of SIGTERM\n" << station.Said();
-  EXPECT_EQ(*ended, 128 + SIGTERM) << station.Said();
+  ASSERT_NO_FATAL_FAILURE(PlayAndCheckTheGrab(station, grabs, sentBlocks));
   EXPECT_EQ(station.Errors().find("Cannot Open Audio"), std::string::npos) << station.Said();
+}
 
-  std::vector<std::filesystem::path> pictures;
-  for (const auto& entry : std::filesystem::directory_iterator(grabs)) {
-    if (entry.path().string().ends_with("-hell.png")) pictures.push_back(entry.path());
-  }
-  ASSERT_EQ(pictures.size(), 1u) << "one grab at exit\n" << station.Said();
-  const QImage grabbed(QString::fromStdString(pictures[0].string()));
-  const QImage reference(QString::fromStdString(Path("sent.png").string()));
-  ASSERT_FALSE(grabbed.isNull());
-  ASSERT_FALSE(reference.isNull());
+// The sink goes while the station receives (a USB sound card unplugged) and comes back: the
+// station says so both times, and receives again as if nothing had happened.
+TEST_F(SoundServerTest, TheStationHearsAgainOnceTheUnloadedSinkIsBack) {
+  const std::int64_t sentBlocks = MakeSentFiles();
+  ASSERT_GT(sentBlocks, 0);
+  const std::filesystem::path grabs = Path("grabs");
+  ChildProcess station = StartStation(grabs);
+  ASSERT_TRUE(server.WaitForRecordingStreams(1, 20s)) << kNoRoute << station.Said();
 
-  const HellPasses sentPasses = testing::PassesOf(reference, static_cast<int>(sentBlocks));
-  // The rightmost column is still being built; the columns left of it are finished.
-  const HellPasses heard = testing::PassesOf(grabbed, (grabbed.width() - 1) * kHellCellHeight);
+  const auto unloaded = std::chrono::steady_clock::now();
+  ASSERT_TRUE(server.UnloadSink()) << server.Log();
+  ASSERT_TRUE(WaitToSay(station, "Audio input lost", 20s)) << station.Said();
+  const auto toldLost = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(4s);  // a few tries while it is gone
+  const auto loaded = std::chrono::steady_clock::now();
+  ASSERT_TRUE(server.LoadSink()) << server.Log();
+  ASSERT_TRUE(WaitToSay(station, "Audio input back", 30s)) << station.Said();
+  const auto back = std::chrono::steady_clock::now();
+  ASSERT_TRUE(server.WaitForRecordingStreams(1, 20s)) << station.Said();
+  std::cout << "input lost said " << Ms(toldLost - unloaded).count()
+            << " ms after the unload; back " << Ms(back - loaded).count() << " ms after the load\n";
 
-  EXPECT_TRUE(testing::HeardAsSent(sentPasses, heard));
+  ASSERT_NO_FATAL_FAILURE(PlayAndCheckTheGrab(station, grabs, sentBlocks));
+  const std::string said = station.Errors();
+  EXPECT_EQ(Count(said, "Audio input lost"), 1) << said;
+  EXPECT_EQ(Count(said, "Audio input back"), 1) << said;
 }
 
 // Serves the window's thread of a station without a window, as its event loop would, until
@@ -266,10 +335,11 @@ TEST_F(SoundServerTest, TheStationTransmitsIntoTheSinkSampleForSample) {
                     StationFolder());
     station.FormActivate();
     ASSERT_TRUE(station.Streams().PlaybackIsOpen()) << "ALSA's default output did not open";
+    controls.InsertText(Component::Memo1, kText);
+    // The output's stream runs only while transmitting.
+    station.Button4Click();
     ASSERT_TRUE(server.WaitForPlayingStreams(1, 10s))
         << "the station's output did not reach the sound server within 10 s: " << kNoRoute;
-    controls.InsertText(Component::Memo1, kText);
-    station.Button4Click();
 
     // Until the whole transmission, and the silence after it, has reached the sink.
     const auto whole = [&] {
@@ -286,6 +356,163 @@ TEST_F(SoundServerTest, TheStationTransmitsIntoTheSinkSampleForSample) {
   recorder.Stop();
 
   EXPECT_TRUE(RecordedAsSent(expected, RawSamplesOf(recording)));
+}
+
+// The sink goes in the middle of a transmission: the output's stream fails, and the station
+// drops PTT and ends the transmission at once, on the sound library's word alone (no look of
+// the supervisor is needed), with the text not yet sent still in the box. Once the sink is
+// back, the output is opened again, and the next Tx ON goes out sample for sample.
+TEST_F(SoundServerTest, AnOutputLostMidTransmissionEndsItAndTheNextIsSampleExact) {
+  const std::string sent = Path("sent.wav").string();
+  ASSERT_NO_FATAL_FAILURE(RunCli({"send", kText, sent}));
+  const std::vector<std::int16_t> expected = SamplesOf(sent);
+  const std::ptrdiff_t expectedStart = FirstSoundOf(expected);
+  ASSERT_GT(expectedStart, 0);
+
+  SoundDevices sound = MakeSoundDevices(SoundOptions{});
+  ASSERT_EQ(sound.error, "");
+  testing::FakeControls controls;
+  testing::FakeSerialLines serial;
+  SystemClock clock;
+  MemoryWindowThread window;
+  const std::filesystem::path stationFolder = StationFolder();
+  std::ofstream(stationFolder / "QUAMBIX.INI") << "NOCALL COM1";
+  Station station(controls, StationDevices{*sound.capture, *sound.playback, serial, clock, window},
+                  stationFolder);
+  station.FormActivate();
+  ASSERT_TRUE(station.Streams().PlaybackIsOpen()) << "ALSA's default output did not open";
+
+  {
+    const std::filesystem::path first = Path("first.raw");
+    ChildProcess recorder({"parecord", "--device=radio.monitor", "--raw", "--format=s16le",
+                           "--rate=11025", "--channels=1", first.string()},
+                          folder.Path(), "parecord");
+    ASSERT_TRUE(server.WaitForRecordingStreams(1, 10s)) << recorder.Said();
+    controls.InsertText(Component::Memo1, kText);
+    station.Button4Click();
+    // Until the tone of the text is on the air.
+    ASSERT_TRUE(ServeUntil(
+        window, [&] { return FirstSoundOf(RawSamplesOf(first)) >= 0; }, 30s))
+        << "nothing reached the sink\n"
+        << recorder.Said();
+    ASSERT_TRUE(serial.rts);
+    const auto unloaded = std::chrono::steady_clock::now();
+    ASSERT_TRUE(server.UnloadSink()) << server.Log();
+    ASSERT_TRUE(ServeUntil(
+        window, [&] { return !serial.rts; }, 20s))
+        << "PTT stayed up";
+    std::cout << "PTT low " << Ms(std::chrono::steady_clock::now() - unloaded).count()
+              << " ms after the unload\n";
+  }
+  EXPECT_FALSE(station.State().TxActive);
+  EXPECT_FALSE(serial.dtr);
+  EXPECT_EQ(controls.Text(Component::Memo1), kText) << "the text cut short is still to be sent";
+  // The input, on the same server, is lost with it.
+  std::vector<std::string> boxes;
+  for (const auto& box : controls.Boxes()) boxes.push_back(box.text.substr(0, box.text.find('\n')));
+  EXPECT_EQ(std::count(boxes.begin(), boxes.end(),
+                       "Audio output lost: its stream stopped by itself (the card or its sound "
+                       "server went away)"),
+            1);
+
+  // Back: the supervisor's looks, as the window's timer gives them, open the output again.
+  ASSERT_TRUE(server.LoadSink()) << server.Log();
+  const auto loaded = std::chrono::steady_clock::now();
+  auto nextLook = loaded;
+  ASSERT_TRUE(ServeUntil(
+      window,
+      [&] {
+        if (std::chrono::steady_clock::now() >= nextLook) {
+          station.SuperviseDevices();
+          nextLook += std::chrono::milliseconds(DeviceSupervisor::kTickMs);
+        }
+        return !station.Supervisor().OutputLost() && !station.Supervisor().InputLost();
+      },
+      30s))
+      << "the output was not opened again";
+  std::cout << "output back " << Ms(std::chrono::steady_clock::now() - loaded).count()
+            << " ms after the load\n";
+  EXPECT_EQ(controls.Boxes().back().text, "Audio output back: ready to transmit.");
+
+  const std::filesystem::path recording = Path("recorded.raw");
+  ChildProcess recorder({"parecord", "--device=radio.monitor", "--raw", "--format=s16le",
+                         "--rate=11025", "--channels=1", recording.string()},
+                        folder.Path(), "parecord");
+  ASSERT_TRUE(server.WaitForRecordingStreams(1, 10s)) << recorder.Said();
+  station.Button4Click();
+  ASSERT_TRUE(station.State().TxActive);
+  const auto whole = [&] {
+    const std::vector<std::int16_t> got = RawSamplesOf(recording);
+    const std::ptrdiff_t start = FirstSoundOf(got);
+    return start >= 0 && static_cast<std::ptrdiff_t>(got.size()) - start >=
+                             static_cast<std::ptrdiff_t>(expected.size()) - expectedStart;
+  };
+  const bool arrived =
+      ServeUntil(window, whole, Ms(kBlockTime * (expected.size() / kBlockLength) + 20s));
+  station.Button5Click();
+  ASSERT_TRUE(arrived) << "the transmission did not reach the sink in time\n" << recorder.Said();
+  recorder.Stop();
+  EXPECT_TRUE(RecordedAsSent(expected, RawSamplesOf(recording)));
+}
+
+// The state of the two lines after a log of the probe's line changes: RTS and DTR, and whether
+// RTS was ever raised.
+struct Lines {
+  bool rts = false;
+  bool dtr = false;
+  bool rtsRaised = false;
+};
+Lines LinesAfter(const std::filesystem::path& log) {
+  Lines lines;
+  std::ifstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    const bool raise = line.starts_with("raise");
+    if (line.find("RTS") != std::string::npos) lines.rts = raise;
+    if (line.find("DTR") != std::string::npos) lines.dtr = raise;
+    lines.rtsRaised = lines.rtsRaised || (raise && line.find("RTS") != std::string::npos);
+  }
+  return lines;
+}
+
+// The sound server is killed (a crash, the desktop session ending), and then the station is
+// asked to leave with SIGTERM: it ends within its way out's bound, with both lines low,
+// whatever the sound library is doing: the server killed in the middle of a transmission, or
+// killed while the station receives, with a Tx ON after it (which used to leave a thread
+// inside the sound library for good, and the station with it).
+TEST_F(SoundServerTest, KilledServerThenSigtermEndsTheStationWithTheLinesLow) {
+  for (bool whileTransmitting : {true, false}) {
+    SCOPED_TRACE(whileTransmitting ? "killed while transmitting" : "killed before Tx ON");
+    if (!whileTransmitting) {
+      ASSERT_EQ(server.Start(), "") << "a server of its own again";
+    }
+    const std::filesystem::path station = Path(whileTransmitting ? "during" : "before");
+    std::filesystem::create_directories(station);
+    std::ofstream(station / "QUAMBIX.INI") << "NOCALL COM1";
+    std::filesystem::remove(station / "tx-on");
+    const std::filesystem::path lines = station / "lines.log";
+    ChildProcess probe({TARNWICK_EXIT_PROBE, station.string(), lines.string()}, station, "probe");
+    ASSERT_TRUE(WaitToPrint(probe, "ready", 20s)) << probe.Said();
+    if (!whileTransmitting) server.Kill();
+    std::ofstream(station / "tx-on") << "";
+    ASSERT_TRUE(WaitToPrint(probe, "transmitting", 20s)) << probe.Said();
+    if (whileTransmitting) {
+      ASSERT_TRUE(server.WaitForPlayingStreams(1, 10s)) << kNoRoute << probe.Said();
+      ASSERT_TRUE(LinesAfter(lines).rts) << "PTT up while transmitting";
+      server.Kill();
+    } else {
+      std::this_thread::sleep_for(1s);
+    }
+    const auto signalled = std::chrono::steady_clock::now();
+    ASSERT_TRUE(probe.Signal(SIGTERM));
+    const auto ended = probe.Wait(20s);
+    ASSERT_TRUE(ended) << "still running 20 s after SIGTERM\n" << probe.Said();
+    std::cout << "ended " << Ms(std::chrono::steady_clock::now() - signalled).count()
+              << " ms after SIGTERM\n";
+    EXPECT_EQ(*ended, 128 + SIGTERM) << probe.Said();
+    const Lines after = LinesAfter(lines);
+    EXPECT_FALSE(after.rts) << probe.Said();
+    EXPECT_FALSE(after.dtr) << probe.Said();
+  }
 }
 
 }  // namespace

@@ -26,14 +26,14 @@
 #include "audio/wav_capture_device.h"
 #include "audio/wav_file.h"
 #include "audio/wav_playback_device.h"
-#include "station/station.h"
 #include "fakes/fake_station.h"
 #include "receiver/spectrum_record_bytes.h"
 #include "receiver/test_signals.h"
 #include "receiver/wav_record.h"
 #include "recording/recording_test_support.h"
-#include "transmitter/element_queue.h"
+#include "station/station.h"
 #include "station/transmission_render.h"
+#include "transmitter/element_queue.h"
 
 namespace tarnwick {
 namespace {

@@ -12,8 +12,8 @@
 namespace tarnwick::testing {
 
 // The station's window in memory (MemoryControls), which also keeps what a test looks at:
-// every message box shown, repaints, invalidations and the closing of the window, and it
-// answers the file dialog with the choices a test queues.
+// every message box shown and line reported, repaints, invalidations and the closing of the window,
+// and it answers the file dialog with the choices a test queues.
 class FakeControls : public MemoryControls {
  public:
   struct Box {
@@ -29,10 +29,13 @@ class FakeControls : public MemoryControls {
   void MessageBox(std::string_view title, std::string_view text) override {
     boxes_.push_back(Box{std::string(title), std::string(text)});
   }
+  void Report(std::string_view text) override { reports_.emplace_back(text); }
 
   // For the tests.
   const std::vector<Box>& Boxes() const { return boxes_; }
   void ClearBoxes() { boxes_.clear(); }
+  // Every line reported for the log.
+  const std::vector<std::string>& Reports() const { return reports_; }
   // The next answers of the open-file dialog; an empty optional is a cancel.
   void QueueFileChoice(std::optional<std::string> choice) {
     fileChoices_.push_back(std::move(choice));
@@ -47,6 +50,7 @@ class FakeControls : public MemoryControls {
  private:
   std::array<int, kComponentCount> repaints_{};
   std::vector<Box> boxes_;
+  std::vector<std::string> reports_;
   std::deque<std::optional<std::string>> fileChoices_;
   int invalidations_ = 0;
   bool closed_ = false;

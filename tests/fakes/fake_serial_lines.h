@@ -9,27 +9,45 @@
 namespace tarnwick::testing {
 
 // A serial port in memory: which ports exist, what is open, the two lines, and every line
-// operation in order.
+// operation in order. A port taken out of `existingPorts` while open has gone, as an unplugged
+// adapter has: its line changes and checks fail until it is opened again.
 class FakeSerialLines : public SerialLines {
  public:
   std::set<std::string> existingPorts{"COM1", "COM2", "COM3", "COM4"};
 
   bool Open(const std::string& portName) override {
     log.push_back("open " + portName);
-    if (existingPorts.count(portName) == 0) return false;
+    device = "/dev/fake/" + portName;
+    if (existingPorts.count(portName) == 0) {
+      openPort.clear();
+      error = "No such file or directory";
+      return false;
+    }
     openPort = portName;
     rts = false;
     dtr = false;
     return true;
   }
-  void SetRts(bool on) override {
+  bool SetRts(bool on) override {
     log.push_back(on ? "rts on" : "rts off");
-    if (!openPort.empty()) rts = on;
+    if (openPort.empty()) return true;
+    if (!Present()) return false;
+    rts = on;
+    return true;
   }
-  void SetDtr(bool on) override {
+  bool SetDtr(bool on) override {
     log.push_back(on ? "dtr on" : "dtr off");
-    if (!openPort.empty()) dtr = on;
+    if (openPort.empty()) return true;
+    if (!Present()) return false;
+    dtr = on;
+    return true;
   }
+  bool Check() override {
+    log.push_back("check");
+    return openPort.empty() || Present();
+  }
+  std::string Device() const override { return device; }
+  std::string Error() const override { return error; }
   void Close() override {
     log.push_back("close");
     rts = false;
@@ -38,9 +56,18 @@ class FakeSerialLines : public SerialLines {
   }
 
   std::string openPort;  // empty when none is open
+  std::string device;    // the device of the last open
+  std::string error;     // why the last open or line change failed
   bool rts = false;
   bool dtr = false;
   std::vector<std::string> log;
+
+ private:
+  bool Present() {
+    if (existingPorts.count(openPort) != 0) return true;
+    error = "Input/output error";
+    return false;
+  }
 };
 
 }  // namespace tarnwick::testing

@@ -8,6 +8,8 @@ bool FakeCaptureDevice::Open(int sampleRate, BufferDone done) {
   std::lock_guard lock(mutex_);
   if (failOpen) return false;
   open_ = true;
+  ++opens_;
+  failure_.clear();
   rate_ = sampleRate;
   done_ = std::move(done);
   return true;
@@ -48,7 +50,7 @@ bool FakeCaptureDevice::Finish(const AudioBlock& block) {
   BufferDone done;
   {
     std::lock_guard lock(mutex_);
-    if (!open_ || !capturing_ || queue_.empty()) return false;
+    if (!open_ || !capturing_ || queue_.empty() || !failure_.empty()) return false;
     head = queue_.front();
     queue_.pop_front();
     std::copy(block.begin(), block.end(), head.samples);
@@ -80,10 +82,37 @@ int FakeCaptureDevice::OpenRate() const {
   return rate_;
 }
 
+void FakeCaptureDevice::Fail(const std::string& why) {
+  FailureNotice notice;
+  {
+    std::lock_guard lock(mutex_);
+    failure_ = why;
+    notice = notice_;
+  }
+  if (notice) notice();
+}
+
+std::string FakeCaptureDevice::Failure() const {
+  std::lock_guard lock(mutex_);
+  return failure_;
+}
+
+void FakeCaptureDevice::SetFailureNotice(FailureNotice notice) {
+  std::lock_guard lock(mutex_);
+  notice_ = std::move(notice);
+}
+
+int FakeCaptureDevice::Opens() const {
+  std::lock_guard lock(mutex_);
+  return opens_;
+}
+
 bool FakePlaybackDevice::Open(int, BufferDone done) {
   std::lock_guard lock(mutex_);
   if (failOpen) return false;
   open_ = true;
+  ++opens_;
+  failure_.clear();
   done_ = std::move(done);
   return true;
 }
@@ -116,7 +145,7 @@ bool FakePlaybackDevice::PlayOne() {
   BufferDone done;
   {
     std::lock_guard lock(mutex_);
-    if (!open_ || paused_ || queue_.empty()) return false;
+    if (!open_ || paused_ || queue_.empty() || !failure_.empty()) return false;
     index = queue_.front();
     queue_.pop_front();
     if (keepPlayed) played_.insert(played_.end(), slots_[index].begin(), slots_[index].end());
@@ -150,6 +179,31 @@ std::vector<std::int16_t> FakePlaybackDevice::Played() const {
 int FakePlaybackDevice::BlocksPlayed() const {
   std::lock_guard lock(mutex_);
   return blocksPlayed_;
+}
+
+void FakePlaybackDevice::Fail(const std::string& why) {
+  FailureNotice notice;
+  {
+    std::lock_guard lock(mutex_);
+    failure_ = why;
+    notice = notice_;
+  }
+  if (notice) notice();
+}
+
+std::string FakePlaybackDevice::Failure() const {
+  std::lock_guard lock(mutex_);
+  return failure_;
+}
+
+void FakePlaybackDevice::SetFailureNotice(FailureNotice notice) {
+  std::lock_guard lock(mutex_);
+  notice_ = std::move(notice);
+}
+
+int FakePlaybackDevice::Opens() const {
+  std::lock_guard lock(mutex_);
+  return opens_;
 }
 
 }  // namespace tarnwick::testing

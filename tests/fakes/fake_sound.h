@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "audio/sound_device.h"
@@ -24,9 +25,16 @@ class FakeCaptureDevice : public CaptureDevice {
   // time is not waited for (the tests join their threads first).
   void Close() override;
 
-  // Fills the head buffer with `block` and announces it. False when capture is stopped or no
-  // buffer is queued (the samples are then lost, as on a real card).
+  // Fills the head buffer with `block` and announces it. False when capture is stopped, no
+  // buffer is queued (the samples are then lost, as on a real card) or the device has failed.
   bool Finish(const AudioBlock& block);
+
+  // The device fails as a card unplugged does: it delivers nothing more, says why, and tells
+  // the station, on the calling thread. Until it is opened again.
+  void Fail(const std::string& why);
+  std::string Failure() const override;
+  void SetFailureNotice(FailureNotice notice) override;
+  int Opens() const;
 
   bool IsOpen() const;
   bool IsCapturing() const;
@@ -44,6 +52,9 @@ class FakeCaptureDevice : public CaptureDevice {
   bool open_ = false;
   bool capturing_ = false;
   int rate_ = 0;
+  int opens_ = 0;
+  std::string failure_;
+  FailureNotice notice_;
 };
 
 // A sound output that the test drives: each PlayOne call plays the head buffer, keeps its
@@ -60,8 +71,15 @@ class FakePlaybackDevice : public PlaybackDevice {
   void Restart() override;
   void Close() override;
 
-  // Plays the buffer at the head of the queue. False when paused, closed or nothing is queued.
+  // Plays the buffer at the head of the queue. False when paused, closed, failed or nothing
+  // is queued.
   bool PlayOne();
+
+  // As for the capture device.
+  void Fail(const std::string& why);
+  std::string Failure() const override;
+  void SetFailureNotice(FailureNotice notice) override;
+  int Opens() const;
 
   bool IsOpen() const;
   bool IsPaused() const;
@@ -79,6 +97,9 @@ class FakePlaybackDevice : public PlaybackDevice {
   int blocksPlayed_ = 0;
   bool open_ = false;
   bool paused_ = false;
+  int opens_ = 0;
+  std::string failure_;
+  FailureNotice notice_;
 };
 
 }  // namespace tarnwick::testing

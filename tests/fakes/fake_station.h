@@ -3,12 +3,12 @@
 #include <filesystem>
 #include <memory>
 
-#include "station/station.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_controls.h"
 #include "fakes/fake_serial_lines.h"
 #include "fakes/fake_sound.h"
 #include "fakes/fake_window_thread.h"
+#include "station/station.h"
 
 namespace tarnwick::testing {
 

@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ class RecordingSerialCalls final : public SerialSystemCalls {
   bool lockFails = false;
   bool isTerminal = true;
   bool getAttributesFails = false;
+  // The error every modem-line call answers with from now on (0: none), as a port that has gone
+  // answers with EIO and a terminal without modem lines with ENOTTY.
+  int modemLinesError = 0;
   tcflag_t cflag = CS8 | CREAD | CLOCAL;  // the port's control modes, as the system has them
   std::vector<termios> written;           // every termios handed to SetAttributes
 
@@ -34,6 +38,7 @@ class RecordingSerialCalls final : public SerialSystemCalls {
     if (flags & O_CLOEXEC) text += " O_CLOEXEC";
     if ((flags & ~known) != 0) text += " +other";
     calls.push_back(text);
+    if (openFails) errno = ENOENT;
     return openFails ? -1 : kFd;
   }
   int Lock(int fd, int operation) override {
@@ -44,12 +49,17 @@ class RecordingSerialCalls final : public SerialSystemCalls {
   }
   int ModemLines(int fd, unsigned long request, int lines) override {
     std::string text = Fd(fd);
-    text += request == TIOCMBIS ? "raise" : request == TIOCMBIC ? "lower" : "modem?";
+    text += request == TIOCMBIS   ? "raise"
+            : request == TIOCMBIC ? "lower"
+            : request == TIOCMGET ? "get lines"
+                                  : "modem?";
     if (lines & TIOCM_DTR) text += " DTR";
     if (lines & TIOCM_RTS) text += " RTS";
     if ((lines & ~(TIOCM_DTR | TIOCM_RTS)) != 0) text += " +other";
     calls.push_back(text);
-    return 0;
+    if (modemLinesError == 0) return 0;
+    errno = modemLinesError;
+    return -1;
   }
   bool IsTerminal(int fd) override {
     calls.push_back(Fd(fd) + "isatty");

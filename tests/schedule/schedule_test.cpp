@@ -324,7 +324,7 @@ TEST_F(ScheduleTest, ABeaconStopWaitsForAStartToSwitchThePollOn) {
 
 TEST_F(ScheduleTest, SlotsFallingDueInTheRecordingViewActWhenTheLiveViewReturns) {
   Enter(1, {2026, 3, 28, 22, 0, 0});
-  Enter(2, {2026, 3, 28, 22, 20, 0});
+  Enter(2, {2026, 3, 28, 23, 20, 0});
   Enter(3, {2026, 3, 28, 22, 30, 0});
   s.LiveViewActive = false;
   Run(60 * 60);
@@ -333,7 +333,117 @@ TEST_F(ScheduleTest, SlotsFallingDueInTheRecordingViewActWhenTheLiveViewReturns)
   EXPECT_TRUE(s.RecordStartArmed && s.RecordStopArmed && s.BeaconStartArmed);
   s.LiveViewActive = true;
   Run(10);
-  EXPECT_EQ(log, (std::vector<std::string>{"start recording", "stop recording", "tx on"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"start recording"}));
+  EXPECT_EQ(controls.Text(C::Edit11), "22:30 Sat Mar 28 2026Cannot Beacon if Recording");
+}
+
+// A start is skipped, with its stop, when the stop has also passed by the time the start
+// falls due: the clock stepped forward (a day, or the machine woke from a suspend), the
+// recording view stood over both, or summer time skipped the hour they were in. Acted in one
+// poll, the recording would empty the file and keep nothing, and the beacon would key up
+// only to identify. A start whose stop is still ahead acts as usual.
+TEST_F(ScheduleTest, AStartWhoseStopHasAlsoPassedIsSkippedAndSaidSo) {
+  struct Case {
+    const char* what;
+    LocalDateTime enteredAt;
+    std::vector<std::pair<int, LocalDateTime>> slots;
+    bool liveViewWhileDue;
+    LocalDateTime stepTo;  // where the clock reads just before the next poll
+    std::vector<std::string> acted;
+    int skipped;
+  };
+  const Case cases[] = {
+      {"a day forward with everything armed",
+       {2026, 3, 28, 21, 30, 17},
+       {{1, {2026, 3, 28, 22, 0, 0}},
+        {2, {2026, 3, 28, 22, 30, 0}},
+        {3, {2026, 3, 28, 23, 0, 0}},
+        {4, {2026, 3, 28, 23, 10, 0}}},
+       true,
+       {2026, 3, 29, 21, 30, 27},
+       {},
+       2},
+      {"the recording view over a whole recording and a whole beacon",
+       {2026, 3, 28, 21, 30, 17},
+       {{1, {2026, 3, 28, 22, 0, 0}},
+        {2, {2026, 3, 28, 22, 30, 0}},
+        {3, {2026, 3, 28, 22, 40, 0}},
+        {4, {2026, 3, 28, 22, 50, 0}}},
+       false,
+       {2026, 3, 28, 23, 0, 7},
+       {},
+       2},
+      {"summer time skips the hour of a whole recording",
+       {2026, 3, 29, 1, 30, 17},
+       {{1, {2026, 3, 29, 2, 10, 0}}, {2, {2026, 3, 29, 2, 50, 0}}, {3, {2026, 3, 29, 4, 0, 0}}},
+       true,
+       {2026, 3, 29, 3, 0, 5},
+       {},
+       1},
+      {"a step into the middle of a recording starts it",
+       {2026, 3, 28, 21, 30, 17},
+       {{1, {2026, 3, 28, 22, 0, 0}}, {2, {2026, 3, 28, 23, 0, 0}}},
+       true,
+       {2026, 3, 28, 22, 30, 0},
+       {"start recording"},
+       0},
+      {"a step past a beacon with no stop sends it",
+       {2026, 3, 28, 21, 30, 17},
+       {{3, {2026, 3, 28, 22, 0, 0}}},
+       true,
+       {2026, 3, 29, 21, 30, 27},
+       {"tx on"},
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    log.clear();
+    controls = testing::FakeControls();
+    *state = *std::make_unique<StationState>();
+    clock.now = c.enteredAt;
+    for (const auto& [slot, at] : c.slots) Enter(slot, at);
+    s.LiveViewActive = c.liveViewWhileDue;
+    if (!c.liveViewWhileDue) {
+      clock.now = {2026, 3, 28, 22, 0, 7};
+      Run(60 * 60);  // polls in the view: nothing acts
+      ASSERT_TRUE(log.empty());
+      s.LiveViewActive = true;
+    }
+    clock.now = c.stepTo;
+    schedule.Timer4Timer();
+    EXPECT_EQ(log, c.acted);
+    EXPECT_EQ(static_cast<int>(controls.Reports().size()), c.skipped);
+    if (c.skipped > 0) {
+      EXPECT_FALSE(s.RecordStartArmed || s.RecordStopArmed);
+      EXPECT_NE(controls.Text(C::Edit9).find("Skipped: Stop Time Passed"), std::string::npos)
+          << controls.Text(C::Edit9);
+    }
+    if (c.skipped > 1) {
+      EXPECT_FALSE(s.BeaconStartArmed || s.BeaconStopArmed);
+      EXPECT_NE(controls.Text(C::Edit11).find("Skipped: Stop Time Passed"), std::string::npos)
+          << controls.Text(C::Edit11);
+    }
+    EXPECT_TRUE(Messages().empty()) << "said in the strip and the log, not in a box";
+  }
+}
+
+// What the log says of a skipped event: which event, its times, and when it fell due.
+TEST_F(ScheduleTest, TheLogLineOfASkippedEventNamesItsTimes) {
+  Enter(1, {2026, 3, 28, 22, 0, 0});
+  Enter(2, {2026, 3, 28, 22, 30, 0});
+  Enter(3, {2026, 3, 28, 23, 0, 0});
+  Enter(4, {2026, 3, 28, 23, 10, 0});
+  clock.now = {2026, 3, 29, 21, 30, 27};
+  schedule.Timer4Timer();
+  EXPECT_EQ(controls.Reports(),
+            (std::vector<std::string>{
+                "Recording start 22:00 Sat Mar 28 2026 skipped: its stop time 22:30 Sat Mar 28 "
+                "2026 had also passed when it fell due at 21:30 Sun Mar 29 2026",
+                "Beacon start 23:00 Sat Mar 28 2026 skipped: its stop time 23:10 Sat Mar 28 2026 "
+                "had also passed when it fell due at 21:30 Sun Mar 29 2026"}));
+  EXPECT_EQ(controls.Text(C::Edit9), "22:00 Sat Mar 28 2026 Skipped: Stop Time Passed");
+  schedule.Timer4Timer();
+  EXPECT_FALSE(controls.IsEnabled(C::Timer4)) << "nothing is left armed";
 }
 
 // Schedule times are readings of the wall clock. At a change to summer time the clock skips

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -222,6 +225,45 @@ TEST_F(StationScheduleTest, ABeaconWithNoTextOnlyIdentifies) {
   EXPECT_EQ(idents, 1);
   EXPECT_TRUE(st.controls.IsEnabled(C::Timer5));
   EXPECT_EQ(s.QueueCount, 0);
+}
+
+// A whole recording window and a whole beacon passed at once, by a clock that stepped a day
+// forward (the machine woke from a suspend) or behind the recording view: the recording kept
+// from before is neither emptied nor added to, and the transmitter is never keyed.
+TEST_F(StationScheduleTest, WindowsWhollyPassedWhenTheyFallDueLeaveTheFileAndTheRadioAlone) {
+  const std::filesystem::path store = st.folder.Path() / "store.dat";
+  auto bytesOf = [&] {
+    std::ifstream in(store, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  for (bool behindTheView : {false, true}) {
+    SCOPED_TRACE(behindTheView ? "behind the recording view" : "a day forward");
+    std::ofstream(store, std::ios::binary) << std::string(3 * 1024, '\x41');
+    st.clock.now = {2026, 6, 20, 22, 0, 5};
+    Enter(&Station::SetUpRecording1Click, 22, 1);
+    Enter(&Station::SetUpRecordingStopTime1Click, 22, 3);
+    Enter(&Station::SetUPBeaconStartTime1Click, 22, 5);
+    SetBeaconText("E");
+    Enter(&Station::SetUpBeaconStopTime1Click, 22, 6);
+    if (behindTheView) {
+      st.station->PlayRecording1Click();
+      ASSERT_FALSE(s.LiveViewActive);
+      Live(10 * 60);
+      st.station->Button10Click();
+    } else {
+      st.clock.Advance(24 * 60 * 60);
+    }
+    Live(10);
+    Live(10);
+    EXPECT_FALSE(s.RecordingActive);
+    EXPECT_FALSE(s.TxActive);
+    EXPECT_FALSE(s.RecordStartArmed || s.RecordStopArmed || s.BeaconStartArmed ||
+                 s.BeaconStopArmed);
+    EXPECT_EQ(std::count(st.serial.log.begin(), st.serial.log.end(), "rts on"), 0);
+    EXPECT_EQ(bytesOf(), std::string(3 * 1024, '\x41'));
+    EXPECT_EQ(st.controls.Reports().size(), behindTheView ? 4u : 2u);
+    EXPECT_TRUE(st.controls.Boxes().empty());
+  }
 }
 
 }  // namespace

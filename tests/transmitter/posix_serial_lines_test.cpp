@@ -52,6 +52,11 @@ class PseudoTerminal {
   }
   bool Ok() const { return slave_ >= 0; }
   const std::string& SlavePath() const { return slavePath_; }
+  // The far end goes: every descriptor of the slave is hung up, as an unplugged adapter's is.
+  void HangUp() {
+    ::close(master_);
+    master_ = -1;
+  }
   int Slave() const { return slave_; }
 
  private:
@@ -113,6 +118,25 @@ TEST(PosixSerialLinesTest, APseudoTerminalOpensSwitchesAndClosesWithoutTouchingI
   }
   ASSERT_EQ(::tcgetattr(pty.Slave(), &after), 0);
   EXPECT_TRUE(SameSettings(chosen, after)) << "HUPCL is clear again after a normal close";
+}
+
+// A real hang-up: until it, the pseudo-terminal's line changes are taken (it has no modem
+// lines, which is no fault); after it, every change and check reports the port lost.
+TEST(PosixSerialLinesTest, AHungUpPortIsReportedLostWithItsDeviceAndReason) {
+  PseudoTerminal pty;
+  ASSERT_TRUE(pty.Ok());
+  PosixSerialLines lines;
+  ASSERT_TRUE(lines.Open(pty.SlavePath()));
+  EXPECT_TRUE(lines.SetRts(true));
+  EXPECT_TRUE(lines.Check());
+  pty.HangUp();
+  EXPECT_FALSE(lines.SetDtr(true));
+  EXPECT_FALSE(lines.SetRts(false));
+  EXPECT_FALSE(lines.Check());
+  EXPECT_EQ(lines.Device(), pty.SlavePath());
+  EXPECT_EQ(lines.Error(), "Input/output error");
+  lines.Close();
+  EXPECT_FALSE(lines.IsOpen());
 }
 
 TEST(PosixSerialLinesTest, OpeningAgainReleasesTheFirstPort) {

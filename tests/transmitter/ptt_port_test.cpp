@@ -108,5 +108,65 @@ TEST_F(PttPortTest, ChangingToNoneClosesThePortHeldWithBothLinesLow) {
   EXPECT_TRUE(controls.Boxes().empty());
 }
 
+// The port goes while it is held (an adapter unplugged): the first line change that fails lets
+// the port go and tells the station once, with the device and the reason; nothing more is sent
+// to it. Back, it is opened again with both lines low, and PTT comes up at once while a
+// transmission runs.
+TEST_F(PttPortTest, APortThatGoesIsLostOnceAndHeldAgainWhenItIsBack) {
+  std::vector<std::string> lost;
+  ptt.SetLostHandler([&](const std::string& what) { lost.push_back(what); });
+  OpenOn("COM1");
+  ptt.SetPttLine(true);
+  serial.existingPorts.erase("COM1");
+  ptt.SetKeyLine(true);
+  EXPECT_EQ(lost, (Log{"COM1 (/dev/fake/COM1): Input/output error"}));
+  EXPECT_FALSE(s.PortOpen);
+  EXPECT_TRUE(ptt.Missing());
+  ptt.SetKeyLine(false);
+  ptt.SetPttLine(false);
+  ptt.CheckPort();
+  EXPECT_EQ(serial.log, (Log{"rts on", "dtr on", "close"})) << "nothing more reaches it";
+  EXPECT_EQ(lost.size(), 1u);
+  EXPECT_TRUE(controls.Boxes().empty()) << "the station warns, not the port";
+
+  serial.log.clear();
+  EXPECT_FALSE(ptt.TryReopen());
+  EXPECT_TRUE(controls.Boxes().empty()) << "retries are quiet";
+  serial.existingPorts.insert("COM1");
+  s.TxActive = true;
+  EXPECT_TRUE(ptt.TryReopen());
+  EXPECT_FALSE(ptt.Missing());
+  EXPECT_EQ(serial.log, (Log{"open COM1", "open COM1", "rts on"}));
+  EXPECT_TRUE(serial.rts);
+  EXPECT_FALSE(serial.dtr);
+}
+
+// A port that goes while nothing is sent is found by the check, before a transmission needs
+// it; a port missing from the start is opened once it appears.
+TEST_F(PttPortTest, ACheckFindsAPortGoneWhileIdleAndAMissingPortIsOpenedWhenItAppears) {
+  std::vector<std::string> lost;
+  ptt.SetLostHandler([&](const std::string& what) { lost.push_back(what); });
+  OpenOn("COM2");
+  ptt.CheckPort();
+  EXPECT_TRUE(lost.empty());
+  serial.existingPorts.erase("COM2");
+  ptt.CheckPort();
+  EXPECT_EQ(lost, (Log{"COM2 (/dev/fake/COM2): Input/output error"}));
+
+  s.PttPort = "USB0";
+  ptt.ReopenPttPort();
+  EXPECT_EQ(controls.Boxes().size(), 1u) << "Cannot open COM Port";
+  EXPECT_TRUE(ptt.Missing());
+  EXPECT_FALSE(ptt.TryReopen());
+  serial.existingPorts.insert("USB0");
+  EXPECT_TRUE(ptt.TryReopen());
+  EXPECT_TRUE(s.PortOpen);
+  EXPECT_EQ(serial.openPort, "USB0");
+  EXPECT_EQ(ptt.PortDescription(), "USB0 (/dev/fake/USB0)");
+
+  s.PttPort = "NONE";
+  EXPECT_FALSE(ptt.Missing()) << "no port wanted, none missing";
+}
+
 }  // namespace
 }  // namespace tarnwick

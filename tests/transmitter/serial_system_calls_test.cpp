@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -102,6 +103,48 @@ TEST(SerialSystemCallsTest, RefusedPortsAreLeftAsTheyWere) {
     EXPECT_EQ(sys.calls, c.expected) << c.what;
     EXPECT_TRUE(sys.written.empty()) << c.what;
   }
+}
+
+// A port that has gone (a USB adapter unplugged, a hang-up) answers every call on it with an
+// error: a line change or a check then reports the port lost, with the reason. A terminal that
+// has no modem lines answers the line calls with ENOTTY: nothing to switch, but nothing lost.
+TEST(SerialSystemCallsTest, APortThatHasGoneIsToldFromOneWithoutModemLines) {
+  const struct {
+    int error;
+    bool lost;
+    const char* reason;
+  } cases[] = {
+      {EIO, true, "Input/output error"},
+      {ENODEV, true, "No such device"},
+      {ENXIO, true, "No such device or address"},
+      {ENOTTY, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    RecordingSerialCalls sys;
+    PosixSerialLines lines(sys);
+    ASSERT_TRUE(lines.Open("USB0"));
+    ASSERT_TRUE(lines.Check());
+    sys.modemLinesError = c.error;
+    sys.calls.clear();
+    EXPECT_EQ(lines.SetRts(true), !c.lost);
+    EXPECT_EQ(lines.SetDtr(false), !c.lost);
+    EXPECT_EQ(lines.Check(), !c.lost);
+    EXPECT_EQ(sys.calls, (Calls{"raise RTS", "lower DTR", "get lines"}));
+    EXPECT_EQ(lines.Device(), "/dev/ttyUSB0");
+    EXPECT_EQ(lines.Error(), c.reason);
+  }
+}
+
+TEST(SerialSystemCallsTest, AFailedOpenSaysWhy) {
+  RecordingSerialCalls sys;
+  sys.openFails = true;
+  PosixSerialLines lines(sys);
+  EXPECT_FALSE(lines.Open("ACM1"));
+  EXPECT_EQ(lines.Device(), "/dev/ttyACM1");
+  EXPECT_EQ(lines.Error(), "No such file or directory");
+  EXPECT_FALSE(lines.Open("LPT1"));
+  EXPECT_EQ(lines.Error(), "no serial port of that name");
 }
 
 TEST(SerialSystemCallsTest, UnreadableSettingsStillOpenWithLinesLowAndAreNeverWritten) {

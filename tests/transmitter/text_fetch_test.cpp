@@ -19,12 +19,11 @@ class TextFetchTest : public ::testing::Test {
   Transmitter& tx = st.station->Transmit();
 };
 
-TEST_F(TextFetchTest, EachFetchCutsTheFirstCharacterToTheClipboardAndPutsTheCaretAtTheEnd) {
+TEST_F(TextFetchTest, EachFetchCutsTheFirstCharacterAndPutsTheCaretAtTheEnd) {
   Type("HELLO");
   st.controls.SetCaret(Component::Memo1, 2);  // the operator is typing in the middle
   tx.FetchNextCharacter();
   EXPECT_EQ(Memo1(), "ELLO");
-  EXPECT_EQ(st.controls.ClipboardText(), "H");
   EXPECT_EQ(st.controls.Caret(Component::Memo1), 4);
   EXPECT_EQ(st.controls.SelectionLength(Component::Memo1), 0);
   EXPECT_EQ(s.QueueCount, 99) << "H is two blank and five marked columns";

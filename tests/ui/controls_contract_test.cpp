@@ -134,21 +134,19 @@ TYPED_TEST(ControlsContract, SelectionIsClippedToTheTextWithTheCaretAtItsEnd) {
   EXPECT_EQ(c.Text(C::Memo1), "A-DEF");
 }
 
-TYPED_TEST(ControlsContract, CutMovesTheSelectionToTheClipboard) {
+TYPED_TEST(ControlsContract, CutRemovesTheSelectionFromTheText) {
   Controls& c = this->controls;
   c.InsertText(C::Memo1, "CQ DE");
   c.SetSelection(C::Memo1, 0, 1);
   c.CutSelection(C::Memo1);
   EXPECT_EQ(c.Text(C::Memo1), "Q DE");
-  EXPECT_EQ(c.ClipboardText(), "C");
   EXPECT_EQ(c.SelectionStart(C::Memo1), 0);
   EXPECT_EQ(c.SelectionLength(C::Memo1), 0);
 
-  // Nothing selected: the text and the clipboard stay as they are.
+  // Nothing selected: the text stays as it is.
   c.SetSelection(C::Memo1, 2, 0);
   c.CutSelection(C::Memo1);
   EXPECT_EQ(c.Text(C::Memo1), "Q DE");
-  EXPECT_EQ(c.ClipboardText(), "C");
 
   // The transmit fetch: one character at a time from the front, until the box is empty.
   std::string taken;
@@ -159,7 +157,6 @@ TYPED_TEST(ControlsContract, CutMovesTheSelectionToTheClipboard) {
     c.SetSelection(C::Memo1, c.TextLength(C::Memo1), 0);
   }
   EXPECT_EQ(taken, "Q DE");
-  EXPECT_EQ(c.ClipboardText(), "E");
 }
 
 TYPED_TEST(ControlsContract, TextsAreLatin1ByteForByte) {
@@ -169,8 +166,9 @@ TYPED_TEST(ControlsContract, TextsAreLatin1ByteForByte) {
   EXPECT_EQ(c.Text(C::Memo1), text);
   EXPECT_EQ(c.TextLength(C::Memo1), 6);
   c.SetSelection(C::Memo1, 0, 1);
+  EXPECT_EQ(c.SelectedText(C::Memo1), "\xC9");
   c.CutSelection(C::Memo1);
-  EXPECT_EQ(c.ClipboardText(), "\xC9");
+  EXPECT_EQ(c.Text(C::Memo1), text.substr(1));
   c.SetCaption(C::Label36, "\xC9TAT");
   EXPECT_EQ(c.Caption(C::Label36), "\xC9TAT");
 }

@@ -1,5 +1,5 @@
 // The window as a person meets it: places, captions, menus, timers, keys, stacking, scrolling,
-// the pictures, and the real message box and file dialog.
+// the pictures, and the real message boxes and file dialog.
 #include "ui/main_window.h"
 
 #include <gtest/gtest.h>
@@ -577,27 +577,55 @@ TEST_F(MainWindowTest, TheTabKeyFollowsTheTabOrder) {
   EXPECT_EQ(order, expected);
 }
 
-// The real message box: a warning, one OK button, no owner, the given title.
-TEST_F(MainWindowTest, TheMessageBoxIsAModalWarningWithoutOwner) {
+// The real message box: a warning, one OK button, no owner, the given title; shown and not
+// waited for, so the handler that raised it (and the station behind it) goes on at once, and
+// raised again while it is open, counted in it rather than stacked.
+TEST_F(MainWindowTest, TheMessageBoxIsAWarningWithoutOwnerThatNothingWaitsFor) {
   window.SetMessageBoxHook(nullptr);
-  bool seen = false;
-  // Whatever happens, nothing stays open to block the test.
+  // A box that waited for an answer would hold the test here: nobody is there to answer.
   QTimer::singleShot(3000, [] {
     if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
   });
-  QTimer::singleShot(0, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    ASSERT_NE(box, nullptr);
-    seen = true;
-    EXPECT_EQ(box->icon(), QMessageBox::Warning);
-    EXPECT_EQ(box->windowTitle(), "Halvaren Ossergate Program");
-    EXPECT_EQ(box->text(), "Cannot Open Audio Input Device");
-    EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
-    EXPECT_EQ(box->parentWidget(), nullptr);
-    box->accept();
-  });
+  const QString disk = QStringLiteral("Recording Stopped\nstore.dat: No space left on device");
   window.MessageBox(kAudioInputTitle, "Cannot Open Audio Input Device");
-  EXPECT_TRUE(seen);
+  window.MessageBox(kStationTitle, disk.toStdString());
+  window.MessageBox(kStationTitle, disk.toStdString());
+  window.MessageBox(kStationTitle, disk.toStdString());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(window.Warnings().OpenCount(), 2);
+
+  QMessageBox* box = window.Warnings().BoxOf(QStringLiteral("Halvaren Ossergate Program"),
+                                             QStringLiteral("Cannot Open Audio Input Device"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isVisible());
+  EXPECT_EQ(box->icon(), QMessageBox::Warning);
+  EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
+  EXPECT_EQ(box->parentWidget(), nullptr);
+  EXPECT_EQ(box->informativeText(), "");
+
+  QMessageBox* full = window.Warnings().BoxOf(QStringLiteral("Halvaren Tarnwick Program"), disk);
+  ASSERT_NE(full, nullptr);
+  EXPECT_TRUE(full->informativeText().startsWith(QStringLiteral("Raised 3 times")))
+      << full->informativeText().toStdString();
+
+  // Answered, the box goes; the same fault raised later opens a box of its own again.
+  full->button(QMessageBox::Ok)->click();
+  EXPECT_TRUE(WaitUntil([&] { return window.Warnings().OpenCount() == 1; }));
+  window.MessageBox(kStationTitle, disk.toStdString());
+  EXPECT_EQ(window.Warnings().OpenCount(), 2);
+  QMessageBox* again = window.Warnings().BoxOf(QStringLiteral("Halvaren Tarnwick Program"), disk);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->informativeText(), "");
+}
+
+// A box left open does not keep the program alive once its window has closed.
+TEST_F(MainWindowTest, ClosingTheWindowEndsTheProgramWhateverBoxesAreOpen) {
+  window.SetMessageBoxHook(nullptr);
+  window.MessageBox(kStationTitle, "Cannot open COM Port");
+  QTimer::singleShot(0, &window, [&] { window.close(); });
+  // Were the open box to count, the loop would run on until this limit.
+  QTimer::singleShot(5000, qApp, [] { QApplication::exit(99); });
+  EXPECT_EQ(QApplication::exec(), 0);
 }
 
 // Every box also leaves one line on stderr, its lines joined, for a station started from a

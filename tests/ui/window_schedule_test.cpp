@@ -5,8 +5,10 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
 #include <string>
 
 #include "ui/locale_date_time_format.h"
@@ -167,6 +169,38 @@ TEST_F(WindowScheduleTest, ABeaconStartClosesThePanelsLeftOpen) {
   EXPECT_EQ(w.State().Callsign, "G4ABC");
   EXPECT_FALSE(w.State().RecordStartArmed);
   EXPECT_TRUE(Messages().empty());
+}
+
+// A scheduled recording that cannot start (the recording file is a folder) raises its box on
+// the real window, with nobody to answer it; the beacon due a minute later goes on the air all
+// the same, by the window's own timer.
+TEST_F(WindowScheduleTest, AnUnansweredBoxFromTheScheduleHoldsUpNothingAfterIt) {
+  Start();
+  std::filesystem::create_directory(w.folder.Path() / "store.dat");
+  Menu(C::SetUpRecording1);
+  TypeEntryAndOk("16", "3", "2004", "06", "31");
+  Menu(C::SetUPBeaconStartTime1);
+  TypeEntryAndOk("16", "3", "2004", "06", "32");
+  Press(C::BitBtn5);
+  w.window.SetMessageBoxHook(nullptr);  // the real boxes from here, and nobody at the station
+  bool modalSeen = false;
+  QTimer rescue;
+  QObject::connect(&rescue, &QTimer::timeout, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      modalSeen = true;
+      modal->close();
+    }
+  });
+  rescue.start(2000);
+  w.window.TimerOf(C::Timer4)->setInterval(1);
+  w.clock.now = {2004, 3, 16, 6, 31, 5};
+  ASSERT_TRUE(WaitUntil([&] { return !w.State().RecordStartArmed; }));
+  EXPECT_EQ(w.window.Warnings().OpenCount(), 1) << "Cannot Record";
+  w.clock.now = {2004, 3, 16, 6, 32, 5};
+  EXPECT_TRUE(WaitUntil([&] { return w.State().TxActive; }));
+  EXPECT_FALSE(modalSeen) << "a box waited for an answer";
+  EXPECT_EQ(w.window.Warnings().OpenCount(), 1);
+  Press(C::Button5);
 }
 
 TEST_F(WindowScheduleTest, SetDatesAreWrittenWithTheLocalesNames) {

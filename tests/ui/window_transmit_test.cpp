@@ -4,13 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 #include <algorithm>
 #include <memory>
 #include <vector>
 
-#include "transmitter/element_queue.h"
 #include "station/transmission_render.h"
+#include "transmitter/element_queue.h"
 #include "ui_test_support.h"
 #include "window_station.h"
 
@@ -112,6 +114,21 @@ TEST_F(WindowTransmitTest, TypedTextGoesOutOneElementPerBlockWithPttAndKeyLine) 
     return true;
   }));
   EXPECT_TRUE(played == rendered);
+}
+
+// The clipboard is the user's: what the station takes out of the transmit text to send is not
+// put on it, so text copied elsewhere is still there to paste after the characters have gone.
+TEST_F(WindowTransmitTest, SendingLeavesTheClipboardAsTheUserLeftIt) {
+  ASSERT_TRUE(w.Start("G4ABC NONE"));
+  QGuiApplication::clipboard()->setText(QStringLiteral("copied by the user"));
+  QTest::keyClicks(w.Widget(C::Memo1), "test");
+  Press(C::Button4);
+  for (int i = 0; i < 400 && w.window.TextLength(C::Memo1) > 1; ++i) {
+    ASSERT_TRUE(w.PlayOneBlock());
+  }
+  ASSERT_EQ(w.window.Text(C::Memo1), "T") << "three characters taken for sending";
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("copied by the user"));
+  Press(C::Button5);
 }
 
 }  // namespace

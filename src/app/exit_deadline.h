@@ -1,0 +1,53 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace tarnwick {
+
+// The bound on the station's way out. Once the process is leaving (the window closed, or an
+// exit signal came) it ends within a bound whatever a sound library or a device is doing
+// meanwhile: should the orderly way out not be over by then, the serial lines are lowered and
+// the process ends at once. A thread of its own keeps the time from the start of the way out,
+// so a window's thread stuck in a call that never returns cannot stop it, and it keeps it to
+// the very end of the process, past main and the libraries' own clean-up.
+class ExitDeadline {
+ public:
+  ExitDeadline() = default;
+  // After a start the count goes on: the process ends by its own way out, or else at the
+  // deadline.
+  ~ExitDeadline();
+  ExitDeadline(const ExitDeadline&) = delete;
+  ExitDeadline& operator=(const ExitDeadline&) = delete;
+
+  // What must be done before the process is ended by force: lower the serial lines. It runs on
+  // another thread than the window's, maybe while that one is stuck, so it must not wait for
+  // anything. An empty one clears it (before what it touches goes away).
+  void SetLastAct(std::function<void()> act);
+  // From now on the process ends within `bound` with `status`: by its own way out, or else by
+  // force. The first start counts; later ones change nothing.
+  void Start(int status, std::chrono::milliseconds bound);
+  bool Started() const;
+  // Ends the process now, with `status`, after the last act.
+  [[noreturn]] void EndNow(int status);
+
+ private:
+  // Shared with the thread, which may outlive this object.
+  struct Count {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::function<void()> lastAct;
+    bool started = false;
+    int status = 0;
+    std::chrono::steady_clock::time_point due{};
+  };
+  static void Run(const std::shared_ptr<Count>& count);
+  [[noreturn]] static void End(Count& count, int status);
+
+  std::shared_ptr<Count> count_ = std::make_shared<Count>();
+};
+
+}  // namespace tarnwick

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <chrono>
+
+#include "app/exit_deadline.h"
+#include "app/exit_signals.h"
+#include "transmitter/serial_lines.h"
+
+namespace tarnwick {
+
+// How long the way out may take once the station is leaving: the window closing, the sound
+// stopping and the pictures grabbed. The sound devices' own waits are bounded well within it.
+inline constexpr std::chrono::milliseconds kWayOut{2000};
+
+// The station program's way out, once its window's loop has ended, however that came about
+// (Exit, a closed window, a signal): from here the process ends within kWayOut whatever the
+// sound system does, a further signal ends it at once, and the transmitter is unkeyed before
+// anything that could wait on a device. What is left (the devices' closing, the grab at exit)
+// comes after.
+void BeginWayOut(ExitDeadline& deadline, ExitSignals& exitSignals, SerialLines& serial, int status);
+
+}  // namespace tarnwick

@@ -1,0 +1,165 @@
+#include "station/device_supervisor.h"
+
+namespace tarnwick {
+
+namespace {
+
+constexpr const char* kRetry = "It is tried again every 3 seconds.";
+constexpr const char* kEnded =
+    "The transmission was ended: PTT and the key line are down, and the text not yet sent is "
+    "still in the transmit box.";
+
+}  // namespace
+
+DeviceSupervisor::DeviceSupervisor(StationState& state, Controls& controls, SoundStreams& streams,
+                                   PttPort& ptt, Transmitter& transmitter)
+    : state_(state), controls_(controls), streams_(streams), ptt_(ptt), transmitter_(transmitter) {}
+
+void DeviceSupervisor::Begin() {
+  begun_ = true;
+  Opened(input_, streams_.CapturedBlocks());
+  Opened(output_, streams_.PlayedBuffers());
+}
+
+void DeviceSupervisor::Opened(Watch& watch, std::uint64_t count) {
+  watch = Watch{};
+  watch.lastCount = count;
+  watch.quietTicks = kQuietTicks - kFirstBlockTicks;
+}
+
+void DeviceSupervisor::Tick() {
+  if (!begun_) return;
+  LookAtInput(true);
+  LookAtOutput(true);
+  LookAtPtt();
+}
+
+void DeviceSupervisor::SoundFailed() {
+  if (!begun_) return;
+  LookAtInput(false);
+  LookAtOutput(false);
+}
+
+bool DeviceSupervisor::Quiet(Watch& watch, bool due, std::uint64_t count, bool tick) {
+  if (count != watch.lastCount) {
+    watch.lastCount = count;
+    watch.quietTicks = 0;
+    return false;
+  }
+  // Nothing due: when blocks are due again (a transmission starts its output's stream, the
+  // capture restarts), the first may take as long as after an opening.
+  if (!due) {
+    watch.quietTicks = kQuietTicks - kFirstBlockTicks;
+    return false;
+  }
+  if (tick) ++watch.quietTicks;
+  return watch.quietTicks >= kQuietTicks;
+}
+
+void DeviceSupervisor::LookAtInput(bool tick) {
+  Watch& w = input_;
+  if (w.lost) {
+    if (!tick || --w.retryIn > 0) return;
+    w.retryIn = kRetryTicks;
+    if (!streams_.ReopenCapture()) return;
+    Opened(w, streams_.CapturedBlocks());
+    controls_.MessageBox(kAudioInputTitle, "Audio input back: receiving again.");
+    return;
+  }
+  if (!streams_.CaptureIsOpen()) {
+    // Never opened (said at start-up as "Cannot Open Audio Input Device"): tried again quietly
+    // until it comes.
+    w.lost = true;
+    w.retryIn = kRetryTicks;
+    return;
+  }
+  std::string why = streams_.CaptureFailure();
+  const bool due = streams_.CaptureRunning() && !streams_.CaptureWaitsForTheStation();
+  if (why.empty() && Quiet(w, due, streams_.CapturedBlocks(), tick)) {
+    why = "no sound has come from it for 2 seconds";
+  }
+  if (why.empty()) return;
+  w.lost = true;
+  w.retryIn = kRetryTicks;
+  controls_.MessageBox(kAudioInputTitle, "Audio input lost: " + why + "\n" + kRetry);
+}
+
+void DeviceSupervisor::LookAtOutput(bool tick) {
+  Watch& w = output_;
+  if (w.lost) {
+    if (!tick || --w.retryIn > 0) return;
+    w.retryIn = kRetryTicks;
+    if (!streams_.ReopenPlayback()) return;
+    Opened(w, streams_.PlayedBuffers());
+    controls_.MessageBox(kAudioInputTitle, "Audio output back: ready to transmit.");
+    return;
+  }
+  if (!streams_.PlaybackIsOpen()) {
+    // Never opened (said at start-up as "Cannot Open Audio Output Device").
+    w.lost = true;
+    w.retryIn = kRetryTicks;
+    w.why = "it could not be opened";
+    if (state_.TxActive) transmitter_.EndAfterFault();
+    return;
+  }
+  std::string why = streams_.PlaybackFailure();
+  const bool due = streams_.PlaybackRunning() && state_.TxActive;
+  if (why.empty() && Quiet(w, due, streams_.PlayedBuffers(), tick)) {
+    why = "it has taken no sound for 2 seconds";
+  }
+  if (!why.empty()) LoseOutput(why);
+}
+
+void DeviceSupervisor::LoseOutput(const std::string& why) {
+  Watch& w = output_;
+  w.lost = true;
+  w.retryIn = kRetryTicks;
+  w.why = why;
+  const bool transmitting = state_.TxActive;
+  transmitter_.EndAfterFault();
+  controls_.MessageBox(kAudioInputTitle, "Audio output lost: " + why + "\n" +
+                                             (transmitting ? std::string(kEnded) + "\n" : "") +
+                                             kRetry);
+}
+
+void DeviceSupervisor::TxOn() {
+  if (!output_.lost && streams_.PlaybackIsOpen()) {
+    transmitter_.TxOn();
+    return;
+  }
+  // The radio is not keyed for a transmission that nobody would hear. A beacon falling due
+  // meanwhile is dropped like one refused for a recording: its text stays in the box, and its
+  // stop goes, which would otherwise identify and end a later transmission of the operator's.
+  if (state_.BeaconActive && state_.BeaconStopArmed) {
+    state_.BeaconStopArmed = false;
+    controls_.Clear(Component::Edit12);
+  }
+  state_.BeaconActive = false;
+  const std::string why = !output_.why.empty() ? output_.why : "it could not be opened";
+  controls_.MessageBox(kAudioInputTitle, "Cannot transmit: the audio output is lost (" + why +
+                                             ").\nNothing is keyed without audio. " + kRetry);
+}
+
+void DeviceSupervisor::PttLost(const std::string& what) {
+  const bool transmitting = state_.TxActive;
+  transmitter_.EndAfterFault();
+  pttRetryIn_ = kRetryTicks;
+  controls_.MessageBox(
+      kStationTitle,
+      "PTT port lost: " + what + "\n" + (transmitting ? std::string(kEnded) + "\n" : "") + kRetry);
+}
+
+void DeviceSupervisor::LookAtPtt() {
+  if (--pttRetryIn_ > 0) return;
+  pttRetryIn_ = kRetryTicks;
+  if (!ptt_.Missing()) {
+    // A port that goes while nothing is sent is found here, before a transmission needs it.
+    ptt_.CheckPort();
+    return;
+  }
+  if (ptt_.TryReopen()) {
+    controls_.MessageBox(kStationTitle, "PTT port back: " + ptt_.PortDescription());
+  }
+}
+
+}  // namespace tarnwick

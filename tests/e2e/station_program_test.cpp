@@ -1,0 +1,109 @@
+// The station program itself, started as a person or a script starts it and then left alone:
+// nobody answers its boxes, and what it receives is a WAV file.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "audio/wav_file.h"
+#include "child_process.h"
+#include "fakes/fake_station.h"
+#include "hell_passes.h"
+#include "receiver/receiver_settings.h"
+
+namespace tarnwick {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ChildProcess;
+using testing::TempFolder;
+
+class StationProgramTest : public ::testing::Test {
+ protected:
+  std::filesystem::path Path(const std::string& name) const { return folder.Path() / name; }
+
+  void RunCli(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{TARNWICK_CLI};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::string said;
+    ASSERT_EQ(testing::RunToEnd(argv, folder.Path(), "tarnwick-cli", 60s, &said), 0) << said;
+  }
+
+  // Waits (boundedly) until the program has said `words` on stderr.
+  static bool WaitToSay(ChildProcess& program, const std::string& words,
+                        std::chrono::seconds limit) {
+    const auto giveUp = std::chrono::steady_clock::now() + limit;
+    while (program.Errors().find(words) == std::string::npos) {
+      if (!program.Running() || std::chrono::steady_clock::now() > giveUp) return false;
+      std::this_thread::sleep_for(20ms);
+    }
+    return true;
+  }
+
+  TempFolder folder;
+};
+
+// A first start: no configuration file, so the station warns "No Configuration File !" and
+// nobody is there to press OK. The station receives all the same: the capture starts behind
+// the box, and the picture grabbed at the end shows the text of the file.
+TEST_F(StationProgramTest, AFirstStartThatNobodyAnswersStillReceivesAndGrabs) {
+  const std::string sent = Path("sent.wav").string();
+  ASSERT_NO_FATAL_FAILURE(RunCli({"send", "1", sent}));
+  ASSERT_NO_FATAL_FAILURE(
+      RunCli({"hell", sent, Path("sent.png").string(), "--sensitivity",
+              std::to_string(kStartSensitivity), "--threshold", std::to_string(kStartThreshold)}));
+  // The station hears the text and then enough silence for the column that holds its end to
+  // be finished before the file ends.
+  WavReader reader;
+  ASSERT_TRUE(reader.Open(sent)) << reader.Error();
+  std::vector<std::int16_t> samples(static_cast<size_t>(reader.FrameCount()));
+  ASSERT_EQ(reader.Read(samples.data(), reader.FrameCount()), reader.FrameCount());
+  const int sentBlocks = static_cast<int>(samples.size()) / kBlockLength;
+  samples.resize(samples.size() + 2 * kHellCellHeight * kBlockLength, 0);
+  const std::string heardWav = Path("heard.wav").string();
+  {
+    WavWriter writer;
+    ASSERT_TRUE(writer.Open(heardWav)) << writer.Error();
+    ASSERT_TRUE(writer.Write(samples.data(), static_cast<std::int64_t>(samples.size())));
+    ASSERT_TRUE(writer.Close());
+  }
+  const std::filesystem::path station = Path("station");
+  const std::filesystem::path grabs = Path("grabs");
+  std::filesystem::create_directories(station);
+  std::filesystem::create_directories(grabs);
+
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  ChildProcess program(
+      {TARNWICK_STATION, "--folder", station.string(), "--capture-wav", heardWav, "--pace", "max",
+       "--playback-wav", Path("tx.wav").string(), "--grab", grabs.string()},
+      folder.Path(), "tarnwick");
+  ASSERT_TRUE(WaitToSay(program, "end of the capture file", 60s))
+      << "the station did not receive the file while its box stood unanswered\n"
+      << program.Said();
+  ASSERT_TRUE(program.Signal(SIGTERM));
+  const auto ended = program.Wait(20s);
+  ASSERT_TRUE(ended) << program.Said();
+  EXPECT_EQ(*ended, 128 + SIGTERM) << program.Said();
+  EXPECT_NE(program.Errors().find("No Configuration File !"), std::string::npos) << program.Said();
+
+  std::vector<std::filesystem::path> pictures;
+  for (const auto& entry : std::filesystem::directory_iterator(grabs)) {
+    if (entry.path().string().ends_with("-hell.png")) pictures.push_back(entry.path());
+  }
+  ASSERT_EQ(pictures.size(), 1u) << "one grab at exit\n" << program.Said();
+  const QImage grabbed(QString::fromStdString(pictures[0].string()));
+  const QImage reference(QString::fromStdString(Path("sent.png").string()));
+  ASSERT_FALSE(grabbed.isNull());
+  ASSERT_FALSE(reference.isNull());
+  const auto sentPasses = testing::PassesOf(reference, sentBlocks);
+  const auto heard = testing::PassesOf(grabbed, (grabbed.width() - 1) * kHellCellHeight);
+  EXPECT_TRUE(testing::HeardAsSent(sentPasses, heard));
+}
+
+}  // namespace
+}  // namespace tarnwick
