@@ -126,6 +126,7 @@ int main(int argc, char** argv) {
                     StationDevices{*sound.capture, *sound.playback, serial, clock, windowThread,
                                    &dateTimeFormat},
                     folder);
+    station.KeepScheduleInSettings();
     WireStation(window, station);
     windowThread.ShowErrorsIn(&window);
     // A signal leaves as Exit does; the exit code tells a script which signal it was. exit()

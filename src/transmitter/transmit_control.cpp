@@ -54,7 +54,7 @@ void Transmitter::TxOff() {
   if (endIdent_) endIdent_();
   // The operator's Tx OFF ends a beacon on the air for good: left running, it would close
   // the next transmission of the operator's when its text runs out.
-  if (state_.BeaconActive) EndBeacon();
+  if (state_.BeaconActive) EndBeacon(BeaconEnd::OperatorTxOff);
   controls_.GiveFocus(C::Memo1);
   streams_.PausePlayback();
   SetAll(controls_, {C::Button1, C::Button2, C::Button3, C::Button5, C::Button6}, false);

@@ -2,13 +2,14 @@
 
 #include <filesystem>
 #include <memory>
+#include <sstream>
 
-#include "station/station.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_controls.h"
 #include "fakes/fake_serial_lines.h"
 #include "fakes/fake_sound.h"
 #include "fakes/fake_window_thread.h"
+#include "station/station.h"
 
 namespace tarnwick::testing {
 
@@ -35,6 +36,7 @@ struct FakeStation {
   FakeSerialLines serial;
   FakeClock clock;
   FakeWindowThread window;
+  std::ostringstream notes;  // the station's notes, which a real station writes on stderr
   std::unique_ptr<Station> station;
 
   // Builds the station; `config` is written to the configuration file first unless empty.

@@ -126,6 +126,29 @@ TEST_F(WindowScheduleTest, ABeaconSetFromTheMenusGoesOnTheAirByTheWindowsTimer) 
   EXPECT_TRUE(Messages().empty());
 }
 
+// The repeat is typed on the beacon text panel, in the row below its OK; Enter in either box
+// presses the OK, and the strip shows the repeat beside the start.
+TEST_F(WindowScheduleTest, TheBeaconPanelTakesTheRepeatBelowItsOk) {
+  Start();
+  Menu(C::SetUPBeaconStartTime1);
+  TypeEntryAndOk("16", "03", "2004", "06", "31");
+  ASSERT_TRUE(Shown(C::Panel7));
+  EXPECT_EQ(w.Widget(C::Panel7)->geometry(), QRect(344, 184, 185, 97));
+  EXPECT_EQ(w.Widget(C::BitBtn5)->geometry(), QRect(54, 40, 75, 25)) << "the OK kept its place";
+  EXPECT_TRUE(w.Widget(C::Edit14)->isVisible());
+  EXPECT_GT(w.Widget(C::Edit14)->y(), w.Widget(C::BitBtn5)->geometry().bottom());
+  QTest::keyClicks(w.Widget(C::Edit13), "cq");
+  QTest::keyClick(w.Widget(C::Edit13), Qt::Key_Tab);
+  EXPECT_EQ(w.window.FocusedControl(), C::Edit14) << "the repeat follows the text";
+  QTest::keyClicks(w.Widget(C::Edit14), "30");
+  QTest::keyClick(w.Widget(C::Edit14), Qt::Key_Return);
+  EXPECT_FALSE(Shown(C::Panel7));
+  EXPECT_EQ(w.State().BeaconText, "CQ");
+  EXPECT_EQ(w.State().BeaconEveryMinutes, 30);
+  EXPECT_EQ(w.window.Text(C::Edit11), "06:31 Tue Mar 16 2004 every 30 min");
+  EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(WindowScheduleTest, ABeaconFallingDueDuringARecordingIsRefusedInTheStrip) {
   Start();
   Menu(C::SetUpRecording1);
