@@ -11,9 +11,13 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   libfftw3-dev
+  # The station's web page (--serve)
+  libmicrohttpd-dev
   xvfb xauth
   # A sound server of the tests' own, which ALSA's "default" device reaches
   pulseaudio pulseaudio-utils libasound2-plugins
+  # A real browser loading the station's page
+  chromium
 )
 
 missing=()

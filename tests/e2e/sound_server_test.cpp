@@ -33,12 +33,13 @@
 #include "core/clock.h"
 #include "core/memory_controls.h"
 #include "core/memory_window_thread.h"
-#include "station/station.h"
 #include "fakes/fake_serial_lines.h"
 #include "fakes/fake_station.h"
 #include "hell_passes.h"
 #include "pulse_server.h"
 #include "receiver/receiver_settings.h"
+#include "station/station.h"
+#include "ui/grab_pictures.h"
 
 namespace tarnwick {
 namespace {
@@ -207,7 +208,10 @@ TEST_F(SoundServerTest, TheStationReadsTheTextPlayedIntoTheSink) {
 
   std::vector<std::filesystem::path> pictures;
   for (const auto& entry : std::filesystem::directory_iterator(grabs)) {
-    if (entry.path().string().ends_with("-hell.png")) pictures.push_back(entry.path());
+    if (entry.path().string().ends_with("-hell.png") &&
+        entry.path().filename() != "latest-hell.png") {
+      pictures.push_back(entry.path());
+    }
   }
   ASSERT_EQ(pictures.size(), 1u) << "one grab at exit\n" << station.Said();
   const QImage grabbed(QString::fromStdString(pictures[0].string()));
@@ -216,8 +220,10 @@ TEST_F(SoundServerTest, TheStationReadsTheTextPlayedIntoTheSink) {
   ASSERT_FALSE(reference.isNull());
 
   const HellPasses sentPasses = testing::PassesOf(reference, static_cast<int>(sentBlocks));
-  // The rightmost column is still being built; the columns left of it are finished.
-  const HellPasses heard = testing::PassesOf(grabbed, (grabbed.width() - 1) * kHellCellHeight);
+  // The Hell display stands in the grab beside its caption and scale; its rightmost column is
+  // still being built, the columns left of it are finished.
+  const QImage hell = grabbed.copy(kGrabAreaLeft, kGrabAreaTop, 521, 280);
+  const HellPasses heard = testing::PassesOf(hell, (hell.width() - 1) * kHellCellHeight);
 
   EXPECT_TRUE(testing::HeardAsSent(sentPasses, heard));
 }
