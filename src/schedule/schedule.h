@@ -89,6 +89,9 @@ class Schedule {
   // " every 10 min" after a repeating beacon's start in the strip; empty for a single one.
   std::string RepeatText() const;
   void ShowInStrip(Component box, std::string_view text);
+  // Adds to what a box of the strip shows, after all of it, wherever its caret was left.
+  void AppendToStrip(Component box, std::string_view text);
+  void ShowFromItsStart(Component box);
   SlotSettings CurrentSlotSettings() const;
   void Note(const std::string& text) const;
 

@@ -106,7 +106,7 @@ void Schedule::BitBtn4Click() {
         controls_.MessageBox(kStationTitle, kBeforeNow);
         return;
       }
-      controls_.InsertText(C::Edit11, shown);
+      AppendToStrip(C::Edit11, shown);
       state_.BeaconStartTime = entry;
       controls_.SetEnabled(C::Panel7, true);
       controls_.SetVisible(C::Panel7, true);
@@ -142,7 +142,10 @@ void Schedule::BitBtn5Click() {
   }
   state_.BeaconText = controls_.Text(C::Edit13).substr(0, kBeaconTextLength);
   state_.BeaconEveryMinutes = every;
-  if (every > 0 && state_.BeaconStartArmed) controls_.InsertText(C::Edit11, RepeatText());
+  if (every > 0 && state_.BeaconStartArmed) {
+    AppendToStrip(C::Edit11, RepeatText());
+    ShowFromItsStart(C::Edit11);
+  }
   controls_.Clear(C::Edit13);
   controls_.Clear(C::Edit14);
   controls_.SetEnabled(C::Panel7, false);
@@ -153,6 +156,17 @@ void Schedule::BitBtn5Click() {
 
 std::string Schedule::StripText(const LocalDateTime& at) const {
   return format_.TimeText(at) + " " + format_.DateText(at);
+}
+
+void Schedule::AppendToStrip(Component box, std::string_view text) {
+  controls_.SetSelection(box, controls_.TextLength(box), 0);
+  controls_.InsertText(box, text);
+}
+
+void Schedule::ShowFromItsStart(Component box) {
+  // A box shows the part of its text around its caret; the time of a repeating beacon stands
+  // at the start, and " every 10 min" after the date would push it out of sight.
+  controls_.SetSelection(box, 0, 0);
 }
 
 std::string Schedule::RepeatText() const {

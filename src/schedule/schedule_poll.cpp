@@ -46,7 +46,7 @@ void Schedule::Timer4Timer() {
       // A single beacon's stop has nothing to end: left armed, it would identify and switch
       // off whatever the operator is sending at its time. A series' stop still ends the
       // series. The poll goes on for the recording stop at its next tick.
-      controls_.InsertText(C::Edit11, "Cannot Beacon if Recording");
+      AppendToStrip(C::Edit11, "Cannot Beacon if Recording");
       if (!seriesGoesOn) DropBeaconStop();
       SaveSlots();
       return;
@@ -83,8 +83,8 @@ bool Schedule::ArmNextRepeat(const LocalDateTime& now) {
   if (s.BeaconStopArmed && next >= s.BeaconStopTime) return false;
   s.BeaconStartTime = next;
   s.BeaconStartArmed = true;
-  controls_.Clear(Component::Edit11);
-  controls_.InsertText(Component::Edit11, StripText(next) + RepeatText());
+  ShowInStrip(Component::Edit11, StripText(next) + RepeatText());
+  ShowFromItsStart(Component::Edit11);
   return true;
 }
 

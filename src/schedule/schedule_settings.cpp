@@ -211,7 +211,10 @@ void Schedule::RestoreSlots() {
   }
   if (s.RecordStartArmed) ShowInStrip(C::Edit9, StripText(s.RecordStartTime));
   if (s.RecordStopArmed) ShowInStrip(C::Edit10, StripText(s.RecordStopTime));
-  if (s.BeaconStartArmed) ShowInStrip(C::Edit11, StripText(s.BeaconStartTime) + RepeatText());
+  if (s.BeaconStartArmed) {
+    ShowInStrip(C::Edit11, StripText(s.BeaconStartTime) + RepeatText());
+    ShowFromItsStart(C::Edit11);
+  }
   if (s.BeaconStopArmed) ShowInStrip(C::Edit12, StripText(s.BeaconStopTime));
   if (s.RecordStartArmed || s.BeaconStartArmed) controls_.SetEnabled(C::Timer4, true);
   // What was dropped or read otherwise than written goes from the file now.

@@ -126,7 +126,8 @@ std::string PageHtml(const StationState& state, const std::vector<std::string>& 
       "<meta http-equiv=\"refresh\" content=\"" +
       std::to_string(refreshSeconds) + "\">\n<title>" + call +
       " - slow Hell</title>\n<style>\nbody { font-family: sans-serif; margin: 8px; }\n"
-      "img { display: block; margin: 4px 0 12px 0; image-rendering: pixelated; }\n"
+      "img { display: block; margin: 4px 0 12px 0; border: 1px solid #999; "
+      "image-rendering: pixelated; }\n"
       "p { margin: 2px 0; }\n</style>\n</head>\n<body>\n<h1>" +
       call + "</h1>\n<div id=\"status\">\n";
   for (const std::string& line : status) page += "<p>" + Escaped(line) + "</p>\n";

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <string>
@@ -146,6 +147,8 @@ TEST_F(WindowScheduleTest, TheBeaconPanelTakesTheRepeatBelowItsOk) {
   EXPECT_EQ(w.State().BeaconText, "CQ");
   EXPECT_EQ(w.State().BeaconEveryMinutes, 30);
   EXPECT_EQ(w.window.Text(C::Edit11), "06:31 Tue Mar 16 2004 every 30 min");
+  EXPECT_EQ(static_cast<QLineEdit*>(w.Widget(C::Edit11))->cursorPosition(), 0)
+      << "the box shows its start, the time, not the end of the repeat";
   EXPECT_TRUE(Messages().empty());
 }
 
