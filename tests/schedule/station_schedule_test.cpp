@@ -343,6 +343,24 @@ TEST_F(RepeatingBeaconTest, ARepeatDueOnTheAirIsLeftOutAndTheOperatorsTxOffEndsT
   EXPECT_EQ(idents, static_cast<int>(onAir.size()) - 1) << "the one ended by Tx OFF sent none";
 }
 
+// The settings file cannot be written (here a folder stands under its name; a full disk does
+// the same): the operator is told once that the slots would not outlive the station, and they
+// act all the same.
+TEST_F(RepeatingBeaconTest, ASettingsFileThatCannotBeWrittenIsToldOnceAndTheSlotsStillAct) {
+  std::filesystem::create_directory(st.folder.Path() / "tarnwick.conf");
+  st.station->KeepScheduleInSettings();
+  Enter(&Station::SetUPBeaconStartTime1Click, 22, 1);
+  SetBeacon("E", "5");
+  Enter(&Station::SetUpBeaconStopTime1Click, 22, 9);
+  ASSERT_EQ(st.controls.Boxes().size(), 1u);
+  EXPECT_EQ(st.controls.Boxes()[0].text.rfind("Cannot keep the schedule for the next start: ", 0),
+            0u)
+      << st.controls.Boxes()[0].text;
+  Unattended(10 * 60);
+  EXPECT_EQ(onAir.size(), 2u) << "22:01 and 22:06";
+  EXPECT_EQ(st.controls.Boxes().size(), 1u) << "said once, not at every poll";
+}
+
 // A station started again (after a power cut, an update) in the folder of one that had slots
 // armed: a new station on fakes with the first one's files.
 struct Restarted {
