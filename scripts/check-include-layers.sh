@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Every include points down the house: core/ is the ground floor and includes only itself; a
 # subsystem includes core/ and the few rooms beside it that it drives; station/ joins the
-# subsystems; ui/ and app/ stand on top. A line that includes a folder not allowed for its own
-# fails the build, with the file, the line and what that folder may include.
+# subsystems; ui/ and app/ stand on top. web/, the station's page, stands on core/ alone: it
+# shows the station's state and the pictures it is handed, and only app/ wires it in. A line
+# that includes a folder not allowed for its own fails the build, with the file, the line and
+# what that folder may include.
 #
 # Also: below ui/ no source includes a Qt header, so the logic stays testable without Qt.
 set -euo pipefail
@@ -18,7 +20,8 @@ declare -A allowed=(
   [schedule]="core schedule"
   [station]="core audio receiver transmitter ident recording schedule station"
   [ui]="core audio receiver transmitter ident recording schedule station ui"
-  [app]="core audio receiver transmitter ident recording schedule station ui app"
+  [web]="core web"
+  [app]="core audio receiver transmitter ident recording schedule station ui web app"
 )
 
 status=0

@@ -12,12 +12,13 @@
 set -euo pipefail
 
 # The two programs: compiler and build tools, Qt 6 Widgets with a font, PortAudio over ALSA,
-# libsndfile.
+# libsndfile, libmicrohttpd for the station's page (--serve).
 station=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libqt6gui6 fonts-dejavu-core
   portaudio19-dev libasound2-dev
   libsndfile1-dev
+  libmicrohttpd-dev
 )
 
 virtual_screen=(xvfb xauth)
@@ -32,6 +33,8 @@ tests=(
   "${virtual_screen[@]}"
   pulseaudio pulseaudio-utils libasound2-plugins
   lintian
+  # A real browser loading the station's page
+  chromium
 )
 
 [ $# -eq 0 ] && set -- tests

@@ -10,8 +10,10 @@
 #include <memory>
 #include <system_error>
 
+#include "app/display_check.h"
 #include "app/exit_deadline.h"
 #include "app/exit_signals.h"
+#include "app/page_publisher.h"
 #include "app/station_options.h"
 #include "app/version.h"
 #include "app/way_out.h"
@@ -28,6 +30,7 @@
 #include "ui/picture_grabber.h"
 #include "ui/qt_window_thread.h"
 #include "ui/startup_report.h"
+#include "web/page_server.h"
 
 namespace {
 
@@ -56,10 +59,24 @@ void ReportCaptureEnd(tarnwick::MainWindow& window, const std::string& file, std
                         QString::fromStdString(std::filesystem::path(file).filename().string()));
 }
 
+// Seconds since 1970, UTC, to the microsecond: when a block was heard, for the time scale of
+// the waterfall.
+double UtcNow() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 // A failed grab is told on stderr each time, and in a message box (which leaves the same line
 // on stderr) the first time only: an unattended station must not pile up boxes for a full disk.
-void Grab(tarnwick::PictureGrabber& grabber, tarnwick::MainWindow& window, int& failures) {
-  if (grabber.GrabNow()) return;
+void Grab(tarnwick::PictureGrabber& grabber, tarnwick::MainWindow& window, int& failures,
+          tarnwick::app::PagePublisher* page) {
+  const bool saved = grabber.GrabNow();
+  if (page != nullptr) {
+    page->TakePictures(grabber.Latest());
+    page->Publish();
+  }
+  if (saved) return;
   const std::string text = "Cannot save the pictures: " + grabber.Error();
   if (failures++ == 0 && window.isVisible()) {
     window.MessageBox(tarnwick::kStationTitle, text);
@@ -110,6 +127,25 @@ int main(int argc, char** argv) {
     return Fail("--grab: no such folder '" + options.grabFolder + "'");
   }
 
+  // Qt, with no display to open, aborts the program: said plainly instead, before Qt is asked.
+  const std::string noDisplay = app::NoDisplayReason(
+      app::DisplayEnvironment{std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
+                              std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_RUNTIME_DIR")},
+      app::XServerAnswers);
+  if (!noDisplay.empty()) {
+    std::cerr << "tarnwick: " << noDisplay << "\n";
+    return 1;
+  }
+
+  // The page is served from a thread of its own, started before anything else so that a port
+  // in use stops the station before it opens the sound card.
+  PageServer pageServer;
+  if (options.serve) {
+    std::string error;
+    if (!pageServer.Start(*options.serve, error)) return Fail(error);
+    std::cerr << "tarnwick: the station's page is at " << pageServer.Url() << "\n";
+  }
+
   SoundDevices sound = MakeSoundDevices(options.sound);
   if (!sound.error.empty()) return Fail(sound.error);
   PosixSerialLines serial;
@@ -137,6 +173,7 @@ int main(int argc, char** argv) {
                     StationDevices{*sound.capture, *sound.playback, serial, clock, windowThread,
                                    &dateTimeFormat},
                     folder);
+    station.KeepScheduleInSettings();
     WireStation(window, station);
     windowThread.ShowErrorsIn(&window);
     // The devices that come and go are looked at twice a second.
@@ -164,23 +201,40 @@ int main(int argc, char** argv) {
         windowThread.Post([&window, file, n] { ReportCaptureEnd(window, file, n); });
       });
     }
+    // The pictures, for the folder and for the page: the band heard over the grab period,
+    // block by block, and the Hell display as it stands.
+    std::unique_ptr<BandHistory> band;
     std::unique_ptr<PictureGrabber> grabber;
+    std::unique_ptr<app::PagePublisher> page;
     QTimer grabTimer;
-    if (!options.grabFolder.empty()) {
+    QTimer statusTimer;
+    if (!options.grabFolder.empty() || options.serve) {
+      band = std::make_unique<BandHistory>(BandHistory::ForPeriod(options.grabEveryMinutes));
+      station.WatchSpectrum([&band](const SpectrumRowArray& rows) { band->Add(rows, UtcNow()); });
       grabber = std::make_unique<PictureGrabber>(
-          options.grabFolder, *window.ImageOf(Component::Image2)->Surface(),
-          *window.ImageOf(Component::Image3)->Surface(), [] { return std::time(nullptr); });
+          options.grabFolder, *window.ImageOf(Component::Image2)->Surface(), *band, station.State(),
+          options.grabEveryMinutes, [] { return std::time(nullptr); });
+      grabber->KeepDays(options.grabKeepDays);
       grabTimer.setInterval(
           std::chrono::milliseconds(static_cast<std::int64_t>(options.grabEveryMinutes * 60000.0)));
       QObject::connect(&grabTimer, &QTimer::timeout, &window,
-                       [&] { Grab(*grabber, window, grabFailures); });
+                       [&] { Grab(*grabber, window, grabFailures, page.get()); });
       grabTimer.start();
+    }
+    if (options.serve) {
+      page = std::make_unique<app::PagePublisher>(pageServer, station.State());
+      // What the station is doing, every two seconds: a handful of lines, built on the window's
+      // thread and handed over whole.
+      statusTimer.setInterval(2000);
+      QObject::connect(&statusTimer, &QTimer::timeout, &window, [&] { page->Publish(); });
+      statusTimer.start();
+      page->Publish();
     }
     const StartupReport startupReport(window);
     ShowMaximised(window);
     exitCode = QApplication::exec();
     BeginWayOut(deadline, exitSignals, serial, exitCode);
-    if (grabber) Grab(*grabber, window, grabFailures);
+    if (grabber) Grab(*grabber, window, grabFailures, page.get());
     // The station's streams close the sound devices as they go, so no device thread reports
     // into a station that is gone; the devices themselves outlive it. A device that does not
     // answer is left behind rather than waited for.

@@ -27,9 +27,14 @@ const char* const kStationUsage =
     "  --scale F                draw the window at this zoom, from 0.5 to 8, as far as the\n"
     "                           screen holds it (default: fit the window; 1 is the layout's\n"
     "                           own size)\n"
-    "  --grab DIR               save the Hell display and the spectrum strip as PNG files in\n"
-    "                           DIR, named by UTC date and time, now and then and at exit\n"
-    "  --grab-every MINUTES     how often --grab saves them (default 10)\n"
+    "  --grab DIR               save the Hell display and a waterfall of its band as PNG files\n"
+    "                           in DIR, named by UTC date and time and as latest-hell.png and\n"
+    "                           latest-waterfall.png, now and then and at exit\n"
+    "  --grab-every MINUTES     how often the pictures are made (default 10); the waterfall\n"
+    "                           covers that time\n"
+    "  --grab-keep DAYS         remove the pictures --grab saved more than DAYS days ago\n"
+    "  --serve [ADDR:]PORT      serve a read-only page of the station's pictures and state;\n"
+    "                           on 127.0.0.1 (this machine only) unless an address is given\n"
     "  --desktop                as started from the desktop menu: keep the files in\n"
     "                           $XDG_DATA_HOME/tarnwick (made on first start)\n"
     "  --list-devices           list the sound devices and exit\n"
@@ -123,6 +128,10 @@ ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
     if (arg == "--grab") target = &o.grabFolder;
     std::string every;
     if (arg == "--grab-every") target = &every;
+    std::string keep;
+    if (arg == "--grab-keep") target = &keep;
+    std::string serve;
+    if (arg == "--serve") target = &serve;
     if (target == nullptr) {
       parsed.error = "unknown option '" + std::string(arg) + "'";
       return parsed;
@@ -149,8 +158,21 @@ ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
       parsed.error = "--grab-every needs a number of minutes above 0, not '" + every + "'";
       return parsed;
     }
+    if (arg == "--grab-keep" && !ParsePositive(keep, o.grabKeepDays)) {
+      parsed.error = "--grab-keep needs a number of days above 0, not '" + keep + "'";
+      return parsed;
+    }
+    if (arg == "--serve") {
+      ServeAddress where;
+      if (!ParseServeAddress(serve, where, parsed.error)) return parsed;
+      o.serve = where;
+    }
   }
-  if (gaveGrabEvery && o.grabFolder.empty()) parsed.error = "--grab-every needs --grab DIR";
+  // The pictures are made for the folder and for the page.
+  if (gaveGrabEvery && o.grabFolder.empty() && !o.serve) {
+    parsed.error = "--grab-every needs --grab DIR or --serve";
+  }
+  if (o.grabKeepDays > 0.0 && o.grabFolder.empty()) parsed.error = "--grab-keep needs --grab DIR";
   // A device beside a file would be silently ignored: the file wins, so say so instead.
   if (!o.sound.captureWav.empty() && !o.sound.inputDevice.empty()) {
     parsed.error =

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "audio/sound_setup.h"
+#include "web/serve_address.h"
 
 namespace tarnwick::app {
 
@@ -14,10 +15,13 @@ struct StationOptions {
   std::string folder;  // where QUAMBIX.INI and store.dat live; empty for the working directory
   // The window's zoom, from kMinScale to kMaxScale; none to fit the layout to the window.
   std::optional<double> scale;
-  // Where the Hell display and the spectrum strip are saved as PNG files, and how often, in
-  // minutes; empty for no grabs.
+  // Where the Hell display and the waterfall of its band are saved as PNG files, and how often,
+  // in minutes; empty for no grabs. Grabs older than grabKeepDays are removed (0 keeps all).
   std::string grabFolder;
   double grabEveryMinutes = 10.0;
+  double grabKeepDays = 0.0;
+  // Where the station's read-only page is served; none for no page.
+  std::optional<ServeAddress> serve;
   bool listDevices = false;
   bool help = false;
   bool version = false;

@@ -89,6 +89,12 @@ struct StationState {
 
   // Schedule and beacon.
   std::string BeaconText;  // at most 99 characters
+  // The beacon goes out again every so many minutes, up to its stop time; 0 sends it once.
+  std::int32_t BeaconEveryMinutes = 0;
+
+  // The radio's dial frequency in hertz, for the frequency scales of the published pictures
+  // (the tone heard at f hertz was sent at dial + f, upper sideband); 0 while it is unknown.
+  double DialFrequencyHz = 0.0;
 
   // Recording.
   bool RecordingActive = false;

@@ -187,11 +187,15 @@ inline constexpr ComponentLayout kComponents[] = {
     {C::Label44, K::Label, C::Panel6, 197, 32, 54, 13, "Beacon Off"},
     {C::Edit12, K::Edit, C::Panel6, 269, 25, 121, 21},
 
-    // The beacon text entry.
-    {C::Panel7, K::Panel, C::Form1, 344, 184, 185, 73, "", false, false},
+    // The beacon text entry, and below its OK how often the beacon goes out again (the panel
+    // grew downwards for that row, so the text, its caption and the OK keep their places).
+    {C::Panel7, K::Panel, C::Form1, 344, 184, 185, 97, "", false, false},
     {C::Label45, K::Label, C::Panel7, 6, 0, 97, 13, "Enter Beacon Text"},
     {C::Edit13, K::Edit, C::Panel7, 8, 16, 175, 21},
     {C::BitBtn5, K::OkButton, C::Panel7, 54, 40, 75, 25, "OK"},
+    {C::Label51, K::Label, C::Panel7, 6, 74, 57, 13, "Again every"},
+    {C::Edit14, K::Edit, C::Panel7, 66, 70, 33, 21},
+    {C::Label52, K::Label, C::Panel7, 104, 74, 41, 13, "minutes"},
 
     // The menu bar: no shortcut keys; "&" marks the underlined access letter.
     {C::SendFile1, K::MenuItem, C::MainMenu1, 0, 0, 0, 0, "File"},
@@ -321,6 +325,8 @@ inline constexpr ColourLayout kColours[] = {
     {C::Label43, kBlue, kWhite},
     {C::Label44, kBlue, kWhite},
     {C::Label45, kBlue, kWhite},
+    {C::Label51, kBlue, kWhite},
+    {C::Label52, kBlue, kWhite},
 };
 
 // Text boxes that take at most so many characters.
@@ -330,12 +336,13 @@ struct TextLimit {
 };
 
 inline constexpr TextLimit kTextLimits[] = {
-    {C::Edit4, 2},  // day
-    {C::Edit5, 2},  // month
-    {C::Edit6, 4},  // year
-    {C::Edit7, 2},  // hour
-    {C::Edit8, 2},  // minute
-    {C::Edit13, 100},
+    {C::Edit4, 2},     // day
+    {C::Edit5, 2},     // month
+    {C::Edit6, 4},     // year
+    {C::Edit7, 2},     // hour
+    {C::Edit8, 2},     // minute
+    {C::Edit13, 100},  // the beacon's text
+    {C::Edit14, 4},    // minutes between the beacon's repeats
 };
 
 // Multi-line text boxes in which Enter does not break the line: the transmit text is one
@@ -355,7 +362,7 @@ inline constexpr Component kPanel2TabOrder[] = {C::Edit2};
 inline constexpr Component kPanel5TabOrder[] = {C::BitBtn3, C::BitBtn4, C::Edit4, C::Edit5,
                                                 C::Edit6,   C::Edit7,   C::Edit8};
 inline constexpr Component kPanel6TabOrder[] = {C::Edit9, C::Edit10, C::Edit11, C::Edit12};
-inline constexpr Component kPanel7TabOrder[] = {C::Edit13, C::BitBtn5};
+inline constexpr Component kPanel7TabOrder[] = {C::Edit13, C::Edit14, C::BitBtn5};
 
 struct PanelTabOrder {
   Component panel;

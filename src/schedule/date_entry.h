@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "core/clock.h"
@@ -20,5 +21,21 @@ LocalDateTime MakeEntry(std::uint16_t day, std::uint16_t month, std::uint16_t ye
 // A date of the calendar with a four-digit year (1 to 9999) and a time of day in 24-hour form.
 // An empty day or month box reads as 0 and is refused here.
 bool IsValidEntry(const LocalDateTime& entry);
+
+// The repeat box of the beacon text panel: whole minutes, blanks around them allowed; empty or
+// 0 for a beacon sent once. False for anything else ("10m", "-5", "1.5").
+bool ReadRepeatMinutes(std::string_view text, int& minutes);
+
+// Wall-clock arithmetic on entered times: the readings of the clock, minute by minute across
+// days and years, with no daylight-saving change in between (the schedule compares readings).
+LocalDateTime AddMinutes(const LocalDateTime& at, std::int64_t minutes);
+// The first of start, start + every, start + 2 × every, ... that is later than `now`; `every`
+// is in minutes, at least 1.
+LocalDateTime NextRepeatAfter(const LocalDateTime& start, int every, const LocalDateTime& now);
+
+// A set time as the settings file keeps it, for a person to read and edit: "2026-12-16 18:30".
+std::string SettingTimeText(const LocalDateTime& at);
+// Reads that form back (exactly; a valid entry only). False for anything else.
+bool ReadSettingTime(std::string_view text, LocalDateTime& at);
 
 }  // namespace tarnwick

@@ -10,6 +10,7 @@ constexpr std::string_view kBadEntry = "Error in Date/Time Entry";
 constexpr std::string_view kBeforeNow = "Error, Date Before Current";
 constexpr std::string_view kBeforeStart = "Error, Time is Before Start";
 constexpr std::string_view kNoStart = "Error, No Start Time Entered";
+constexpr std::string_view kBadRepeat = "Error in Repeat Entry";
 constexpr std::size_t kBeaconTextLength = 99;
 }  // namespace
 
@@ -70,7 +71,7 @@ void Schedule::BitBtn4Click() {
     controls_.MessageBox(kStationTitle, kBadEntry);
     return;
   }
-  const std::string shown = format_.TimeText(entry) + " " + format_.DateText(entry);
+  const std::string shown = StripText(entry);
   const LocalDateTime now = clock_.Now();
   controls_.SetEnabled(C::Panel6, true);
   controls_.SetVisible(C::Panel6, true);
@@ -105,7 +106,7 @@ void Schedule::BitBtn4Click() {
         controls_.MessageBox(kStationTitle, kBeforeNow);
         return;
       }
-      controls_.InsertText(C::Edit11, shown);
+      AppendToStrip(C::Edit11, shown);
       state_.BeaconStartTime = entry;
       controls_.SetEnabled(C::Panel7, true);
       controls_.SetVisible(C::Panel7, true);
@@ -126,17 +127,51 @@ void Schedule::BitBtn4Click() {
       break;
   }
   HideDatePanel();
+  SaveSlots();
   // The beacon's text comes next.
   if (beaconStartAccepted) controls_.GiveFocus(C::Edit13);
 }
 
 void Schedule::BitBtn5Click() {
   using C = Component;
+  int every = 0;
+  if (!ReadRepeatMinutes(controls_.Text(C::Edit14), every)) {
+    // The panel stays open with what was typed, text and repeat, to be put right.
+    controls_.MessageBox(kStationTitle, kBadRepeat);
+    return;
+  }
   state_.BeaconText = controls_.Text(C::Edit13).substr(0, kBeaconTextLength);
+  state_.BeaconEveryMinutes = every;
+  if (every > 0 && state_.BeaconStartArmed) {
+    AppendToStrip(C::Edit11, RepeatText());
+    ShowFromItsStart(C::Edit11);
+  }
   controls_.Clear(C::Edit13);
+  controls_.Clear(C::Edit14);
   controls_.SetEnabled(C::Panel7, false);
   controls_.SetVisible(C::Panel7, false);
   controls_.GiveFocus(C::Memo1);
+  SaveSlots();
+}
+
+std::string Schedule::StripText(const LocalDateTime& at) const {
+  return format_.TimeText(at) + " " + format_.DateText(at);
+}
+
+void Schedule::AppendToStrip(Component box, std::string_view text) {
+  controls_.SetSelection(box, controls_.TextLength(box), 0);
+  controls_.InsertText(box, text);
+}
+
+void Schedule::ShowFromItsStart(Component box) {
+  // A box shows the part of its text around its caret; the time of a repeating beacon stands
+  // at the start, and " every 10 min" after the date would push it out of sight.
+  controls_.SetSelection(box, 0, 0);
+}
+
+std::string Schedule::RepeatText() const {
+  if (state_.BeaconEveryMinutes <= 0) return {};
+  return " every " + std::to_string(state_.BeaconEveryMinutes) + " min";
 }
 
 }  // namespace tarnwick

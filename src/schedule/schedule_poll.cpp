@@ -1,5 +1,6 @@
 #include <string>
 
+#include "schedule/date_entry.h"
 #include "schedule/schedule.h"
 
 namespace tarnwick {
@@ -22,6 +23,7 @@ void Schedule::Timer4Timer() {
     controls_.SetEnabled(C::Timer4, false);
     controls_.SetEnabled(C::Panel6, false);
     controls_.SetVisible(C::Panel6, false);
+    SaveSlots();
     return;
   }
   // The recording view has capture stopped and the recording file open for reading, and its
@@ -44,24 +46,52 @@ void Schedule::Timer4Timer() {
     Run(actions_.stopRecording);
   }
   if (s.BeaconStartArmed && now >= s.BeaconStartTime) {
-    s.BeaconStartArmed = false;
+    const bool repeating = s.BeaconEveryMinutes > 0;
+    const bool seriesGoesOn = ArmNextRepeat(now);
     if (s.RecordingActive) {
-      // The beacon's stop has nothing to end: left armed, it would identify and switch off
-      // whatever the operator is sending at its time. The poll goes on for the recording stop
-      // at its next tick.
-      controls_.InsertText(C::Edit11, "Cannot Beacon if Recording");
-      DropBeaconStop();
+      // A single beacon's stop has nothing to end: left armed, it would identify and switch
+      // off whatever the operator is sending at its time. A series' stop still ends the
+      // series. The poll goes on for the recording stop at its next tick.
+      AppendToStrip(C::Edit11, "Cannot Beacon if Recording");
+      if (!seriesGoesOn) DropBeaconStop();
+      SaveSlots();
       return;
     }
-    controls_.Clear(C::Memo1);
-    controls_.InsertText(C::Memo1, s.BeaconText);
-    s.BeaconActive = true;
-    Run(actions_.txOn);
+    // A repeating beacon never barges in: with the station on the air when a repetition is
+    // due (the one before still sending or identifying, or the operator's own transmission),
+    // that repetition is left out and the next comes at its time. Started now it would cut
+    // an ident off, or take over a contact every few minutes.
+    if (repeating && s.TxActive) {
+      // Left out as the series' last, its stop has nothing more to end.
+      if (!seriesGoesOn) DropBeaconStop();
+    } else {
+      controls_.Clear(C::Memo1);
+      controls_.InsertText(C::Memo1, s.BeaconText);
+      s.BeaconActive = true;
+      Run(actions_.txOn);
+    }
   }
   if (s.BeaconStopArmed && now >= s.BeaconStopTime) {
     s.BeaconStopArmed = false;
+    // The stop ends a series too, whatever its next repeat.
+    if (s.BeaconEveryMinutes > 0) s.BeaconStartArmed = false;
     EndBeacon();
   }
+  SaveSlots();
+}
+
+bool Schedule::ArmNextRepeat(const LocalDateTime& now) {
+  StationState& s = state_;
+  s.BeaconStartArmed = false;
+  if (s.BeaconEveryMinutes <= 0) return false;
+  const LocalDateTime next = NextRepeatAfter(s.BeaconStartTime, s.BeaconEveryMinutes, now);
+  // A repeat at the stop time would be cut off by it before its first character.
+  if (s.BeaconStopArmed && next >= s.BeaconStopTime) return false;
+  s.BeaconStartTime = next;
+  s.BeaconStartArmed = true;
+  ShowInStrip(Component::Edit11, StripText(next) + RepeatText());
+  ShowFromItsStart(Component::Edit11);
+  return true;
 }
 
 void Schedule::DropBeaconStop() {
@@ -83,7 +113,7 @@ void Schedule::SkipWhenStopPassed(const LocalDateTime& now, bool& startArmed,
   if (!startArmed || now < start || !stopArmed || now < stop) return;
   startArmed = false;
   stopArmed = false;
-  controls_.InsertText(strip, " Skipped: Stop Time Passed");
+  AppendToStrip(strip, " Skipped: Stop Time Passed");
   controls_.Report(std::string(event) + " start " + format_.TimeText(start) + " " +
                    format_.DateText(start) + " skipped: its stop time " + format_.TimeText(stop) +
                    " " + format_.DateText(stop) + " had also passed when it fell due at " +

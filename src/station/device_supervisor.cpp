@@ -128,9 +128,9 @@ void DeviceSupervisor::TxOn() {
     return;
   }
   // The radio is not keyed for a transmission that nobody would hear. A beacon falling due
-  // meanwhile is dropped like one refused for a recording: its text stays in the box, and its
-  // stop goes, which would otherwise identify and end a later transmission of the operator's.
-  if (state_.BeaconActive && state_.BeaconStopArmed) {
+  // meanwhile is dropped like one refused for a recording: its text stays in the box, and a
+  // single beacon's stop goes with it (a series goes on at its next repeat, up to its stop).
+  if (state_.BeaconActive && state_.BeaconStopArmed && !state_.BeaconStartArmed) {
     state_.BeaconStopArmed = false;
     controls_.Clear(Component::Edit12);
   }

@@ -1,6 +1,9 @@
 #include "station/station.h"
 
+#include <iostream>
+
 #include "core/configuration.h"
+#include "core/settings_file.h"
 #include "ident/ident_builder.h"
 
 namespace tarnwick {
@@ -13,6 +16,7 @@ constexpr float kPhaseIncrement = 0.56990343f;
 Station::Station(Controls& controls, const StationDevices& devices, std::filesystem::path folder)
     : controls_(controls),
       folder_(std::move(folder)),
+      notes_(devices.notes ? devices.notes : &std::cerr),
       state_(std::make_unique<StationState>()),
       streams_(*state_, controls, devices.capture, devices.playback, devices.window),
       ptt_(*state_, controls, devices.serial),
@@ -29,7 +33,10 @@ Station::Station(Controls& controls, const StationDevices& devices, std::filesys
     if (ident_.BeforeRefill()) return;
     transmitter_.RefillOutputBlock(index);
   });
-  receiver_.SetAppendRecord([this] { recorder_.AppendRecord(); });
+  receiver_.SetAppendRecord([this] {
+    recorder_.AppendRecord();
+    if (spectrumWatcher_) spectrumWatcher_(state_->SpectrumRow);
+  });
   transmitter_.SetIdentStarter([this] { ident_.StartIdent(); });
   transmitter_.SetIdentEnder([this] { ident_.EndRunningIdent(); });
   streams_.SetFailureNotice([this] { supervisor_.SoundFailed(); });
@@ -43,6 +50,12 @@ Station::Station(Controls& controls, const StationDevices& devices, std::filesys
       .stopRecording = [this] { recorder_.StopRecording(); },
       .txOn = [this] { TxOn(); },
       .startIdent = [this] { transmitter_.StartIdent(); },
+  });
+}
+
+void Station::KeepScheduleInSettings() {
+  schedule_.KeepSlotsIn(folder_ / kSettingsFileName, [notes = notes_](std::string_view line) {
+    *notes << "tarnwick: " << line << std::endl;
   });
 }
 
@@ -79,6 +92,8 @@ void Station::FormActivate() {
   s.IdentAudioActive = false;
   receiver_.SetInitialShading();
   supervisor_.Begin();
+  // Last, with the window ready: the slots left armed by the station's last run.
+  schedule_.RestoreSlots();
 }
 
 void Station::ApplyStationSettings() {
@@ -131,6 +146,12 @@ void Station::TxOn() {
   if (controls_.IsVisible(Component::Panel1)) BitBtn2Click();
   if (controls_.IsVisible(Component::Panel5)) schedule_.BitBtn3Click();
   supervisor_.TxOn();
+}
+
+void Station::Button5Click() {
+  transmitter_.Button5Click();
+  // Tx OFF during a repeating beacon ends the series, which the next start must not bring back.
+  schedule_.SaveSlots();
 }
 
 void Station::RadioGroup1Click() {

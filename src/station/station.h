@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <ostream>
 
 #include "audio/sound_device.h"
 #include "audio/sound_streams.h"
@@ -36,6 +38,9 @@ struct StationDevices {
   // How set dates and times are written for the operator: the window's locale. Without one the
   // station writes them in the plain "C" form.
   const DateTimeFormat* dateTimeFormat = nullptr;
+  // Where the station's notes go, one line each (a schedule slot dropped at start-up, say):
+  // stderr unless told otherwise.
+  std::ostream* notes = nullptr;
 };
 
 // The station: its shared state and its subsystems, wired together. The window forwards each
@@ -47,6 +52,11 @@ class Station {
   Station(Controls& controls, const StationDevices& devices, std::filesystem::path folder);
   Station(const Station&) = delete;
   Station& operator=(const Station&) = delete;
+
+  // The station proper, as against a batch job built of it: its armed schedule slots, the
+  // beacon's text and its repeat are kept in the settings file of its folder and restored by
+  // FormActivate. Called before FormActivate.
+  void KeepScheduleInSettings();
 
   // Start-up, settings and the end.
   void FormActivate();
@@ -67,7 +77,7 @@ class Station {
 
   // Transmit. Tx ON is refused while the audio output is lost.
   void Button4Click() { TxOn(); }
-  void Button5Click() { transmitter_.Button5Click(); }
+  void Button5Click();
   void Button1Click() { transmitter_.Button1Click(); }
   void Button2Click() { transmitter_.Button2Click(); }
   void Button6Click() { transmitter_.Button6Click(); }
@@ -113,6 +123,12 @@ class Station {
   void Button12Click() { viewer_.Button12Click(); }
   void TrackBar2Change() { viewer_.TrackBar2Change(); }
 
+  // Called after every analysis pass with the block's spectrum rows (StationState's
+  // SpectrumRow), on the window's thread: what the published pictures are made of.
+  void WatchSpectrum(std::function<void(const SpectrumRowArray&)> watcher) {
+    spectrumWatcher_ = std::move(watcher);
+  }
+
   StationState& State() { return *state_; }
   const StationState& State() const { return *state_; }
   SoundStreams& Streams() { return streams_; }
@@ -132,6 +148,7 @@ class Station {
 
   Controls& controls_;
   std::filesystem::path folder_;
+  std::ostream* notes_;
   std::unique_ptr<StationState> state_;  // large tables: kept off the stack
   SoundStreams streams_;
   PttPort ptt_;
@@ -143,6 +160,7 @@ class Station {
   PlainDateTimeFormat plainDateTimeFormat_;
   Schedule schedule_;
   DeviceSupervisor supervisor_;
+  std::function<void(const SpectrumRowArray&)> spectrumWatcher_;
 };
 
 }  // namespace tarnwick

@@ -33,14 +33,23 @@ void Transmitter::FetchNextCharacter() {
   // and the columns left behind would follow the Morse or be cut off by the Tx OFF.
   if (state_.BeaconActive && state_.QueueCount == 0) {
     // The beacon's text has gone out: identify, and let the delayed Tx OFF end it.
-    EndBeacon();
+    EndBeacon(BeaconEnd::TextSent);
     StartIdent();
     controls_.SetEnabled(Component::Timer5, true);
   }
 }
 
-void Transmitter::EndBeacon() {
+void Transmitter::EndBeacon(BeaconEnd end) {
   state_.BeaconActive = false;
+  const bool repeatArmed = state_.BeaconEveryMinutes > 0 && state_.BeaconStartArmed;
+  // A repeating beacon goes on at its next repeat when one repetition's text has gone out, and
+  // its stop still ends the series. The operator's Tx OFF ends the series: the beacon's
+  // repeats would otherwise key up again over whatever the operator does next.
+  if (repeatArmed && end == BeaconEnd::TextSent) return;
+  if (repeatArmed) {
+    state_.BeaconStartArmed = false;
+    controls_.Clear(Component::Edit11);
+  }
   // A stop time still armed for the beacon would identify and switch off a later
   // transmission of the operator's: it goes, and the strip no longer shows it.
   if (!state_.BeaconStopArmed) return;

@@ -55,7 +55,7 @@ void Transmitter::TxOff() {
   if (endIdent_) endIdent_();
   // The operator's Tx OFF ends a beacon on the air for good: left running, it would close
   // the next transmission of the operator's when its text runs out.
-  if (state_.BeaconActive) EndBeacon();
+  if (state_.BeaconActive) EndBeacon(BeaconEnd::OperatorTxOff);
   controls_.GiveFocus(C::Memo1);
   streams_.PausePlayback();
   SetAll(controls_, {C::Button1, C::Button2, C::Button3, C::Button5, C::Button6}, false);
@@ -85,7 +85,9 @@ void Transmitter::EndAfterFault() {
   if (state_.TuneActive) controls_.SetEnabled(Component::Button7, true);
   state_.TuneActive = false;
   // A beacon cut short by a fault is not taken up again by itself: its text stays in the box.
-  state_.BeaconActive = false;
+  // A single beacon's stop goes with it, as when its text has gone out; a series goes on at
+  // its next repeat.
+  if (state_.BeaconActive) EndBeacon(BeaconEnd::TextSent);
   TxOff();
 }
 

@@ -60,7 +60,8 @@ class Transmitter {
 
  private:
   // A running beacon is over, by its text's end or by the operator's Tx OFF.
-  void EndBeacon();
+  enum class BeaconEnd { TextSent, OperatorTxOff };
+  void EndBeacon(BeaconEnd end);
   void ShowQueuePosition();
   void ShowTuneEnded();
   void ShowIdentEnded();

@@ -1,31 +1,88 @@
 #include "ui/picture_grabber.h"
 
-#include "ui/png_file.h"
+#include <QBuffer>
+
+#include "core/replacing_file.h"
+#include "receiver/band_waterfall.h"
+#include "receiver/grab_scales.h"
+#include "receiver/receiver.h"
+#include "ui/grab_names.h"
+#include "ui/grab_pictures.h"
 
 namespace tarnwick {
 
-PictureGrabber::PictureGrabber(std::filesystem::path folder, const PixelSurface& hell,
-                               const PixelSurface& strip, Now now)
-    : folder_(std::move(folder)), hell_(hell), strip_(strip), now_(std::move(now)) {}
+namespace {
 
-std::string PictureGrabber::FileName(std::time_t when, const std::string& what) {
-  std::tm utc{};
-  gmtime_r(&when, &utc);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
-  return std::string(stamp) + "-" + what + ".png";
+// The Hell display holds 521 columns of 14 blocks: about 45 minutes.
+constexpr double kHellSpanSeconds =
+    double{Receiver::kHellWidth} * kHellCellHeight * kBlockLength / kSampleRate;
+// Labels of the time scale at least this far apart.
+constexpr int kTimeLabelSpacing = 64;
+
+QByteArray PngOf(const QImage& image) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
 }
+
+}  // namespace
+
+PictureGrabber::PictureGrabber(std::filesystem::path folder, const PixelSurface& hell,
+                               const BandHistory& band, const StationState& state,
+                               double periodMinutes, Now now)
+    : folder_(std::move(folder)),
+      hell_(hell),
+      band_(band),
+      state_(state),
+      periodSeconds_(periodMinutes * 60.0),
+      now_(std::move(now)) {}
 
 bool PictureGrabber::GrabNow() {
   const std::time_t when = now_();
+  const auto to = static_cast<double>(when);
+  const int first = band_.FirstAfter(to - periodSeconds_);
+  const int columns = band_.Count() - first;
+  PixelSurface waterfall(columns, kWaterfallHeight);
+  PaintBandWaterfall(state_, band_, first, waterfall);
+  const double from = columns > 0 ? std::min(band_.TimeAt(first), to) : to;
+
+  const double dial = state_.DialFrequencyHz;
+  const QImage hell =
+      HellGrabImage(hell_, GrabCaption(state_.Callsign, dial, "Hell", to - kHellSpanSeconds, to),
+                    HellChannelMarks(dial));
+  const QImage band = WaterfallGrabImage(
+      waterfall, GrabCaption(state_.Callsign, dial, "waterfall", from, to),
+      WaterfallFrequencyMarks(dial), WaterfallTimeMarks(band_, first, kTimeLabelSpacing));
+  latest_ = GrabbedPictures{when, PngOf(hell), PngOf(band)};
+
   error_.clear();
-  return SaveSurfacePng(hell_, folder_ / FileName(when, "hell"), error_) &&
-         SaveSurfacePng(strip_, folder_ / FileName(when, "spectrum"), error_);
+  if (folder_.empty()) return true;
+  // The time-named pictures first: a failure there leaves the latest ones as they were.
+  bool saved = Save(latest_.hellPng, GrabFileName(when, "hell")) &&
+               Save(latest_.waterfallPng, GrabFileName(when, "waterfall"));
+  saved = saved && Save(latest_.hellPng, LatestFileName("hell")) &&
+          Save(latest_.waterfallPng, LatestFileName("waterfall"));
+  if (keepDays_ > 0.0) {
+    std::string pruneError;
+    RemoveOldGrabs(folder_, keepDays_, when, pruneError);
+    if (saved && !pruneError.empty()) {
+      error_ = pruneError;
+      saved = false;
+    }
+  }
+  return saved;
 }
 
-bool SaveSurfacePng(const PixelSurface& surface, const std::filesystem::path& path,
-                    std::string& error) {
-  return SavePng(ImageOf(surface), path.string(), error);
+bool PictureGrabber::Save(const QByteArray& png, const std::string& name) {
+  ReplacingFile file;
+  if (!file.Open(folder_ / name, ReplacingFile::Target::RegularFileOnly) ||
+      !file.Write(png.constData(), static_cast<std::size_t>(png.size())) || !file.Commit()) {
+    error_ = file.Error();
+    return false;
+  }
+  return true;
 }
 
 }  // namespace tarnwick

@@ -59,6 +59,19 @@ TEST(StationOptions, WithoutArgumentsTheStationUsesTheSoundCardHere) {
   EXPECT_EQ(grab.error, "");
   EXPECT_EQ(grab.options.grabFolder, "/srv/pics");
   EXPECT_EQ(grab.options.grabEveryMinutes, 2.5);
+  EXPECT_EQ(grab.options.grabKeepDays, 0.0) << "every grab kept unless told";
+  EXPECT_FALSE(grab.options.serve) << "no page unless asked for";
+  EXPECT_EQ(Parse({"--grab", "p", "--grab-keep=1.5"}).options.grabKeepDays, 1.5);
+
+  // The page is for this machine unless an address is given.
+  const ParsedOptions local = Parse({"--serve", "8073"});
+  ASSERT_EQ(local.error, "");
+  ASSERT_TRUE(local.options.serve);
+  EXPECT_EQ(local.options.serve->host, "127.0.0.1");
+  EXPECT_EQ(local.options.serve->port, 8073);
+  const ParsedOptions everywhere = Parse({"--serve=0.0.0.0:80", "--grab-every", "5"});
+  ASSERT_EQ(everywhere.error, "") << "the pictures are made for the page alone too";
+  EXPECT_EQ(everywhere.options.serve->host, "0.0.0.0");
 }
 
 // "--" ends the options, as for every program of the shell: what stands before it still counts.
@@ -105,7 +118,15 @@ TEST(StationOptions, RefusesWhatItCannotUse) {
       {{"--scale", "max"}, "--scale needs a number from 0.5 to 8, not 'max'"},
       {{"--grab", "pics", "--grab-every", "0"},
        "--grab-every needs a number of minutes above 0, not '0'"},
-      {{"--grab-every", "5"}, "--grab-every needs --grab DIR"},
+      {{"--grab-every", "5"}, "--grab-every needs --grab DIR or --serve"},
+      {{"--grab-keep", "7"}, "--grab-keep needs --grab DIR"},
+      {{"--grab", "pics", "--grab-keep", "0"},
+       "--grab-keep needs a number of days above 0, not '0'"},
+      {{"--serve", "http"}, "--serve needs [ADDRESS:]PORT with a port from 0 to 65535, not 'http'"},
+      {{"--serve", "www.example.org:80"},
+       "--serve: 'www.example.org' is not an address of this machine (give it in figures, e.g. "
+       "192.168.1.5, or [::1] for IPv6)"},
+      {{"--serve"}, "--serve needs a value"},
       {{"--pace", "4x"}, "--pace needs a number above 0 or max, not '4x'"},
       {{"--pace="}, "--pace needs a value"},
       {{"--help=yes"}, "--help takes no value"},

@@ -41,6 +41,7 @@
 #include "pulse_server.h"
 #include "receiver/receiver_settings.h"
 #include "station/station.h"
+#include "ui/grab_pictures.h"
 
 namespace tarnwick {
 namespace {
@@ -234,7 +235,10 @@ class SoundServerTest : public ::testing::Test {
 
     std::vector<std::filesystem::path> pictures;
     for (const auto& entry : std::filesystem::directory_iterator(grabs)) {
-      if (entry.path().string().ends_with("-hell.png")) pictures.push_back(entry.path());
+      if (entry.path().string().ends_with("-hell.png") &&
+          entry.path().filename() != "latest-hell.png") {
+        pictures.push_back(entry.path());
+      }
     }
     ASSERT_EQ(pictures.size(), 1u) << "one grab at exit\n" << station.Said();
     const QImage grabbed(QString::fromStdString(pictures[0].string()));
@@ -242,8 +246,10 @@ class SoundServerTest : public ::testing::Test {
     ASSERT_FALSE(grabbed.isNull());
     ASSERT_FALSE(reference.isNull());
     const HellPasses sentPasses = testing::PassesOf(reference, static_cast<int>(sentBlocks));
-    // The rightmost column is still being built; the columns left of it are finished.
-    const HellPasses heard = testing::PassesOf(grabbed, (grabbed.width() - 1) * kHellCellHeight);
+    // The Hell display stands in the grab beside its caption and scale; its rightmost column is
+    // still being built, the columns left of it are finished.
+    const QImage hell = grabbed.copy(kGrabAreaLeft, kGrabAreaTop, 521, 280);
+    const HellPasses heard = testing::PassesOf(hell, (hell.width() - 1) * kHellCellHeight);
     EXPECT_TRUE(testing::HeardAsSent(sentPasses, heard));
   }
 

@@ -15,6 +15,7 @@
 #include "fakes/fake_station.h"
 #include "hell_passes.h"
 #include "receiver/receiver_settings.h"
+#include "ui/grab_pictures.h"
 
 namespace tarnwick {
 namespace {
@@ -93,7 +94,10 @@ TEST_F(StationProgramTest, AFirstStartThatNobodyAnswersStillReceivesAndGrabs) {
 
   std::vector<std::filesystem::path> pictures;
   for (const auto& entry : std::filesystem::directory_iterator(grabs)) {
-    if (entry.path().string().ends_with("-hell.png")) pictures.push_back(entry.path());
+    if (entry.path().string().ends_with("-hell.png") &&
+        entry.path().filename() != "latest-hell.png") {
+      pictures.push_back(entry.path());
+    }
   }
   ASSERT_EQ(pictures.size(), 1u) << "one grab at exit\n" << program.Said();
   const QImage grabbed(QString::fromStdString(pictures[0].string()));
@@ -101,7 +105,9 @@ TEST_F(StationProgramTest, AFirstStartThatNobodyAnswersStillReceivesAndGrabs) {
   ASSERT_FALSE(grabbed.isNull());
   ASSERT_FALSE(reference.isNull());
   const auto sentPasses = testing::PassesOf(reference, sentBlocks);
-  const auto heard = testing::PassesOf(grabbed, (grabbed.width() - 1) * kHellCellHeight);
+  // The Hell display stands in the grab beside its caption and scale.
+  const QImage hell = grabbed.copy(kGrabAreaLeft, kGrabAreaTop, 521, 280);
+  const auto heard = testing::PassesOf(hell, (hell.width() - 1) * kHellCellHeight);
   EXPECT_TRUE(testing::HeardAsSent(sentPasses, heard));
 }
 

@@ -26,7 +26,8 @@ FakeStation::FakeStation(const std::string& config) {
     out << config;
   }
   station = std::make_unique<Station>(
-      controls, StationDevices{capture, playback, serial, clock, window}, folder.Path());
+      controls, StationDevices{capture, playback, serial, clock, window, nullptr, &notes},
+      folder.Path());
 }
 
 }  // namespace tarnwick::testing

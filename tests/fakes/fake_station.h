@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <sstream>
 
 #include "fakes/fake_clock.h"
 #include "fakes/fake_controls.h"
@@ -35,6 +36,7 @@ struct FakeStation {
   FakeSerialLines serial;
   FakeClock clock;
   FakeWindowThread window;
+  std::ostringstream notes;  // the station's notes, which a real station writes on stderr
   std::unique_ptr<Station> station;
 
   // Builds the station; `config` is written to the configuration file first unless empty.

@@ -46,6 +46,64 @@ TEST(IsValidEntry, TakesCalendarDatesAndTimesOfDayOnly) {
   }
 }
 
+TEST(ReadRepeatMinutes, TakesWholeMinutesOrNothing) {
+  struct Case {
+    const char* text;
+    bool read;
+    int minutes;
+  };
+  for (Case c :
+       {Case{"", true, 0}, Case{"0", true, 0}, Case{"10", true, 10}, Case{" 15 ", true, 15},
+        Case{"9999", true, 9999}, Case{"10m", false, 0}, Case{"-5", false, 0}, Case{"+5", false, 0},
+        Case{"1.5", false, 0}, Case{"1 0", false, 0}, Case{"12345", false, 0}}) {
+    int minutes = -1;
+    EXPECT_EQ(ReadRepeatMinutes(c.text, minutes), c.read) << '"' << c.text << '"';
+    if (c.read) {
+      EXPECT_EQ(minutes, c.minutes) << '"' << c.text << '"';
+    }
+  }
+}
+
+TEST(NextRepeatAfter, StaysOnTheGridOfTheStartAcrossDaysAndYears) {
+  struct Case {
+    LocalDateTime start;
+    int every;
+    LocalDateTime now;
+    LocalDateTime next;
+  };
+  for (Case c : {
+           // Not yet begun: the start itself.
+           Case{{2026, 6, 20, 22, 1, 0}, 5, {2026, 6, 20, 21, 59, 30}, {2026, 6, 20, 22, 1, 0}},
+           // Due now: the one after, never the start again.
+           Case{{2026, 6, 20, 22, 1, 0}, 5, {2026, 6, 20, 22, 1, 0}, {2026, 6, 20, 22, 6, 0}},
+           Case{{2026, 6, 20, 22, 1, 0}, 5, {2026, 6, 20, 22, 1, 5}, {2026, 6, 20, 22, 6, 0}},
+           // Repeats missed (a long break) are not made up: the grid goes on.
+           Case{{2026, 6, 20, 22, 1, 0}, 5, {2026, 6, 20, 23, 7, 59}, {2026, 6, 20, 23, 11, 0}},
+           Case{{2026, 6, 20, 22, 1, 0}, 5, {2026, 6, 20, 23, 11, 0}, {2026, 6, 20, 23, 16, 0}},
+           // Across midnight, the end of a month and a leap day.
+           Case{{2026, 12, 31, 23, 50, 0}, 15, {2026, 12, 31, 23, 58, 0}, {2027, 1, 1, 0, 5, 0}},
+           Case{{2028, 2, 28, 23, 0, 0}, 90, {2028, 2, 29, 0, 0, 0}, {2028, 2, 29, 0, 30, 0}},
+           // A clock set years ahead is counted, not stepped through.
+           Case{{2026, 1, 1, 0, 0, 0}, 1, {2036, 1, 1, 0, 0, 30}, {2036, 1, 1, 0, 1, 0}},
+       }) {
+    EXPECT_EQ(NextRepeatAfter(c.start, c.every, c.now), c.next)
+        << SettingTimeText(c.start) << " every " << c.every << " at " << SettingTimeText(c.now);
+  }
+}
+
+TEST(SettingTime, IsWrittenForAPersonAndReadBackExactly) {
+  EXPECT_EQ(SettingTimeText({2026, 12, 16, 18, 30, 0}), "2026-12-16 18:30");
+  EXPECT_EQ(SettingTimeText({987, 1, 2, 3, 4, 0}), "0987-01-02 03:04");
+  LocalDateTime read{};
+  ASSERT_TRUE(ReadSettingTime("2026-12-16 18:30", read));
+  EXPECT_EQ(read, (LocalDateTime{2026, 12, 16, 18, 30, 0}));
+  for (const char* bad : {"2026-12-16 18:30:00", "2026-12-16T18:30", "2026-12-16  18:30",
+                          "2026-13-16 18:30", "2026-02-30 18:30", "2026-12-16 24:00",
+                          "16-12-2026 18:30", "2026-1-16 18:30", " 2026-12-16 18:30", ""}) {
+    EXPECT_FALSE(ReadSettingTime(bad, read)) << '"' << bad << '"';
+  }
+}
+
 TEST(PlainDateTimeFormat, WritesTheTimeAndTheDateInTheCLocale) {
   const PlainDateTimeFormat format;
   struct Case {

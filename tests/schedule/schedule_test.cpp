@@ -248,6 +248,35 @@ TEST_F(ScheduleTest, ABeaconStartOpensTheTextPanelWhichKeeps99Characters) {
   EXPECT_EQ(controls.FocusedControl(), C::Memo1);
 }
 
+TEST_F(ScheduleTest, TheRepeatBoxTakesWholeMinutesAndTheStripShowsTheRepeat) {
+  Enter(3, {2026, 3, 28, 23, 15, 0});
+  controls.InsertText(C::Edit13, "CQ");
+  controls.InsertText(C::Edit14, "10m");
+  schedule.BitBtn5Click();
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Error in Repeat Entry"});
+  EXPECT_TRUE(Shown(C::Panel7)) << "left open with what was typed";
+  EXPECT_EQ(controls.Text(C::Edit13), "CQ");
+  EXPECT_EQ(s.BeaconText, "");
+  EXPECT_EQ(s.BeaconEveryMinutes, 0);
+
+  controls.Clear(C::Edit14);
+  controls.InsertText(C::Edit14, "12345");
+  EXPECT_EQ(controls.Text(C::Edit14), "1234") << "the box takes four digits";
+  controls.Clear(C::Edit14);
+  controls.InsertText(C::Edit14, "15");
+  schedule.BitBtn5Click();
+  EXPECT_EQ(s.BeaconText, "CQ");
+  EXPECT_EQ(s.BeaconEveryMinutes, 15);
+  EXPECT_EQ(controls.Text(C::Edit14), "");
+  EXPECT_FALSE(Shown(C::Panel7));
+  EXPECT_EQ(controls.Text(C::Edit11), "23:15 Sat Mar 28 2026 every 15 min");
+
+  // An empty box sends the next beacon once.
+  Enter(3, {2026, 3, 28, 23, 45, 0});
+  schedule.BitBtn5Click();
+  EXPECT_EQ(s.BeaconEveryMinutes, 0);
+}
+
 TEST_F(ScheduleTest, CancelClearsTheBoxesAndChangesNoSlot) {
   schedule.SetUPBeaconStartTime1Click();
   TypeEntry("1", "1", "2027", "12", "00");

@@ -8,10 +8,12 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "fakes/fake_station.h"
+#include "schedule/date_entry.h"
 #include "transmitter/element_queue.h"
 
 namespace tarnwick {
@@ -263,6 +265,267 @@ TEST_F(StationScheduleTest, WindowsWhollyPassedWhenTheyFallDueLeaveTheFileAndThe
     EXPECT_EQ(bytesOf(), std::string(3 * 1024, '\x41'));
     EXPECT_EQ(st.controls.Reports().size(), behindTheView ? 4u : 2u);
     EXPECT_TRUE(st.controls.Boxes().empty());
+  }
+}
+
+// A beacon left to go out again and again, and the slots kept across a restart: the station
+// left alone, its poll every 10 s, its delayed Tx OFF 7 s after the closing ident, and the
+// sound card playing while it transmits.
+class RepeatingBeaconTest : public StationScheduleTest {
+ protected:
+  // One time on the air, as the serial port's PTT saw it.
+  struct OnAir {
+    LocalDateTime on;
+    LocalDateTime off;
+    std::string text;  // what the transmit box held at Tx ON
+    int identsBefore = 0;
+    int identsAtOff = 0;
+  };
+
+  void SetBeacon(const std::string& text, const std::string& every) {
+    st.controls.InsertText(C::Edit13, text);
+    st.controls.InsertText(C::Edit14, every);
+    st.station->BitBtn5Click();
+  }
+  // `seconds` of the station left alone, second by second.
+  void Unattended(int seconds) {
+    for (int t = 0; t < seconds; ++t) {
+      for (int b = 0; b < 3 && s.TxActive; ++b) st.PlayOneBlock();
+      st.clock.Advance(1);
+      ++second_;
+      if (st.controls.IsEnabled(C::Timer5)) {
+        if (++timer5Seconds_ == 7) {
+          timer5Seconds_ = 0;
+          st.station->Timer5Timer();
+        }
+      } else {
+        timer5Seconds_ = 0;
+      }
+      if (second_ % 10 == 0 && st.controls.IsEnabled(C::Timer4)) st.station->Timer4Timer();
+      Watch();
+    }
+  }
+  void Watch() {
+    if (st.serial.rts && !keyed_) {
+      onAir.push_back(OnAir{st.clock.now, {}, Memo1(), idents, 0});
+    } else if (!st.serial.rts && keyed_) {
+      onAir.back().off = st.clock.now;
+      onAir.back().identsAtOff = idents;
+    }
+    keyed_ = st.serial.rts;
+  }
+  std::string SettingsText() const {
+    std::ifstream in(st.folder.Path() / "tarnwick.conf");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  std::vector<OnAir> onAir;
+
+ private:
+  int second_ = 0;
+  int timer5Seconds_ = 0;
+  bool keyed_ = false;
+};
+
+TEST_F(RepeatingBeaconTest, GoesOutAtEachRepeatWithItsIdentAndTxOffAndNothingAfterItsStop) {
+  st.station->KeepScheduleInSettings();
+  Enter(&Station::SetUPBeaconStartTime1Click, 22, 1);
+  SetBeacon("E", "5");
+  Enter(&Station::SetUpBeaconStopTime1Click, 22, 14);
+  EXPECT_EQ(st.controls.Text(C::Edit11), "22:01 Sat Jun 20 2026 every 5 min");
+  Unattended(3 * 60);
+  // The strip shows the next repeat.
+  EXPECT_EQ(st.controls.Text(C::Edit11), "22:06 Sat Jun 20 2026 every 5 min");
+  Unattended(27 * 60);
+
+  const LocalDateTime starts[] = {
+      {2026, 6, 20, 22, 1, 5}, {2026, 6, 20, 22, 6, 5}, {2026, 6, 20, 22, 11, 5}};
+  ASSERT_EQ(onAir.size(), 3u) << "three repeats up to the stop at 22:14, none after it";
+  for (std::size_t k = 0; k < onAir.size(); ++k) {
+    EXPECT_EQ(onAir[k].on, starts[k]) << k;
+    EXPECT_EQ(onAir[k].text, "E") << k;
+    EXPECT_EQ(onAir[k].identsAtOff, onAir[k].identsBefore + 1) << "one ident, then Tx OFF: " << k;
+    EXPECT_NE(onAir[k].off, LocalDateTime{}) << k;
+    EXPECT_LT(onAir[k].off, AddMinutes(onAir[k].on, 2)) << k;
+  }
+  EXPECT_FALSE(s.TxActive);
+  EXPECT_FALSE(s.BeaconStartArmed || s.BeaconStopArmed);
+  EXPECT_FALSE(st.controls.IsEnabled(C::Timer4));
+  EXPECT_EQ(SettingsText(), "beacon-every = 5\nbeacon-text = E\n") << "no slot left to restore";
+}
+
+TEST_F(RepeatingBeaconTest, ARepeatDueOnTheAirIsLeftOutAndTheOperatorsTxOffEndsTheSeries) {
+  // "EE" with its ident takes longer on the air than the minute between repeats.
+  Enter(&Station::SetUPBeaconStartTime1Click, 22, 1);
+  SetBeacon("EE", "1");
+  Unattended(5 * 60);
+  ASSERT_GE(onAir.size(), 2u);
+  for (std::size_t k = 0; k < onAir.size(); ++k) {
+    EXPECT_EQ(onAir[k].text, "EE") << k;
+    EXPECT_EQ(onAir[k].on.second, 5) << "on the minute's first poll: " << k;
+    if (k + 1 < onAir.size()) {
+      EXPECT_EQ(onAir[k].identsAtOff, onAir[k].identsBefore + 1) << "sent whole: " << k;
+      EXPECT_LE(onAir[k].off, onAir[k + 1].on) << k;
+      EXPECT_EQ(onAir[k + 1].on, AddMinutes(onAir[k].on, 2)) << "the repeat between left out";
+    }
+  }
+  for (int k = 0; k < 12 && !s.BeaconActive; ++k) Unattended(10);
+  ASSERT_TRUE(s.BeaconActive);
+  st.station->Button5Click();
+  Watch();
+  const std::size_t sent = onAir.size();
+  EXPECT_FALSE(s.BeaconStartArmed);
+  EXPECT_EQ(st.controls.Text(C::Edit11), "");
+  Unattended(10 * 60);
+  EXPECT_EQ(onAir.size(), sent) << "no repeat after the operator's Tx OFF";
+  EXPECT_FALSE(s.TxActive);
+  EXPECT_EQ(idents, static_cast<int>(onAir.size()) - 1) << "the one ended by Tx OFF sent none";
+}
+
+// The settings file cannot be written (here a folder stands under its name; a full disk does
+// the same): the operator is told once that the slots would not outlive the station, and they
+// act all the same.
+TEST_F(RepeatingBeaconTest, ASettingsFileThatCannotBeWrittenIsToldOnceAndTheSlotsStillAct) {
+  std::filesystem::create_directory(st.folder.Path() / "tarnwick.conf");
+  st.station->KeepScheduleInSettings();
+  Enter(&Station::SetUPBeaconStartTime1Click, 22, 1);
+  SetBeacon("E", "5");
+  Enter(&Station::SetUpBeaconStopTime1Click, 22, 9);
+  ASSERT_EQ(st.controls.Boxes().size(), 1u);
+  EXPECT_EQ(st.controls.Boxes()[0].text.rfind("Cannot keep the schedule for the next start: ", 0),
+            0u)
+      << st.controls.Boxes()[0].text;
+  Unattended(10 * 60);
+  EXPECT_EQ(onAir.size(), 2u) << "22:01 and 22:06";
+  EXPECT_EQ(st.controls.Boxes().size(), 1u) << "said once, not at every poll";
+}
+
+// A station started again (after a power cut, an update) in the folder of one that had slots
+// armed: a new station on fakes with the first one's files.
+struct Restarted {
+  explicit Restarted(const std::filesystem::path& from, LocalDateTime at) {
+    std::filesystem::copy_file(from / "tarnwick.conf", st.folder.Path() / "tarnwick.conf",
+                               std::filesystem::copy_options::overwrite_existing);
+    st.clock.now = at;
+    st.station->KeepScheduleInSettings();
+    st.Start();
+  }
+  FakeStation st;
+};
+
+std::string FileText(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST_F(RepeatingBeaconTest, TheSlotsComeBackAfterARestartAsTheyWereSet) {
+  // The rig's settings, another part of the station's, share the file and are left alone.
+  std::ofstream(st.folder.Path() / "tarnwick.conf") << "# the rig\nptt = rigctld:localhost:4532\n";
+  st.station->KeepScheduleInSettings();
+  Enter(&Station::SetUpRecording1Click, 22, 30);
+  Enter(&Station::SetUpRecordingStopTime1Click, 22, 40);
+  Enter(&Station::SetUPBeaconStartTime1Click, 22, 50);
+  SetBeacon("CQ DE G4ABC", "30");
+  Enter(&Station::SetUpBeaconStopTime1Click, 23, 59);
+  EXPECT_EQ(SettingsText(),
+            "# the rig\n"
+            "ptt = rigctld:localhost:4532\n"
+            "recording-start = 2026-06-20 22:30\n"
+            "recording-stop = 2026-06-20 22:40\n"
+            "beacon-start = 2026-06-20 22:50\n"
+            "beacon-every = 30\n"
+            "beacon-text = CQ DE G4ABC\n"
+            "beacon-stop = 2026-06-20 23:59\n");
+
+  Restarted again(st.folder.Path(), {2026, 6, 20, 22, 10, 0});
+  const StationState& r = again.st.State();
+  EXPECT_EQ(again.st.notes.str(), "");
+  EXPECT_TRUE(r.RecordStartArmed && r.RecordStopArmed && r.BeaconStartArmed && r.BeaconStopArmed);
+  EXPECT_EQ(r.BeaconText, "CQ DE G4ABC");
+  EXPECT_EQ(r.BeaconEveryMinutes, 30);
+  for (C box : {C::Edit9, C::Edit10, C::Edit11, C::Edit12}) {
+    EXPECT_EQ(again.st.controls.Text(box), st.controls.Text(box)) << NameOf(box);
+  }
+  EXPECT_EQ(again.st.controls.Text(C::Edit11), "22:50 Sat Jun 20 2026 every 30 min");
+  EXPECT_TRUE(again.st.controls.IsVisible(C::Panel6));
+  EXPECT_TRUE(again.st.controls.IsEnabled(C::Timer4));
+  EXPECT_EQ(FileText(again.st.folder.Path() / "tarnwick.conf"), SettingsText())
+      << "nothing to change in the file";
+
+  // And they act at their times.
+  again.st.clock.now = {2026, 6, 20, 22, 30, 5};
+  again.st.station->Timer4Timer();
+  EXPECT_TRUE(r.RecordingActive);
+  again.st.clock.now = {2026, 6, 20, 22, 50, 5};
+  again.st.station->Timer4Timer();
+  EXPECT_FALSE(r.RecordingActive);
+  EXPECT_TRUE(r.BeaconActive);
+  EXPECT_EQ(again.st.controls.Text(C::Memo1), "CQ DE G4ABC");
+  EXPECT_EQ(again.st.controls.Text(C::Edit11), "23:20 Sat Jun 20 2026 every 30 min");
+}
+
+TEST(RestoredSchedule, ASlotThatPassedWhileTheStationWasDownIsDroppedNotActedLate) {
+  const LocalDateTime restart{2026, 6, 20, 22, 10, 0};
+  struct Case {
+    const char* name;
+    const char* file;
+    // Left armed, as the file holds them afterwards.
+    const char* kept;
+    std::vector<std::string> notes;
+  };
+  const Case cases[] = {
+      {"a recording that should have started",
+       "recording-start = 2026-06-20 22:00\nrecording-stop = 2026-06-20 23:00\n",
+       "",
+       {"the recording-start set for 2026-06-20 22:00 passed while the station was down; "
+        "dropped",
+        "the recording-stop set for 2026-06-20 23:00 has no recording to end; dropped"}},
+      {"a beacon sent once",
+       "beacon-start = 2026-06-20 22:05\nbeacon-stop = 2026-06-20 23:00\nbeacon-text = CQ\n",
+       "beacon-text = CQ\n",
+       {"the beacon-start set for 2026-06-20 22:05 passed while the station was down; dropped",
+        "the beacon-stop set for 2026-06-20 23:00 has no beacon to end; dropped"}},
+      {"a repeating beacon goes on at its next repeat",
+       "beacon-start = 2026-06-20 21:00\nbeacon-every = 20\nbeacon-stop = 2026-06-20 23:00\n",
+       "beacon-start = 2026-06-20 22:20\nbeacon-every = 20\nbeacon-stop = 2026-06-20 23:00\n",
+       {"the beacon-start set for 2026-06-20 21:00 passed while the station was down; the beacon "
+        "goes out again at 2026-06-20 22:20"}},
+      {"a series whose stop has passed too",
+       "beacon-start = 2026-06-20 21:00\nbeacon-every = 20\nbeacon-stop = 2026-06-20 22:00\n",
+       "beacon-every = 20\n",
+       {"the beacon-start set for 2026-06-20 21:00 passed while the station was down; dropped",
+        "the beacon-stop set for 2026-06-20 22:00 passed while the station was down; dropped"}},
+      {"a time nobody can read",
+       "# by hand\nrecording-start = tomorrow\nbeacon-every = often\n",
+       "# by hand\n",
+       {"beacon-every = often is not a number of minutes; the beacon goes out once",
+        "recording-start = tomorrow is not a date and time (YYYY-MM-DD HH:MM); dropped"}},
+      {"a text written by hand in small letters",
+       "beacon-text = cq de g4abc\nbeacon-start = 2026-06-20 22:15\n",
+       "beacon-text = CQ DE G4ABC\nbeacon-start = 2026-06-20 22:15\n",
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeStation first;
+    std::ofstream(first.folder.Path() / "tarnwick.conf") << c.file;
+    Restarted again(first.folder.Path(), restart);
+    std::string notes;
+    for (const std::string& line : c.notes) notes += "tarnwick: " + line + "\n";
+    EXPECT_EQ(again.st.notes.str(), notes);
+    EXPECT_EQ(FileText(again.st.folder.Path() / "tarnwick.conf"), c.kept);
+
+    // Nothing acts late: the first polls start neither a recording nor a transmission.
+    for (int poll = 0; poll < 6; ++poll) {
+      again.st.clock.Advance(10);
+      if (again.st.controls.IsEnabled(C::Timer4)) again.st.station->Timer4Timer();
+    }
+    EXPECT_FALSE(again.st.State().RecordingActive);
+    EXPECT_FALSE(again.st.State().TxActive);
   }
 }
 

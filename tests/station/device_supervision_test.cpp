@@ -147,6 +147,35 @@ TEST_F(DeviceSupervisionTest, ABeaconDueWhileTheOutputIsLostIsDroppedWithItsStop
   EXPECT_EQ(Boxes()[0].find("Cannot transmit: the audio output is lost"), 0u) << Boxes()[0];
 }
 
+// A beacon cut short by a lost output is not taken up again, and a single beacon's stop goes
+// with it; a series keeps its stop and goes on at its next repeat.
+TEST_F(DeviceSupervisionTest, ABeaconCutShortByALostOutputLeavesNoStopToEndTheNextTransmission) {
+  for (int every : {0, 5}) {
+    SCOPED_TRACE(every);
+    s.BeaconText = "TEST";
+    s.BeaconEveryMinutes = every;
+    s.BeaconStartTime = LocalDateTime{};
+    s.BeaconStartArmed = true;  // due now
+    s.BeaconStopArmed = true;
+    s.BeaconStopTime = LocalDateTime{2100, 1, 1, 0, 0, 0};
+    st.station->Timer4Timer();
+    ASSERT_TRUE(s.TxActive && s.BeaconActive);
+    ASSERT_TRUE(st.PlayOneBlock());
+    st.playback.Fail("the sound server went away");
+    st.window.RunPending();
+    EXPECT_FALSE(s.TxActive);
+    EXPECT_FALSE(s.BeaconActive);
+    EXPECT_EQ(s.BeaconStopArmed, every > 0);
+    EXPECT_EQ(s.BeaconStartArmed, every > 0);
+    Tick(kRetry);  // the output back
+    ASSERT_EQ(Boxes().back(), "Audio output back: ready to transmit.");
+    st.controls.ClearBoxes();
+    st.controls.Clear(C::Memo1);
+    s.BeaconStartArmed = false;
+    s.BeaconStopArmed = false;
+  }
+}
+
 // An output that stops taking blocks without a word (a stream stuck in the sound library) is
 // lost after kQuiet looks without a block while transmitting; one that has nothing due (no
 // transmission, or a keyed ident pausing the sound) is never late.

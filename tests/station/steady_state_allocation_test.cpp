@@ -11,6 +11,7 @@
 #include <new>
 
 #include "fakes/fake_station.h"
+#include "receiver/band_history.h"
 #include "receiver/test_signals.h"
 
 namespace {
@@ -107,6 +108,24 @@ TEST(SteadyStateAllocationTest, AnAnalysisPassWithPaintingAndRecordingAllocatesN
     ASSERT_EQ(s.State().RecordCount, records + 1) << "the pass ran and was recorded";
   }
   EXPECT_TRUE(s.State().RecordingActive);
+}
+
+// The band's history for the published waterfall takes its rows from every pass, the ring
+// running round many times over a grab period: all of its room is taken when it is made.
+TEST(SteadyStateAllocationTest, APassFeedingThePublishedWaterfallAllocatesNothing) {
+  testing::FakeStation s{"G4ABC NONE"};
+  s.Start();
+  BandHistory band(16, 1);
+  double heard = 0.0;
+  s.station->WatchSpectrum([&](const SpectrumRowArray& rows) { band.Add(rows, heard += 0.37); });
+  const auto noise = testing::NoisyTone(8 * kBlockLength, 6);
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(s.CaptureOneBlock(testing::BlockAt(noise, i)));
+  for (int i = 0; i < 40; ++i) {
+    s.capture.Finish(testing::BlockAt(noise, i % 8));
+    EXPECT_EQ(AllocationsOf([&] { s.station->Timer2Timer(); }), 0) << "pass " << i;
+  }
+  EXPECT_EQ(band.Count(), 16);
+  EXPECT_DOUBLE_EQ(band.TimeAt(15), heard) << "the newest pass is the last column";
 }
 
 TEST(SteadyStateAllocationTest, APlaybackRefillAllocatesNothing) {

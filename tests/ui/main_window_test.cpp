@@ -102,6 +102,7 @@ TEST_F(MainWindowTest, ComponentsStandAtTheirPlaces) {
       {C::Panel4, C::Form1, {0, 56, 20, 278}},      {C::Label32, C::Panel4, {1, 243, 18, 1}},
       {C::Label50, C::Panel4, {1, 266, 18, 11}},    {C::Edit13, C::Panel7, {8, 16, 175, 21}},
       {C::Panel6, C::Form1, {0, 0, 401, 49}},       {C::Edit12, C::Panel6, {269, 25, 121, 21}},
+      {C::Panel7, C::Form1, {344, 184, 185, 97}},   {C::Edit14, C::Panel7, {66, 70, 33, 21}},
   };
   for (const auto& k : cases) {
     QWidget* widget = Widget(k.c);

@@ -1,14 +1,26 @@
-// The unattended pictures: both surfaces saved whole, named by the UTC time of the grab.
+// The published pictures: the Hell display and the waterfall of its band, each under its UTC
+// name and a fixed latest name, whole; the waterfall painted from the rows the station
+// records; a caption and scales beside a picture left exact; old grabs removed and nothing
+// else.
 #include "ui/picture_grabber.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "fakes/fake_station.h"
+#include "receiver/band_waterfall.h"
+#include "receiver/shading.h"
+#include "receiver/test_signals.h"
+#include "recording/recording_test_support.h"
+#include "ui/grab_names.h"
+#include "ui/grab_pictures.h"
 
 namespace tarnwick {
 namespace {
@@ -23,57 +35,301 @@ std::set<std::string> FilesIn(const std::filesystem::path& folder) {
   return names;
 }
 
+QImage Load(const std::filesystem::path& path) {
+  return QImage(QString::fromStdString(path.string()));
+}
+
+std::string FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// How many pixels of `image` in the area at (left, top) differ from `surface`.
+int DifferingPixels(const QImage& image, int left, int top, const PixelSurface& surface) {
+  int differing = 0;
+  for (int y = 0; y < surface.Height(); ++y) {
+    for (int x = 0; x < surface.Width(); ++x) {
+      const Rgb want = surface.Pixel(x, y);
+      differing +=
+          image.pixelColor(left + x, top + y) == QColor(want.red, want.green, want.blue) ? 0 : 1;
+    }
+  }
+  return differing;
+}
+
+// Whether the rectangle holds anything but white: writing.
+bool Written(const QImage& image, const QRect& area) {
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      if (image.pixel(x, y) != qRgb(255, 255, 255)) return true;
+    }
+  }
+  return false;
+}
+
 // 2026-12-15 20:21:09 UTC.
 constexpr std::time_t kGrabTime = 1797366069;
 
-TEST(PictureGrabber, SavesBothPicturesPixelForPixelUnderTheirUtcNames) {
+// A station's state for the grabber: its callsign, its sliders where they start.
+struct GrabState {
+  GrabState() {
+    state->Callsign = "G4ABC";
+    for (int l = 0; l < 256; ++l) {
+      state->GrayPalette[static_cast<std::size_t>(l)] = Rgb{
+          static_cast<std::uint8_t>(l), static_cast<std::uint8_t>(l), static_cast<std::uint8_t>(l)};
+    }
+    state->DisplayGain = 0.005f;
+  }
+  std::unique_ptr<StationState> state = std::make_unique<StationState>();
+};
+
+TEST(PictureGrabber, SavesEachPictureUnderItsUtcNameAndTheLatestNameWithTheHellDisplayExact) {
   TempFolder folder;
+  GrabState g;
   PixelSurface hell(521, 280);
-  PixelSurface strip(30, 256);
   hell.SetPixel(0, 0, kRed);
   hell.SetPixel(520, 279, kBlack);
-  strip.SetPixel(29, 100, Rgb{1, 2, 3});
-  PictureGrabber grabber(folder.Path(), hell, strip, [] { return kGrabTime; });
+  hell.SetPixel(200, 100, Rgb{1, 2, 3});
+  BandHistory band(100, 1);
+  PictureGrabber grabber(folder.Path(), hell, band, *g.state, 10.0, [] { return kGrabTime; });
   ASSERT_TRUE(grabber.GrabNow()) << grabber.Error();
 
   EXPECT_EQ(FilesIn(folder.Path()),
-            (std::set<std::string>{"20261215T202109Z-hell.png", "20261215T202109Z-spectrum.png"}))
+            (std::set<std::string>{"20261215T202109Z-hell.png", "20261215T202109Z-waterfall.png",
+                                   "latest-hell.png", "latest-waterfall.png"}))
       << "nothing else, no temporary file left behind";
-  const struct {
-    const char* name;
-    const PixelSurface& surface;
-  } pictures[] = {{"20261215T202109Z-hell.png", hell}, {"20261215T202109Z-spectrum.png", strip}};
-  for (const auto& p : pictures) {
-    const QImage image(QString::fromStdString((folder.Path() / p.name).string()));
-    ASSERT_EQ(image.size(), QSize(p.surface.Width(), p.surface.Height())) << p.name;
-    int differing = 0;
-    for (int y = 0; y < image.height(); ++y) {
-      for (int x = 0; x < image.width(); ++x) {
-        const Rgb want = p.surface.Pixel(x, y);
-        differing += image.pixelColor(x, y) == QColor(want.red, want.green, want.blue) ? 0 : 1;
+  const QImage image = Load(folder.Path() / "20261215T202109Z-hell.png");
+  ASSERT_EQ(image.size(), QSize(kGrabAreaLeft + 521 + kGrabRightMargin, kGrabAreaTop + 280));
+  EXPECT_EQ(DifferingPixels(image, kGrabAreaLeft, kGrabAreaTop, hell), 0);
+
+  // The latest names hold the same pictures, and so does what the page is given.
+  for (const char* what : {"hell", "waterfall"}) {
+    const std::string stamped = FileBytes(folder.Path() / GrabFileName(kGrabTime, what));
+    EXPECT_EQ(FileBytes(folder.Path() / LatestFileName(what)), stamped) << what;
+    const QByteArray& published =
+        std::string(what) == "hell" ? grabber.Latest().hellPng : grabber.Latest().waterfallPng;
+    EXPECT_EQ(std::string(published.constData(), static_cast<std::size_t>(published.size())),
+              stamped)
+        << what;
+  }
+  EXPECT_EQ(grabber.Latest().when, kGrabTime);
+}
+
+// The waterfall is the band of the recording's own rows: run the station on fakes, recording
+// what it hears while the grabber's history listens to the same passes, and compare each
+// column of the picture with the shades of the recorded rows.
+TEST(PictureGrabber, TheWaterfallsColumnsAreTheRecordedRowsShadedOverThePeriod) {
+  testing::FakeStation st;
+  st.Start();
+  BandHistory band = BandHistory::ForPeriod(1.0);
+  double heard = static_cast<double>(kGrabTime) - 200.0;
+  st.station->WatchSpectrum([&](const SpectrumRowArray& rows) { band.Add(rows, heard); });
+
+  // Blocks heard long before the grab's minute: not in the picture.
+  for (int b = 0; b < 20; ++b) ASSERT_TRUE(st.CaptureOneBlock(testing::ToneBlock(1000.0, 3000, b)));
+  // Then a recording, of a tone gliding through the band over 120 blocks (about 45 s).
+  heard = static_cast<double>(kGrabTime) - 50.0;
+  st.station->Button8Click();
+  constexpr int kBlocks = 120;
+  for (int b = 0; b < kBlocks; ++b) {
+    const double hz = 965.0 + 60.0 * b / kBlocks;
+    ASSERT_TRUE(st.CaptureOneBlock(testing::ToneBlock(hz, 2000 + 40 * b, 20 + b)));
+    heard += 4096.0 / 11025.0;
+  }
+  st.station->Button9Click();
+  const std::vector<SpectrumRowArray> records =
+      testing::RecordsOfFile(st.folder.Path() / "store.dat");
+  ASSERT_EQ(records.size(), static_cast<std::size_t>(kBlocks));
+
+  TempFolder grabs;
+  PixelSurface hell(521, 280);
+  PictureGrabber grabber(grabs.Path(), hell, band, st.State(), 1.0, [] { return kGrabTime; });
+  ASSERT_TRUE(grabber.GrabNow()) << grabber.Error();
+  const QImage image = Load(grabs.Path() / "latest-waterfall.png");
+  ASSERT_FALSE(image.isNull());
+  ASSERT_GE(image.width(), kGrabAreaLeft + kBlocks);
+  ASSERT_EQ(image.height(), kGrabAreaTop + kWaterfallHeight + kGrabTimeScaleHeight);
+
+  int differing = 0;
+  for (int x = 0; x < kBlocks; ++x) {
+    for (int y = 0; y < kWaterfallHeight; ++y) {
+      const int row = BandHistory::kFirstRow + BandHistory::kRows - 1 - y / kWaterfallRowHeight;
+      const Rgb want = ShadeOf(st.State(), records[static_cast<std::size_t>(x)][row]);
+      differing += image.pixelColor(kGrabAreaLeft + x, kGrabAreaTop + y) ==
+                           QColor(want.red, want.green, want.blue)
+                       ? 0
+                       : 1;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  // And nothing after the period's last column: the rest of the area is white.
+  EXPECT_FALSE(Written(
+      image, QRect(kGrabAreaLeft + kBlocks, kGrabAreaTop,
+                   image.width() - kGrabRightMargin - kGrabAreaLeft - kBlocks, kWaterfallHeight)));
+  // The tone glides up: dark near the bottom at the start and near the top at the end.
+  const auto darkest = [&](int x) {
+    int best = 0;
+    for (int y = 0; y < kWaterfallHeight; ++y) {
+      if (qGray(image.pixel(kGrabAreaLeft + x, kGrabAreaTop + y)) <
+          qGray(image.pixel(kGrabAreaLeft + x, kGrabAreaTop + best))) {
+        best = y;
       }
     }
-    EXPECT_EQ(differing, 0) << p.name;
+    return best;
+  };
+  EXPECT_GT(darkest(10), darkest(kBlocks - 10));
+}
+
+// The writing beside the pictures: a caption line that says whose and when, and scales in
+// audio hertz or, with the dial known, in radio frequency. The pictures themselves stay exact.
+TEST(PictureGrabber, CaptionsAndScalesAreWrittenBesideThePicturesLeftExact) {
+  PixelSurface hell(521, 280);
+  hell.SetPixel(260, 140, kBlack);
+  PixelSurface waterfall(300, kWaterfallHeight);
+  for (int x = 0; x < 300; x += 3) waterfall.SetPixel(x, x % kWaterfallHeight, kBlack);
+  BandHistory band(300, 1);
+  const SpectrumRowArray rows{};
+  for (int i = 0; i < 300; ++i) band.Add(rows, 1797366000.0 + i);
+
+  struct Variant {
+    std::string callsign;
+    double dial;
+  };
+  const Variant variants[] = {{"G4ABC", 0.0}, {"DL1XYZ", 0.0}, {"G4ABC", 10138700.0}};
+  std::vector<QImage> hellImages;
+  std::vector<QImage> waterfallImages;
+  for (const Variant& v : variants) {
+    hellImages.push_back(
+        HellGrabImage(hell, GrabCaption(v.callsign, v.dial, "Hell", 1797363000.0, 1797366300.0),
+                      HellChannelMarks(v.dial)));
+    waterfallImages.push_back(WaterfallGrabImage(
+        waterfall, GrabCaption(v.callsign, v.dial, "waterfall", 1797366000.0, 1797366300.0),
+        WaterfallFrequencyMarks(v.dial), WaterfallTimeMarks(band, 0, 64)));
   }
+  const QRect caption(0, 0, kGrabAreaLeft + 300, kGrabCaptionHeight);
+  const QRect scale(0, kGrabAreaTop, kGrabAreaLeft, kWaterfallHeight);
+  for (std::size_t v = 0; v < std::size(variants); ++v) {
+    SCOPED_TRACE(variants[v].callsign + " " + std::to_string(variants[v].dial));
+    for (const QImage* image : {&hellImages[v], &waterfallImages[v]}) {
+      EXPECT_TRUE(Written(*image, caption));
+      EXPECT_TRUE(Written(*image, scale));
+    }
+    EXPECT_EQ(DifferingPixels(hellImages[v], kGrabAreaLeft, kGrabAreaTop, hell), 0);
+    EXPECT_EQ(DifferingPixels(waterfallImages[v], kGrabAreaLeft, kGrabAreaTop, waterfall), 0);
+    EXPECT_TRUE(Written(waterfallImages[v], QRect(kGrabAreaLeft, kGrabAreaTop + kWaterfallHeight,
+                                                  300, kGrabTimeScaleHeight)))
+        << "the time scale";
+  }
+  // Another callsign writes another caption; the dial writes other scales.
+  EXPECT_NE(hellImages[0].copy(caption), hellImages[1].copy(caption));
+  EXPECT_EQ(hellImages[0].copy(scale), hellImages[1].copy(scale));
+  EXPECT_NE(hellImages[0].copy(scale), hellImages[2].copy(scale));
+  EXPECT_NE(waterfallImages[0].copy(scale), waterfallImages[2].copy(scale));
+}
+
+// A page or an uploader polls the latest names while the station grabs: every time it finds a
+// file there it is a whole picture, never half of one or an empty one.
+TEST(PictureGrabber, TheLatestNamesAreReplacedWhole) {
+  TempFolder folder;
+  GrabState g;
+  PixelSurface hell(521, 280);
+  BandHistory band = BandHistory::ForPeriod(10.0);
+  SpectrumRowArray rows{};
+  std::time_t when = kGrabTime;
+  PictureGrabber grabber(folder.Path(), hell, band, *g.state, 10.0, [&] { return when; });
+  ASSERT_TRUE(grabber.GrabNow()) << grabber.Error();
+
+  std::atomic<bool> done{false};
+  std::atomic<int> reads{0};
+  std::atomic<int> broken{0};
+  std::thread reader([&] {
+    while (!done) {
+      for (const char* name : {"latest-hell.png", "latest-waterfall.png"}) {
+        const std::string bytes = FileBytes(folder.Path() / name);
+        QImage image;
+        if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()),
+                                static_cast<int>(bytes.size()), "PNG") ||
+            image.height() < 280) {
+          ++broken;
+        }
+        ++reads;
+      }
+    }
+  });
+  for (int k = 0; k < 60; ++k) {
+    // Each grab differs from the last: a new column and a new minute in the caption.
+    rows[static_cast<std::size_t>(120 + k % 10)] = 1e5f;
+    band.Add(rows, static_cast<double>(when));
+    hell.SetPixel(k, k, kBlack);
+    when += 60;
+    ASSERT_TRUE(grabber.GrabNow()) << grabber.Error();
+  }
+  done = true;
+  reader.join();
+  EXPECT_GT(reads.load(), 0);
+  EXPECT_EQ(broken.load(), 0) << "of " << reads.load() << " reads";
 }
 
 TEST(PictureGrabber, AFolderThatCannotTakeThePicturesIsReportedAndLeftClean) {
   TempFolder folder;
+  GrabState g;
   PixelSurface hell(521, 280);
-  PixelSurface strip(30, 256);
-  PictureGrabber missing(folder.Path() / "gone", hell, strip, [] { return kGrabTime; });
+  BandHistory band(10, 1);
+  PictureGrabber missing(folder.Path() / "gone", hell, band, *g.state, 10.0,
+                         [] { return kGrabTime; });
   EXPECT_FALSE(missing.GrabNow());
   EXPECT_NE(missing.Error().find("20261215T202109Z-hell.png"), std::string::npos)
       << missing.Error();
+  EXPECT_FALSE(missing.Latest().hellPng.isEmpty()) << "the page still gets its pictures";
 
-  // A folder already holding a directory under the spectrum's name: the Hell picture is
-  // written, the spectrum fails, and no half-written file is left.
-  std::filesystem::create_directory(folder.Path() / "20261215T202109Z-spectrum.png");
-  PictureGrabber blocked(folder.Path(), hell, strip, [] { return kGrabTime; });
+  // A folder already holding a directory under the waterfall's name: the Hell picture is
+  // written, the waterfall fails, the latest names are left as they were, and no half-written
+  // file is left.
+  std::filesystem::create_directory(folder.Path() / "20261215T202109Z-waterfall.png");
+  PictureGrabber blocked(folder.Path(), hell, band, *g.state, 10.0, [] { return kGrabTime; });
   EXPECT_FALSE(blocked.GrabNow());
-  EXPECT_NE(blocked.Error().find("spectrum"), std::string::npos) << blocked.Error();
+  EXPECT_NE(blocked.Error().find("waterfall"), std::string::npos) << blocked.Error();
   EXPECT_EQ(FilesIn(folder.Path()),
-            (std::set<std::string>{"20261215T202109Z-hell.png", "20261215T202109Z-spectrum.png"}));
+            (std::set<std::string>{"20261215T202109Z-hell.png", "20261215T202109Z-waterfall.png"}));
+}
+
+// --grab-keep: only the grabber's own pictures, by the time in their names, and only files.
+TEST(RemoveOldGrabs, RemovesTheGrabbersOwnOldPicturesAndNothingElse) {
+  TempFolder folder;
+  const std::time_t now = kGrabTime;  // 2026-12-15 20:21:09 UTC
+  struct Case {
+    const char* name;
+    bool removed;
+  };
+  const Case files[] = {
+      {"20261213T202108Z-hell.png", true},  // two days and a second old
+      {"20261213T202108Z-waterfall.png", true},
+      {"20261213T202108Z-spectrum.png", true},  // what earlier grabs saved
+      {"20261213T202110Z-hell.png", false},     // a second under two days
+      {"20261215T202109Z-hell.png", false},
+      {"latest-hell.png", false},
+      {"20261213T202108Z-hell.png.bak", false},
+      {"20261213T202108Z-hell.PNG", false},
+      {"x20261213T202108Z-hell.png", false},
+      {"20261213T202108Z-notes.png", false},
+      {"20261313T202108Z-hell.png", false},  // no such month: not a name the grabber writes
+      {"20261213-202108-hell.png", false},
+      {"2026121T3202108Z-hell.png", false},
+  };
+  for (const Case& f : files) std::ofstream(folder.Path() / f.name) << "picture";
+  // Named like old grabs, but a folder and a link: the operator's, left alone.
+  std::filesystem::create_directory(folder.Path() / "20261201T000000Z-hell.png");
+  std::filesystem::create_symlink(folder.Path() / "latest-hell.png",
+                                  folder.Path() / "20261201T000000Z-waterfall.png");
+
+  std::string error;
+  EXPECT_EQ(RemoveOldGrabs(folder.Path(), 2.0, now, error), 3);
+  EXPECT_EQ(error, "");
+  for (const Case& f : files) {
+    EXPECT_EQ(std::filesystem::exists(folder.Path() / f.name), !f.removed) << f.name;
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(folder.Path() / "20261201T000000Z-hell.png"));
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.Path() / "20261201T000000Z-waterfall.png"));
 }
 
 }  // namespace

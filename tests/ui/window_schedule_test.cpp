@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -125,6 +126,31 @@ TEST_F(WindowScheduleTest, ABeaconSetFromTheMenusGoesOnTheAirByTheWindowsTimer) 
   EXPECT_TRUE(w.window.TimerOf(C::Timer5)->isActive()) << "Tx OFF follows the ident";
   ASSERT_TRUE(WaitUntil([&] { return !w.window.TimerOf(C::Timer4)->isActive(); }));
   EXPECT_FALSE(w.Widget(C::Panel6)->isVisible()) << "nothing armed: the strip goes";
+  EXPECT_TRUE(Messages().empty());
+}
+
+// The repeat is typed on the beacon text panel, in the row below its OK; Enter in either box
+// presses the OK, and the strip shows the repeat beside the start.
+TEST_F(WindowScheduleTest, TheBeaconPanelTakesTheRepeatBelowItsOk) {
+  Start();
+  Menu(C::SetUPBeaconStartTime1);
+  TypeEntryAndOk("16", "03", "2004", "06", "31");
+  ASSERT_TRUE(Shown(C::Panel7));
+  EXPECT_EQ(w.Widget(C::Panel7)->geometry(), QRect(344, 184, 185, 97));
+  EXPECT_EQ(w.Widget(C::BitBtn5)->geometry(), QRect(54, 40, 75, 25)) << "the OK kept its place";
+  EXPECT_TRUE(w.Widget(C::Edit14)->isVisible());
+  EXPECT_GT(w.Widget(C::Edit14)->y(), w.Widget(C::BitBtn5)->geometry().bottom());
+  QTest::keyClicks(w.Widget(C::Edit13), "cq");
+  QTest::keyClick(w.Widget(C::Edit13), Qt::Key_Tab);
+  EXPECT_EQ(w.window.FocusedControl(), C::Edit14) << "the repeat follows the text";
+  QTest::keyClicks(w.Widget(C::Edit14), "30");
+  QTest::keyClick(w.Widget(C::Edit14), Qt::Key_Return);
+  EXPECT_FALSE(Shown(C::Panel7));
+  EXPECT_EQ(w.State().BeaconText, "CQ");
+  EXPECT_EQ(w.State().BeaconEveryMinutes, 30);
+  EXPECT_EQ(w.window.Text(C::Edit11), "06:31 Tue Mar 16 2004 every 30 min");
+  EXPECT_EQ(static_cast<QLineEdit*>(w.Widget(C::Edit11))->cursorPosition(), 0)
+      << "the box shows its start, the time, not the end of the repeat";
   EXPECT_TRUE(Messages().empty());
 }
 

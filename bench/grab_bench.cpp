@@ -1,0 +1,91 @@
+// What the published pictures and the station's page cost on the window's thread: a grab (the
+// waterfall painted from its history, both pictures with their captions and scales, both
+// encoded as PNG) every grab period, a page publication every two seconds, and the band
+// history's share of each analysis pass. A grab holds up the passes behind it, so it must stay
+// well inside one block (4096 samples at 11025 samples/s, 371 ms).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <memory>
+
+#include "app/page_publisher.h"
+#include "receiver/band_history.h"
+#include "receiver/receiver_settings.h"
+#include "ui/picture_grabber.h"
+#include "web/page_server.h"
+
+namespace tarnwick {
+namespace {
+
+// A station's state with its sliders where they start, and a history of noise with a weak
+// keyed tone in it, full for the period.
+struct GrabScene {
+  explicit GrabScene(double minutes) : band(BandHistory::ForPeriod(minutes)) {
+    state->Callsign = "G4ABC";
+    state->DialFrequencyHz = 10138700.0;
+    FillGreyLevels(state->GrayPalette);
+    state->DisplayGain = GainOfSensitivity(kStartSensitivity);
+    SpectrumRowArray rows{};
+    std::uint32_t noise = 12345u;
+    const int blocks = band.Capacity() * band.BlocksPerColumn();
+    for (int b = 0; b < blocks; ++b) {
+      for (float& r : rows) {
+        noise = noise * 1664525u + 1013904223u;
+        r = static_cast<float>(noise >> 16) * 0.05f;
+      }
+      if (b % 7 < 3) rows[127] += 60000.0f;
+      band.Add(rows, 1797366000.0 + b * 0.3715);
+    }
+    for (int x = 0; x < hell.Width(); x += 2) hell.SetPixel(x, (x * 7) % hell.Height(), kBlack);
+  }
+  std::unique_ptr<StationState> state = std::make_unique<StationState>();
+  BandHistory band;
+  PixelSurface hell{521, 280};
+};
+
+void BM_GrabForThePage(benchmark::State& bench) {
+  const double minutes = static_cast<double>(bench.range(0));
+  GrabScene scene(minutes);
+  const auto when = static_cast<std::time_t>(1797366000.0 + minutes * 60.0);
+  PictureGrabber grabber({}, scene.hell, scene.band, *scene.state, minutes, [&] { return when; });
+  for (auto _ : bench) benchmark::DoNotOptimize(grabber.GrabNow());
+  bench.counters["waterfall_columns"] = scene.band.Count();
+  bench.counters["png_kB"] =
+      (grabber.Latest().hellPng.size() + grabber.Latest().waterfallPng.size()) / 1000.0;
+}
+// The default ten minutes, an hour, a day (the longest as means of 117 blocks a column).
+BENCHMARK(BM_GrabForThePage)->Arg(10)->Arg(60)->Arg(1440)->Unit(benchmark::kMillisecond);
+
+void BM_PublishThePage(benchmark::State& bench) {
+  GrabScene scene(10.0);
+  PictureGrabber grabber({}, scene.hell, scene.band, *scene.state, 10.0,
+                         [] { return std::time_t{1797366600}; });
+  grabber.GrabNow();
+  PageServer server;  // not started: only the publication is measured
+  app::PagePublisher page(server, *scene.state);
+  page.TakePictures(grabber.Latest());
+  for (auto _ : bench) page.Publish();
+}
+BENCHMARK(BM_PublishThePage)->Unit(benchmark::kMicrosecond);
+
+void BM_BandHistoryAdd(benchmark::State& bench) {
+  BandHistory band = BandHistory::ForPeriod(10.0);
+  SpectrumRowArray rows{};
+  double t = 0.0;
+  for (auto _ : bench) {
+    band.Add(rows, t += 0.3715);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_BandHistoryAdd);
+
+}  // namespace
+}  // namespace tarnwick
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  ::benchmark::Initialize(&argc, argv);
+  ::benchmark::RunSpecifiedBenchmarks();
+  return 0;
+}

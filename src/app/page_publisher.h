@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/station_state.h"
+#include "ui/picture_grabber.h"
+#include "web/page_server.h"
+
+namespace tarnwick::app {
+
+// Hands the station's page its content, on the window's thread: the newest grab's pictures
+// when they are made, and the status as it stands whenever Publish is called. Each publication
+// is one whole PageContent swapped in; the pictures' bytes are shared, not copied, between
+// publications.
+class PagePublisher {
+ public:
+  static constexpr int kRefreshSeconds = 30;
+
+  PagePublisher(PageServer& server, const StationState& state) : server_(server), state_(state) {}
+
+  void TakePictures(const GrabbedPictures& pictures);
+  void Publish();
+
+ private:
+  PageServer& server_;
+  const StationState& state_;
+  std::time_t picturesUtc_ = 0;
+  std::shared_ptr<const std::string> hellPng_;
+  std::shared_ptr<const std::string> waterfallPng_;
+};
+
+}  // namespace tarnwick::app
