@@ -2,7 +2,10 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <complex>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <numbers>
@@ -13,6 +16,7 @@
 #include "core/pixel_surface.h"
 #include "receiver/analysis_pass.h"
 #include "receiver/fft.h"
+#include "receiver/fft_builds.h"
 #include "receiver/offline_receiver.h"
 #include "receiver/receiver.h"
 #include "receiver/receiver_settings.h"
@@ -56,19 +60,49 @@ std::unique_ptr<StationState> StartedState() {
   return state;
 }
 
-void BM_RunFft(benchmark::State& bench) {
+// The tapered block that every transform below starts from, in the station's own array.
+std::unique_ptr<StationState> TaperedState() {
   auto state = StartedState();
   state->InputBlock = KeyedBlock(0);
   SlideAndDecimate(*state);
   TaperSampleWindow(*state);
+  return state;
+}
+
+// The transform as the pass runs it: the build chosen for this processor.
+void BM_RunFft(benchmark::State& bench) {
+  auto state = TaperedState();
   const auto input = state->FftData;
   for (auto _ : bench) {
     state->FftData = input;
     RunFft(state->FftData.data(), kBlockLength);
     benchmark::DoNotOptimize(state->FftData.data());
   }
+  bench.SetLabel(std::string(FftBuildInUse()));
 }
 BENCHMARK(BM_RunFft)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+// Each build of the transform in the program, side by side; one this processor cannot run is
+// skipped.
+void BM_RunFftBuild(benchmark::State& bench) {
+  const FftBuild& build = FftBuilds()[static_cast<size_t>(bench.range(0))];
+  bench.SetLabel(std::string(build.name));
+  if (!build.runsHere) {
+    bench.SkipWithError("this processor cannot run this build");
+    return;
+  }
+  auto state = TaperedState();
+  const auto input = state->FftData;
+  for (auto _ : bench) {
+    state->FftData = input;
+    build.run(state->FftData.data(), kBlockLength);
+    benchmark::DoNotOptimize(state->FftData.data());
+  }
+}
+BENCHMARK(BM_RunFftBuild)
+    ->DenseRange(0, static_cast<int>(FftBuilds().size()) - 1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5);
 
 // The computation of a pass without its painting: slide and decimate, taper, transform, rows.
 void BM_AnalysisPass(benchmark::State& bench) {
@@ -90,13 +124,37 @@ void BM_AnalysisPass(benchmark::State& bench) {
 BENCHMARK(BM_AnalysisPass)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 #ifdef TARNWICK_HAVE_FFTW
-// The same pass with the transform done by FFTW (single precision, planned once with
-// measurement), as a yardstick for our own transform; nothing in the station uses it.
+// FFTW (single precision, planned once with measurement) as a yardstick for our own transform;
+// nothing in the station uses it. FFTW's backward transform has the positive exponent of ours.
+// It is timed on an array of its own allocator, aligned for its vector code, as a program
+// built on FFTW would hold it: the station's FftData sits 4 bytes past a 16-byte boundary, where
+// FFTW falls back to slower code (BM_FftwTransformOnTheStationsArray).
+class FftwArray {
+ public:
+  FftwArray()
+      : data_(static_cast<fftwf_complex*>(fftwf_malloc(sizeof(fftwf_complex) * kBlockLength))),
+        plan_(fftwf_plan_dft_1d(kBlockLength, data_, data_, FFTW_BACKWARD, FFTW_MEASURE)) {}
+  ~FftwArray() {
+    fftwf_destroy_plan(plan_);
+    fftwf_free(data_);
+  }
+  FftwArray(const FftwArray&) = delete;
+  FftwArray& operator=(const FftwArray&) = delete;
+  std::complex<float>* Data() { return reinterpret_cast<std::complex<float>*>(data_); }
+  void Execute() { fftwf_execute(plan_); }
+
+ private:
+  fftwf_complex* data_;
+  fftwf_plan plan_;
+};
+
+// The same pass with the transform done by FFTW: the same taper written straight into FFTW's
+// array, and the 514 bins the rows take copied back to FftData (4 KB, a small handicap).
 void BM_AnalysisPassOnFftw(benchmark::State& bench) {
   auto state = StartedState();
-  auto* data = reinterpret_cast<fftwf_complex*>(state->FftData.data());
-  // FFTW's backward transform has the positive exponent of ours.
-  fftwf_plan plan = fftwf_plan_dft_1d(kBlockLength, data, data, FFTW_BACKWARD, FFTW_MEASURE);
+  FftwArray fftw;
+  const int firstBin = state->FirstBin - 1;
+  const int lastBin = state->LastBin;
   const AudioBlock blocks[2] = {KeyedBlock(0), KeyedBlock(1)};
   int next = 0;
   for (auto _ : bench) {
@@ -104,24 +162,41 @@ void BM_AnalysisPassOnFftw(benchmark::State& bench) {
     next ^= 1;
     state->InputPos = 0;
     benchmark::DoNotOptimize(SlideAndDecimate(*state));
-    TaperSampleWindow(*state);
-    fftwf_execute(plan);
+    std::complex<float>* data = fftw.Data();
+    for (int n = 0; n < kBlockLength; ++n) {
+      data[n] = {static_cast<float>(state->SampleWindow[n]) * state->AnalysisWindow[n], 0.0f};
+    }
+    fftw.Execute();
+    std::copy(data + firstBin, data + lastBin + 1, state->FftData.begin() + firstBin);
     const int rows = SpectrumRowCount(*state);
     for (int r = 0; r < rows; ++r) state->SpectrumRow[r] = SpectrumRowValue(*state, r);
     benchmark::DoNotOptimize(state->SpectrumRow.data());
   }
-  fftwf_destroy_plan(plan);
 }
 BENCHMARK(BM_AnalysisPassOnFftw)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
+// FFTW's transform alone, on its own aligned array.
 void BM_FftwTransform(benchmark::State& bench) {
-  auto state = StartedState();
+  const auto input = TaperedState()->FftData;
+  FftwArray fftw;
+  for (auto _ : bench) {
+    std::copy(input.begin(), input.end(), fftw.Data());
+    fftw.Execute();
+    benchmark::DoNotOptimize(fftw.Data());
+  }
+}
+BENCHMARK(BM_FftwTransform)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+// FFTW's transform planned and run on the station's own FftData, 4 bytes past a 16-byte boundary.
+void BM_FftwTransformOnTheStationsArray(benchmark::State& bench) {
+  auto state = TaperedState();
+  const auto input = state->FftData;
   auto* data = reinterpret_cast<fftwf_complex*>(state->FftData.data());
   fftwf_plan plan = fftwf_plan_dft_1d(kBlockLength, data, data, FFTW_BACKWARD, FFTW_MEASURE);
-  state->InputBlock = KeyedBlock(0);
-  SlideAndDecimate(*state);
-  TaperSampleWindow(*state);
-  const auto input = state->FftData;
+  state->FftData = input;  // planning with measurement writes over the array
+  bench.SetLabel("FftData at " +
+                 std::to_string(reinterpret_cast<std::uintptr_t>(state->FftData.data()) % 16) +
+                 " past a 16-byte boundary");
   for (auto _ : bench) {
     state->FftData = input;
     fftwf_execute(plan);
@@ -129,7 +204,7 @@ void BM_FftwTransform(benchmark::State& bench) {
   }
   fftwf_destroy_plan(plan);
 }
-BENCHMARK(BM_FftwTransform)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(BM_FftwTransformOnTheStationsArray)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 #endif
 
 // The whole pass as the receive poll runs it: strip, rows, Hell column.
