@@ -1,4 +1,5 @@
-// What one received block costs, and what the Hell picture of a full 45-minute recording costs.
+// What one received block costs, and what the Hell picture of a 45-minute recording and of a
+// 12-hour one cost.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -218,57 +219,80 @@ void BM_AnalysisPassWithPainting(benchmark::State& bench) {
   for (auto _ : bench) {
     state->InputBlock = blocks[next];
     next ^= 1;
-    AnalyseInputBlock(*state, strip, hell, events);
+    AnalyseInputBlock(*state, &strip, hell, events);
     benchmark::DoNotOptimize(hell.Data());
   }
 }
 BENCHMARK(BM_AnalysisPassWithPainting)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
-// A full 45-minute recording as a WAV file in the temporary folder, made once.
-class FullRecordingWav {
+// A recording of `blocks` blocks as a WAV file in the temporary folder, made once.
+class RecordingWav {
  public:
-  FullRecordingWav()
-      : path_(std::filesystem::temp_directory_path() /
-              ("tarnwick-bench-" + std::to_string(getpid()) + ".wav")) {
+  explicit RecordingWav(std::int64_t blocks)
+      : blocks_(blocks),
+        path_(std::filesystem::temp_directory_path() /
+              ("tarnwick-bench-" + std::to_string(getpid()) + "-" + std::to_string(blocks) +
+               ".wav")) {
     WavWriter writer;
     if (!writer.Open(path_.string())) return;
     std::vector<std::int16_t> block(kBlockLength);
     std::uint32_t noise = 1;
-    for (std::int64_t b = 0; b < kFullRecordingBlocks; ++b) {
+    for (std::int64_t b = 0; b < blocks; ++b) {
       for (int i = 0; i < kBlockLength; ++i) block[i] = KeyedSample(b * kBlockLength + i, noise);
-      writer.Write(block.data(), kBlockLength);
+      if (!writer.Write(block.data(), kBlockLength)) return;
     }
     ok_ = writer.Close();
   }
-  ~FullRecordingWav() {
+  ~RecordingWav() {
     std::error_code ignored;
     std::filesystem::remove(path_, ignored);
   }
+  std::int64_t Blocks() const { return blocks_; }
   const std::filesystem::path& Path() const { return path_; }
   bool Ok() const { return ok_; }
 
  private:
+  std::int64_t blocks_;
   std::filesystem::path path_;
   bool ok_ = false;
 };
 
-// What `tarnwick-cli hell` spends before the PNG: read 7294 blocks, analyse and paint them.
-void BM_HellOfFullRecordingWav(benchmark::State& bench) {
-  static const FullRecordingWav wav;
+// What `tarnwick-cli hell` spends before the PNG: read every block, analyse and paint it. Besides
+// the time of the whole file: the time per block, which must not grow with the file, and how
+// many times faster than the audio lasts.
+void HellOfWav(benchmark::State& bench, const RecordingWav& wav) {
   if (!wav.Ok()) {
     bench.SkipWithError("cannot write the temporary WAV file");
     return;
   }
   for (auto _ : bench) {
     const WavHellResult render = RenderHellOfWav(wav.Path(), kStartSensitivity, kStartThreshold);
-    if (!render.picture) {
-      bench.SkipWithError(render.error.c_str());
+    if (!render.picture || render.blocks != wav.Blocks()) {
+      bench.SkipWithError(render.picture ? "blocks lost" : render.error.c_str());
       break;
     }
     benchmark::DoNotOptimize(render.picture->Data());
   }
+  const auto blocks = static_cast<double>(wav.Blocks());
+  bench.counters["per_block_s"] = benchmark::Counter(
+      blocks, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  bench.counters["x_real_time"] = benchmark::Counter(blocks * kBlockLength / kSampleRate,
+                                                     benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// A full 45-minute recording: 7294 blocks.
+void BM_HellOfFullRecordingWav(benchmark::State& bench) {
+  static const RecordingWav wav(kFullRecordingBlocks);
+  HellOfWav(bench, wav);
 }
 BENCHMARK(BM_HellOfFullRecordingWav)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+
+// A night's listening: 12 hours, 116,279 blocks, a WAV file of 952 MB.
+void BM_HellOf12HourWav(benchmark::State& bench) {
+  static const RecordingWav wav(12LL * 3600 * kSampleRate / kBlockLength);
+  HellOfWav(bench, wav);
+}
+BENCHMARK(BM_HellOf12HourWav)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 }  // namespace
 }  // namespace tarnwick
