@@ -169,6 +169,8 @@ class MainWindow : public QMainWindow, public Controls {
   void FollowHellDisplay();
   void ApplyColours();
   void StackLabelsBeneath();
+  void LayLabelsUnderPictures();
+  bool LiesUnderAPicture(Component label) const;
   void SetTabOrder();
   void ConnectEvents();
 

@@ -1,6 +1,7 @@
 // Building the window from its layout tables.
 #include <QFileDialog>
 #include <QFont>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -237,6 +238,43 @@ void MainWindow::StackLabelsBeneath() {
   }
 }
 
+void MainWindow::LayLabelsUnderPictures() {
+  // The layout puts a few labels a pixel into a picture: the two "Max." captions reach into the
+  // first column of the spectrum strip, and at most zooms their full stop's ink with them. Laid
+  // over the strip they were painted again, their text laid out anew, with every block the strip
+  // moved. So such a label lies beneath the picture, and the picture draws over its pixels what
+  // of the label falls on it: the same pixels on the screen, and the strip redrawn alone.
+  for (const layout::ComponentLayout& image : layout::kComponents) {
+    if (image.kind != K::Image) continue;
+    ImageView* view = ImageOf(image.component);
+    view->ClearOverprints();
+    for (const layout::ComponentLayout& row : layout::kComponents) {
+      if (row.kind != K::Label || row.parent != image.parent) continue;
+      QWidget* label = At(row.component).widget;
+      const QRect overlap = label->geometry().intersected(view->geometry());
+      if (overlap.isEmpty()) continue;
+      label->stackUnder(view);
+      QImage ink(label->size(), QImage::Format_ARGB32_Premultiplied);
+      ink.fill(Qt::transparent);
+      label->render(&ink, QPoint(), QRegion(), QWidget::DrawChildren);
+      view->AddOverprint(label, ink.copy(overlap.translated(-label->pos())),
+                         overlap.topLeft() - view->pos());
+    }
+  }
+}
+
+bool MainWindow::LiesUnderAPicture(Component label) const {
+  const QWidget* widget = At(label).widget;
+  for (const layout::ComponentLayout& row : layout::kComponents) {
+    const QWidget* image = At(row.component).widget;
+    if (row.kind == K::Image && image->parentWidget() == widget->parentWidget() &&
+        image->geometry().intersects(widget->geometry())) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void MainWindow::SetTabOrder() {
   std::vector<QWidget*> chain;
   auto add = [&](Component c) {
@@ -281,6 +319,7 @@ MainWindow::MainWindow() {
   SetTabOrder();
   ConnectEvents();
   BuildMarks();
+  LayLabelsUnderPictures();
   BuildAboutItem();
   // The transmit text box is first in the tab order: typing goes there from the start.
   At(Component::Memo1).widget->setFocus(Qt::OtherFocusReason);

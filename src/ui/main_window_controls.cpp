@@ -132,6 +132,7 @@ void MainWindow::SetCaption(Component c, std::string_view text) {
     case K::Label:
       static_cast<QLabel*>(part.widget)->setText(caption);
       FitLabel(c);
+      if (LiesUnderAPicture(c)) LayLabelsUnderPictures();
       break;
     case K::Button:
     case K::OkButton:
@@ -182,6 +183,7 @@ void MainWindow::SetColour(Component c, Rgb colour) {
   palette.setColor(QPalette::Window, QColor(colour.red, colour.green, colour.blue));
   widget->setPalette(palette);
   widget->setAutoFillBackground(true);
+  if (kind == K::Label && LiesUnderAPicture(c)) LayLabelsUnderPictures();
 }
 
 Rgb MainWindow::Colour(Component c) const {

@@ -170,6 +170,7 @@ void MainWindow::ApplyZoom(double zoom) {
     mark.widget->setGeometry(left, top, Scaled(mark.x + mark.width) - left,
                              Scaled(mark.y + mark.height) - top);
   }
+  LayLabelsUnderPictures();
   ApplyTextZoom(zoom);
 }
 
