@@ -114,6 +114,8 @@ class MainWindow : public QMainWindow, public Controls {
   QTimer* TimerOf(Component c) const { return At(c).timer; }
   ImageView* ImageOf(Component c) const;
   QScrollArea* ContentScrollArea() const { return scrollArea_; }
+  // The open-file dialog of Send File, built when first asked for.
+  QFileDialog* OpenDialog();
   QWidget* Content() const { return content_; }
 
  protected:
@@ -155,6 +157,7 @@ class MainWindow : public QMainWindow, public Controls {
   double FixedZoomOnScreen();
   void FitZoom();
   void ApplyTextZoom(double zoom);
+  void FitOpenDialog();
   double ZoomToFit(QSize room) const;
   QSize MaximisedInside() const;
   QFont MenuFont(double zoom) const;

@@ -95,13 +95,7 @@ void MainWindow::BuildComponents() {
         part.widget = menuBar();
         break;
       case K::OpenDialog:
-        openDialog_ = new QFileDialog(this);
-        openDialog_->setFileMode(QFileDialog::ExistingFile);
-        openDialog_->setAcceptMode(QFileDialog::AcceptOpen);
-        openDialog_->setNameFilters(
-            {QStringLiteral("Text Files(*.txt)"), QStringLiteral("Text Files(*.TXT)")});
-        openDialog_->selectNameFilter(QStringLiteral("Text Files(*.txt)"));
-        openDialog_->setObjectName(ObjectName(c));
+        // Built when first used (OpenDialog()).
         break;
       case K::Image:
         part.widget = new ImageView(parent);
@@ -178,6 +172,22 @@ void MainWindow::BuildComponents() {
       part.enabled = row.enabled;
     }
   }
+}
+
+QFileDialog* MainWindow::OpenDialog() {
+  if (openDialog_ != nullptr) return openDialog_;
+  // Built on the first Send File, not at start-up: a file dialog reads the toolkit's history of
+  // dialogs and lists the last folder it visited as it is made, and writes the history back when
+  // it goes, none of which a station that never sends a file has any need of.
+  openDialog_ = new QFileDialog(this);
+  openDialog_->setObjectName(ObjectName(Component::OpenDialog1));
+  openDialog_->setFileMode(QFileDialog::ExistingFile);
+  openDialog_->setAcceptMode(QFileDialog::AcceptOpen);
+  openDialog_->setNameFilters(
+      {QStringLiteral("Text Files(*.txt)"), QStringLiteral("Text Files(*.TXT)")});
+  openDialog_->selectNameFilter(QStringLiteral("Text Files(*.txt)"));
+  FitOpenDialog();
+  return openDialog_;
 }
 
 void MainWindow::BuildMenuItem(Component c, Component parent, std::string_view caption,

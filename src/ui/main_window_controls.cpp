@@ -330,8 +330,9 @@ void MainWindow::CloseWindow() {
 std::optional<std::string> MainWindow::ChooseFile(Component dialog) {
   if (dialog != Component::OpenDialog1) return std::nullopt;
   if (fileChooserHook_) return fileChooserHook_();
-  if (openDialog_->exec() != QDialog::Accepted) return std::nullopt;
-  const QStringList files = openDialog_->selectedFiles();
+  QFileDialog* chooser = OpenDialog();
+  if (chooser->exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList files = chooser->selectedFiles();
   if (files.isEmpty()) return std::nullopt;
   // A file's name is the system's, not a text of the station: keep its own encoding.
   return QFile::encodeName(files.first()).toStdString();

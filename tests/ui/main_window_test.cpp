@@ -80,7 +80,7 @@ TEST_F(MainWindowTest, EveryComponentCarriesItsName) {
     const QObject* object = window.WidgetOf(c);
     if (object == nullptr) object = window.ActionOf(c);
     if (object == nullptr) object = window.TimerOf(c);
-    if (object == nullptr) object = window.findChild<QFileDialog*>(name);
+    if (object == nullptr && c == C::OpenDialog1) object = window.OpenDialog();
     ASSERT_NE(object, nullptr) << NameOf(c);
     EXPECT_EQ(object->objectName(), name);
   }
@@ -214,8 +214,7 @@ TEST_F(MainWindowTest, SlidersRadioGroupsAndTheDialogAreSetUp) {
   ASSERT_EQ(port->Count(), 5);
   EXPECT_EQ(port->Item(4)->text(), "NONE");
 
-  auto* dialog = window.findChild<QFileDialog*>("OpenDialog1");
-  ASSERT_NE(dialog, nullptr);
+  QFileDialog* dialog = window.OpenDialog();
   EXPECT_EQ(dialog->nameFilters(), QStringList({"Text Files(*.txt)", "Text Files(*.TXT)"}));
   EXPECT_EQ(dialog->selectedNameFilter(), "Text Files(*.txt)");
 }
@@ -694,12 +693,28 @@ TEST_F(MainWindowTest, EveryMessageBoxIsOneLineOnStderr) {
   }
 }
 
+// A file dialog reads the toolkit's history and the last folder it visited as it is made, and
+// writes the history back as it goes: a station that sends no file does neither.
+TEST_F(MainWindowTest, TheOpenDialogIsMadeOnlyWhenAFileIsFirstChosen) {
+  EXPECT_EQ(window.findChild<QFileDialog*>(), nullptr);
+  window.SetFileChooserHook(nullptr);
+  QFileDialog* shownDialog = nullptr;
+  QTimer::singleShot(0, [&] {
+    shownDialog = window.findChild<QFileDialog*>("OpenDialog1");
+    ASSERT_NE(shownDialog, nullptr);
+    EXPECT_TRUE(shownDialog->isVisible());
+    shownDialog->reject();
+  });
+  EXPECT_EQ(window.ChooseFile(C::OpenDialog1), std::nullopt);
+  EXPECT_EQ(window.OpenDialog(), shownDialog) << "made once, then kept";
+}
+
 TEST_F(MainWindowTest, TheOpenDialogReturnsTheChosenFileOrNothing) {
   testing::TempFolder folder;
   const std::string path = (folder.Path() / "beacon.txt").string();
   { std::ofstream(path) << "CQ"; }
   window.SetFileChooserHook(nullptr);
-  auto* dialog = window.findChild<QFileDialog*>("OpenDialog1");
+  QFileDialog* dialog = window.OpenDialog();
   QTimer::singleShot(0, [&] {
     ASSERT_TRUE(dialog->isVisible());
     dialog->selectFile(QString::fromStdString(path));

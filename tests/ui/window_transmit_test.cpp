@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "transmitter/element_queue.h"
 #include "station/transmission_render.h"
+#include "transmitter/element_queue.h"
 #include "ui_test_support.h"
 #include "window_station.h"
 
