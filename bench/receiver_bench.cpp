@@ -1,8 +1,12 @@
-// What one received block costs, and what the Hell picture of a full 45-minute recording costs.
+// What one received block costs, and what the Hell picture of a 45-minute recording and of a
+// 12-hour one cost.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <complex>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <numbers>
@@ -13,6 +17,7 @@
 #include "core/pixel_surface.h"
 #include "receiver/analysis_pass.h"
 #include "receiver/fft.h"
+#include "receiver/fft_builds.h"
 #include "receiver/offline_receiver.h"
 #include "receiver/receiver.h"
 #include "receiver/receiver_settings.h"
@@ -56,19 +61,49 @@ std::unique_ptr<StationState> StartedState() {
   return state;
 }
 
-void BM_RunFft(benchmark::State& bench) {
+// The tapered block that every transform below starts from, in the station's own array.
+std::unique_ptr<StationState> TaperedState() {
   auto state = StartedState();
   state->InputBlock = KeyedBlock(0);
   SlideAndDecimate(*state);
   TaperSampleWindow(*state);
+  return state;
+}
+
+// The transform as the pass runs it: the build chosen for this processor.
+void BM_RunFft(benchmark::State& bench) {
+  auto state = TaperedState();
   const auto input = state->FftData;
   for (auto _ : bench) {
     state->FftData = input;
     RunFft(state->FftData.data(), kBlockLength);
     benchmark::DoNotOptimize(state->FftData.data());
   }
+  bench.SetLabel(std::string(FftBuildInUse()));
 }
 BENCHMARK(BM_RunFft)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+// Each build of the transform in the program, side by side; one this processor cannot run is
+// skipped.
+void BM_RunFftBuild(benchmark::State& bench) {
+  const FftBuild& build = FftBuilds()[static_cast<size_t>(bench.range(0))];
+  bench.SetLabel(std::string(build.name));
+  if (!build.runsHere) {
+    bench.SkipWithError("this processor cannot run this build");
+    return;
+  }
+  auto state = TaperedState();
+  const auto input = state->FftData;
+  for (auto _ : bench) {
+    state->FftData = input;
+    build.run(state->FftData.data(), kBlockLength);
+    benchmark::DoNotOptimize(state->FftData.data());
+  }
+}
+BENCHMARK(BM_RunFftBuild)
+    ->DenseRange(0, static_cast<int>(FftBuilds().size()) - 1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5);
 
 // The computation of a pass without its painting: slide and decimate, taper, transform, rows.
 void BM_AnalysisPass(benchmark::State& bench) {
@@ -90,13 +125,37 @@ void BM_AnalysisPass(benchmark::State& bench) {
 BENCHMARK(BM_AnalysisPass)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 #ifdef TARNWICK_HAVE_FFTW
-// The same pass with the transform done by FFTW (single precision, planned once with
-// measurement), as a yardstick for our own transform; nothing in the station uses it.
+// FFTW (single precision, planned once with measurement) as a yardstick for our own transform;
+// nothing in the station uses it. FFTW's backward transform has the positive exponent of ours.
+// It is timed on an array of its own allocator, aligned for its vector code, as a program
+// built on FFTW would hold it: the station's FftData sits 4 bytes past a 16-byte boundary, where
+// FFTW falls back to slower code (BM_FftwTransformOnTheStationsArray).
+class FftwArray {
+ public:
+  FftwArray()
+      : data_(static_cast<fftwf_complex*>(fftwf_malloc(sizeof(fftwf_complex) * kBlockLength))),
+        plan_(fftwf_plan_dft_1d(kBlockLength, data_, data_, FFTW_BACKWARD, FFTW_MEASURE)) {}
+  ~FftwArray() {
+    fftwf_destroy_plan(plan_);
+    fftwf_free(data_);
+  }
+  FftwArray(const FftwArray&) = delete;
+  FftwArray& operator=(const FftwArray&) = delete;
+  std::complex<float>* Data() { return reinterpret_cast<std::complex<float>*>(data_); }
+  void Execute() { fftwf_execute(plan_); }
+
+ private:
+  fftwf_complex* data_;
+  fftwf_plan plan_;
+};
+
+// The same pass with the transform done by FFTW: the same taper written straight into FFTW's
+// array, and the 514 bins the rows take copied back to FftData (4 KB, a small handicap).
 void BM_AnalysisPassOnFftw(benchmark::State& bench) {
   auto state = StartedState();
-  auto* data = reinterpret_cast<fftwf_complex*>(state->FftData.data());
-  // FFTW's backward transform has the positive exponent of ours.
-  fftwf_plan plan = fftwf_plan_dft_1d(kBlockLength, data, data, FFTW_BACKWARD, FFTW_MEASURE);
+  FftwArray fftw;
+  const int firstBin = state->FirstBin - 1;
+  const int lastBin = state->LastBin;
   const AudioBlock blocks[2] = {KeyedBlock(0), KeyedBlock(1)};
   int next = 0;
   for (auto _ : bench) {
@@ -104,24 +163,41 @@ void BM_AnalysisPassOnFftw(benchmark::State& bench) {
     next ^= 1;
     state->InputPos = 0;
     benchmark::DoNotOptimize(SlideAndDecimate(*state));
-    TaperSampleWindow(*state);
-    fftwf_execute(plan);
+    std::complex<float>* data = fftw.Data();
+    for (int n = 0; n < kBlockLength; ++n) {
+      data[n] = {static_cast<float>(state->SampleWindow[n]) * state->AnalysisWindow[n], 0.0f};
+    }
+    fftw.Execute();
+    std::copy(data + firstBin, data + lastBin + 1, state->FftData.begin() + firstBin);
     const int rows = SpectrumRowCount(*state);
     for (int r = 0; r < rows; ++r) state->SpectrumRow[r] = SpectrumRowValue(*state, r);
     benchmark::DoNotOptimize(state->SpectrumRow.data());
   }
-  fftwf_destroy_plan(plan);
 }
 BENCHMARK(BM_AnalysisPassOnFftw)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
+// FFTW's transform alone, on its own aligned array.
 void BM_FftwTransform(benchmark::State& bench) {
-  auto state = StartedState();
+  const auto input = TaperedState()->FftData;
+  FftwArray fftw;
+  for (auto _ : bench) {
+    std::copy(input.begin(), input.end(), fftw.Data());
+    fftw.Execute();
+    benchmark::DoNotOptimize(fftw.Data());
+  }
+}
+BENCHMARK(BM_FftwTransform)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+// FFTW's transform planned and run on the station's own FftData, 4 bytes past a 16-byte boundary.
+void BM_FftwTransformOnTheStationsArray(benchmark::State& bench) {
+  auto state = TaperedState();
+  const auto input = state->FftData;
   auto* data = reinterpret_cast<fftwf_complex*>(state->FftData.data());
   fftwf_plan plan = fftwf_plan_dft_1d(kBlockLength, data, data, FFTW_BACKWARD, FFTW_MEASURE);
-  state->InputBlock = KeyedBlock(0);
-  SlideAndDecimate(*state);
-  TaperSampleWindow(*state);
-  const auto input = state->FftData;
+  state->FftData = input;  // planning with measurement writes over the array
+  bench.SetLabel("FftData at " +
+                 std::to_string(reinterpret_cast<std::uintptr_t>(state->FftData.data()) % 16) +
+                 " past a 16-byte boundary");
   for (auto _ : bench) {
     state->FftData = input;
     fftwf_execute(plan);
@@ -129,7 +205,7 @@ void BM_FftwTransform(benchmark::State& bench) {
   }
   fftwf_destroy_plan(plan);
 }
-BENCHMARK(BM_FftwTransform)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(BM_FftwTransformOnTheStationsArray)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 #endif
 
 // The whole pass as the receive poll runs it: strip, rows, Hell column.
@@ -143,57 +219,80 @@ void BM_AnalysisPassWithPainting(benchmark::State& bench) {
   for (auto _ : bench) {
     state->InputBlock = blocks[next];
     next ^= 1;
-    AnalyseInputBlock(*state, strip, hell, events);
+    AnalyseInputBlock(*state, &strip, hell, events);
     benchmark::DoNotOptimize(hell.Data());
   }
 }
 BENCHMARK(BM_AnalysisPassWithPainting)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
-// A full 45-minute recording as a WAV file in the temporary folder, made once.
-class FullRecordingWav {
+// A recording of `blocks` blocks as a WAV file in the temporary folder, made once.
+class RecordingWav {
  public:
-  FullRecordingWav()
-      : path_(std::filesystem::temp_directory_path() /
-              ("tarnwick-bench-" + std::to_string(getpid()) + ".wav")) {
+  explicit RecordingWav(std::int64_t blocks)
+      : blocks_(blocks),
+        path_(std::filesystem::temp_directory_path() /
+              ("tarnwick-bench-" + std::to_string(getpid()) + "-" + std::to_string(blocks) +
+               ".wav")) {
     WavWriter writer;
     if (!writer.Open(path_.string())) return;
     std::vector<std::int16_t> block(kBlockLength);
     std::uint32_t noise = 1;
-    for (std::int64_t b = 0; b < kFullRecordingBlocks; ++b) {
+    for (std::int64_t b = 0; b < blocks; ++b) {
       for (int i = 0; i < kBlockLength; ++i) block[i] = KeyedSample(b * kBlockLength + i, noise);
-      writer.Write(block.data(), kBlockLength);
+      if (!writer.Write(block.data(), kBlockLength)) return;
     }
     ok_ = writer.Close();
   }
-  ~FullRecordingWav() {
+  ~RecordingWav() {
     std::error_code ignored;
     std::filesystem::remove(path_, ignored);
   }
+  std::int64_t Blocks() const { return blocks_; }
   const std::filesystem::path& Path() const { return path_; }
   bool Ok() const { return ok_; }
 
  private:
+  std::int64_t blocks_;
   std::filesystem::path path_;
   bool ok_ = false;
 };
 
-// What `tarnwick-cli hell` spends before the PNG: read 7294 blocks, analyse and paint them.
-void BM_HellOfFullRecordingWav(benchmark::State& bench) {
-  static const FullRecordingWav wav;
+// What `tarnwick-cli hell` spends before the PNG: read every block, analyse and paint it. Besides
+// the time of the whole file: the time per block, which must not grow with the file, and how
+// many times faster than the audio lasts.
+void HellOfWav(benchmark::State& bench, const RecordingWav& wav) {
   if (!wav.Ok()) {
     bench.SkipWithError("cannot write the temporary WAV file");
     return;
   }
   for (auto _ : bench) {
     const WavHellResult render = RenderHellOfWav(wav.Path(), kStartSensitivity, kStartThreshold);
-    if (!render.picture) {
-      bench.SkipWithError(render.error.c_str());
+    if (!render.picture || render.blocks != wav.Blocks()) {
+      bench.SkipWithError(render.picture ? "blocks lost" : render.error.c_str());
       break;
     }
     benchmark::DoNotOptimize(render.picture->Data());
   }
+  const auto blocks = static_cast<double>(wav.Blocks());
+  bench.counters["per_block_s"] = benchmark::Counter(
+      blocks, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  bench.counters["x_real_time"] = benchmark::Counter(blocks * kBlockLength / kSampleRate,
+                                                     benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// A full 45-minute recording: 7294 blocks.
+void BM_HellOfFullRecordingWav(benchmark::State& bench) {
+  static const RecordingWav wav(kFullRecordingBlocks);
+  HellOfWav(bench, wav);
 }
 BENCHMARK(BM_HellOfFullRecordingWav)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+
+// A night's listening: 12 hours, 116,279 blocks, a WAV file of 952 MB.
+void BM_HellOf12HourWav(benchmark::State& bench) {
+  static const RecordingWav wav(12LL * 3600 * kSampleRate / kBlockLength);
+  HellOfWav(bench, wav);
+}
+BENCHMARK(BM_HellOf12HourWav)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 
 }  // namespace
 }  // namespace tarnwick

@@ -11,21 +11,27 @@ namespace tarnwick {
 bool SlideAndDecimate(StationState& state) {
   std::copy(state.SampleWindow.begin() + kHalfWindow, state.SampleWindow.end(),
             state.SampleWindow.begin());
-  bool overloaded = false;
-  int pos = 0;
+  // Without a branch per sample the compiler takes the samples a vector at a time; the test
+  // for overload then is an OR over the block.
+  const std::int16_t* input = state.InputBlock.data();
+  std::int32_t* newest = state.SampleWindow.data() + kHalfWindow;
+  int beyond = 0;
   for (int m = 0; m < kHalfWindow; ++m) {
-    const std::int32_t sample = state.InputBlock[pos];
-    state.SampleWindow[kHalfWindow + m] = sample;
-    if (sample > kOverloadHigh || sample < kOverloadLow) overloaded = true;
-    pos += 2;
+    const std::int32_t sample = input[2 * m];
+    newest[m] = sample;
+    beyond |= static_cast<int>(sample > kOverloadHigh) | static_cast<int>(sample < kOverloadLow);
   }
-  state.InputPos = pos;
-  return overloaded;
+  state.InputPos = 2 * kHalfWindow;
+  return beyond != 0;
 }
 
 void TaperSampleWindow(StationState& state) {
+  // Real and imaginary parts as the floats they are laid out as, so that the compiler can
+  // write them a vector at a time.
+  auto* data = reinterpret_cast<float*>(state.FftData.data());
   for (int n = 0; n < kBlockLength; ++n) {
-    state.FftData[n] = {static_cast<float>(state.SampleWindow[n]) * state.AnalysisWindow[n], 0.0f};
+    data[2 * n] = static_cast<float>(state.SampleWindow[n]) * state.AnalysisWindow[n];
+    data[2 * n + 1] = 0.0f;
   }
 }
 
@@ -49,10 +55,10 @@ int SpectrumRowCount(const StationState& state) {
   return rows;
 }
 
-void AnalyseInputBlock(StationState& state, PixelSurface& strip, PixelSurface& hell,
+void AnalyseInputBlock(StationState& state, PixelSurface* strip, PixelSurface& hell,
                        AnalysisEvents& events) {
   state.InputPos = 0;
-  ScrollSpectrumStrip(strip);
+  if (strip != nullptr) ScrollSpectrumStrip(*strip);
   if (SlideAndDecimate(state)) events.InputOverload();
   TaperSampleWindow(state);
   RunFft(state.FftData.data(), kBlockLength);
@@ -60,7 +66,7 @@ void AnalyseInputBlock(StationState& state, PixelSurface& strip, PixelSurface& h
   for (int r = 0; r < rows; ++r) {
     const float value = SpectrumRowValue(state, r);
     state.SpectrumRow[r] = value;
-    PaintStripRow(state, strip, r, value);
+    if (strip != nullptr) PaintStripRow(state, *strip, r, value);
   }
   events.AppendRecord();
   PaintHellColumn(state, hell);

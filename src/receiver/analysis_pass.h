@@ -29,7 +29,9 @@ inline constexpr int kOverloadLow = -32500;
 // strip, slide the window and decimate, taper, transform, the 256 rows each painted into the
 // strip, the recording's turn, the Hell column. The caller owns InputBlockReady and the
 // receive poll around it. Works in the state's fixed arrays; allocates nothing.
-void AnalyseInputBlock(StationState& state, PixelSurface& strip, PixelSurface& hell,
+// `strip`: nullptr where no strip is shown (the command-line tool's passes), which spares a
+// sixth of the pass.
+void AnalyseInputBlock(StationState& state, PixelSurface* strip, PixelSurface& hell,
                        AnalysisEvents& events);
 
 // The steps of the pass, for the pass itself and for measuring them.

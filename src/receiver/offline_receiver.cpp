@@ -7,9 +7,7 @@
 namespace tarnwick {
 
 OfflineReceiver::OfflineReceiver(int hellWidth, int sensitivity, int threshold)
-    : state_(std::make_unique<StationState>()),
-      strip_(Receiver::kStripWidth, Receiver::kStripHeight),
-      hell_(hellWidth, Receiver::kHellHeight) {
+    : state_(std::make_unique<StationState>()), hell_(hellWidth, Receiver::kHellHeight) {
   // The station's start-up values, in the order the station sets them.
   StationState& s = *state_;
   s.InputBlockReady = false;
@@ -25,7 +23,7 @@ OfflineReceiver::OfflineReceiver(int hellWidth, int sensitivity, int threshold)
 void OfflineReceiver::Analyse(const AudioBlock& block, AnalysisEvents& events) {
   state_->InputBlock = block;
   state_->InputBlockReady = true;
-  AnalyseInputBlock(*state_, strip_, hell_, events);
+  AnalyseInputBlock(*state_, nullptr, hell_, events);
   state_->InputBlockReady = false;
 }
 

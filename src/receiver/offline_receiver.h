@@ -9,8 +9,9 @@
 namespace tarnwick {
 
 // The receiver without a window or a sound card: a station state set up as the station's
-// start-up sets it, the two pictures, and the same analysis pass, fed one block at a time.
-// The command-line tool runs recordings made elsewhere through it.
+// start-up sets it, the Hell picture, and the same analysis pass, fed one block at a time.
+// The command-line tool runs recordings made elsewhere through it. It shows no spectrum strip,
+// so the pass paints none: the rows and the Hell picture are the live receiver's.
 class OfflineReceiver {
  public:
   // `hellWidth`: columns of the Hell picture (the window's is 521). `sensitivity` (1..100)
@@ -21,12 +22,10 @@ class OfflineReceiver {
   void Analyse(const AudioBlock& block, AnalysisEvents& events);
 
   const StationState& State() const { return *state_; }
-  const PixelSurface& Strip() const { return strip_; }
   const PixelSurface& Hell() const { return hell_; }
 
  private:
   std::unique_ptr<StationState> state_;  // large tables: kept off the stack
-  PixelSurface strip_;
   PixelSurface hell_;
 };
 

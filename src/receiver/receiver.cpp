@@ -44,7 +44,7 @@ void Receiver::Timer2Timer() {
   if (!state_.InputBlockReady) return;
   // The poll stays off for the pass, so a slow pass is never entered twice.
   controls_.SetEnabled(Component::Timer2, false);
-  AnalyseInputBlock(state_, image3_, image2_, *this);
+  AnalyseInputBlock(state_, &image3_, image2_, *this);
   state_.InputBlockReady = false;
   controls_.SetEnabled(Component::Timer2, true);
 }

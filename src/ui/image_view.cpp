@@ -31,6 +31,17 @@ void ImageView::Attach(const PixelSurface* surface) {
   update();
 }
 
+void ImageView::AddOverprint(const QWidget* owner, QImage ink, QPoint at) {
+  const QRect area(at, ink.size());
+  overprints_.push_back(Overprint{owner, std::move(ink), at});
+  update(area);
+}
+
+void ImageView::ClearOverprints() {
+  for (const Overprint& overprint : overprints_) update(QRect(overprint.at, overprint.ink.size()));
+  overprints_.clear();
+}
+
 void ImageView::SetZoom(double zoom) {
   zoom_ = zoom;
   update();
@@ -107,37 +118,46 @@ void ImageView::paintEvent(QPaintEvent* event) {
                                   static_cast<int>(std::ceil(surface_->Height() * zoom_)));
   for (const QRect& area : event->region().subtracted(QRegion(pictureArea)))
     painter.fillRect(area, palette().window());
-  if (surface_ == nullptr) return;
+  if (surface_ != nullptr) {
+    for (const QRect& area : event->region().intersected(QRegion(pictureArea)))
+      DrawPart(painter, area);
+    shownGeneration_ = surface_->Generation();
+    shownOnce_ = true;
+  }
+  for (const Overprint& overprint : overprints_) {
+    if (overprint.owner == nullptr || overprint.owner->isHidden()) continue;
+    if (event->region().intersects(QRect(overprint.at, overprint.ink.size())))
+      painter.drawImage(overprint.at, overprint.ink);
+  }
+}
+
+void ImageView::DrawPart(QPainter& painter, const QRect& area) {
+  // Magnified here, nearest pixel by pixel centre, into a picture the size of the part: the
+  // painter then only copies it. (Left to scale it, the painter hands the work to a pool of
+  // threads, several wake-ups for a column of a few pixels.)
   const int width = surface_->Width();
   const int height = surface_->Height();
   const std::uint32_t* pixels = surface_->Data();
-  for (const QRect& area : event->region().intersected(QRegion(pictureArea))) {
-    // Magnified here, nearest pixel by pixel centre, into a picture the size of the part:
-    // the painter then only copies it. (Left to scale it, the painter hands the work to a pool
-    // of threads, several wake-ups for a column of a few pixels.)
-    const int w = area.width();
-    const int h = area.height();
-    column_.resize(static_cast<size_t>(w));
-    for (int x = 0; x < w; ++x) {
-      const int sx = static_cast<int>(std::floor((area.left() + x + 0.5) / zoom_));
-      column_[static_cast<size_t>(x)] = std::clamp(sx, 0, width - 1);
-    }
-    magnified_.resize(static_cast<size_t>(w) * h);
-    for (int y = 0; y < h; ++y) {
-      const int sy =
-          std::clamp(static_cast<int>(std::floor((area.top() + y + 0.5) / zoom_)), 0, height - 1);
-      const std::uint32_t* from = pixels + static_cast<size_t>(sy) * width;
-      std::uint32_t* to = magnified_.data() + static_cast<size_t>(y) * w;
-      for (int x = 0; x < w; ++x) to[x] = from[column_[static_cast<size_t>(x)]];
-    }
-    // The surface's pixels are 0xFFRRGGBB, which is the layout of QImage::Format_RGB32; the
-    // image only borrows them for this paint.
-    const QImage part(reinterpret_cast<const uchar*>(magnified_.data()), w, h,
-                      static_cast<qsizetype>(w) * 4, QImage::Format_RGB32);
-    painter.drawImage(area.topLeft(), part);
+  const int w = area.width();
+  const int h = area.height();
+  column_.resize(static_cast<size_t>(w));
+  for (int x = 0; x < w; ++x) {
+    const int sx = static_cast<int>(std::floor((area.left() + x + 0.5) / zoom_));
+    column_[static_cast<size_t>(x)] = std::clamp(sx, 0, width - 1);
   }
-  shownGeneration_ = surface_->Generation();
-  shownOnce_ = true;
+  magnified_.resize(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y) {
+    const int sy =
+        std::clamp(static_cast<int>(std::floor((area.top() + y + 0.5) / zoom_)), 0, height - 1);
+    const std::uint32_t* from = pixels + static_cast<size_t>(sy) * width;
+    std::uint32_t* to = magnified_.data() + static_cast<size_t>(y) * w;
+    for (int x = 0; x < w; ++x) to[x] = from[column_[static_cast<size_t>(x)]];
+  }
+  // The surface's pixels are 0xFFRRGGBB, which is the layout of QImage::Format_RGB32; the image
+  // only borrows them for this paint.
+  const QImage part(reinterpret_cast<const uchar*>(magnified_.data()), w, h,
+                    static_cast<qsizetype>(w) * 4, QImage::Format_RGB32);
+  painter.drawImage(area.topLeft(), part);
 }
 
 }  // namespace tarnwick

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QImage>
+#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <vector>
 
 #include "core/pixel_surface.h"
+
+class QPainter;
 
 namespace tarnwick {
 
@@ -33,11 +37,19 @@ class ImageView : public QWidget {
   // The surface's generation as last drawn on the screen.
   std::uint64_t ShownGeneration() const { return shownGeneration_; }
 
+  // What a control lying beneath the view shows over the picture: `ink` (transparent where the
+  // control shows nothing) drawn at `at`, in the view's coordinates, over the pixels of every
+  // redraw that reaches it, as long as `owner` is not hidden. So a control that stands a pixel
+  // into the picture looks as it did over it, and a redraw of the picture is the view's alone.
+  void AddOverprint(const QWidget* owner, QImage ink, QPoint at);
+  void ClearOverprints();
+
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
   QRect WidgetAreaOf(const QRect& pixels) const;
+  void DrawPart(QPainter& painter, const QRect& area);
 
   const PixelSurface* surface_ = nullptr;
   // The surface's pixels as last asked to be drawn; sized on attaching.
@@ -46,6 +58,12 @@ class ImageView : public QWidget {
   std::uint64_t shownGeneration_ = 0;
   bool shownOnce_ = false;
   double zoom_ = 1.0;
+  struct Overprint {
+    QPointer<const QWidget> owner;
+    QImage ink;
+    QPoint at;
+  };
+  std::vector<Overprint> overprints_;
   // Scratch for drawing a magnified part, kept between paints.
   std::vector<int> column_;
   std::vector<std::uint32_t> magnified_;

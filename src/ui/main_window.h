@@ -118,6 +118,8 @@ class MainWindow : public QMainWindow, public Controls {
   QTimer* TimerOf(Component c) const { return At(c).timer; }
   ImageView* ImageOf(Component c) const;
   QScrollArea* ContentScrollArea() const { return scrollArea_; }
+  // The open-file dialog of Send File, built when first asked for.
+  QFileDialog* OpenDialog();
   QWidget* Content() const { return content_; }
 
  protected:
@@ -159,6 +161,7 @@ class MainWindow : public QMainWindow, public Controls {
   double FixedZoomOnScreen();
   void FitZoom();
   void ApplyTextZoom(double zoom);
+  void FitOpenDialog();
   double ZoomToFit(QSize room) const;
   QSize MaximisedInside() const;
   QFont MenuFont(double zoom) const;
@@ -173,6 +176,8 @@ class MainWindow : public QMainWindow, public Controls {
   void FollowHellDisplay();
   void ApplyColours();
   void StackLabelsBeneath();
+  void LayLabelsUnderPictures();
+  bool LiesUnderAPicture(Component label) const;
   void SetTabOrder();
   void ConnectEvents();
 

@@ -1,6 +1,7 @@
 // Building the window from its layout tables.
 #include <QFileDialog>
 #include <QFont>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -94,13 +95,7 @@ void MainWindow::BuildComponents() {
         part.widget = menuBar();
         break;
       case K::OpenDialog:
-        openDialog_ = new QFileDialog(this);
-        openDialog_->setFileMode(QFileDialog::ExistingFile);
-        openDialog_->setAcceptMode(QFileDialog::AcceptOpen);
-        openDialog_->setNameFilters(
-            {QStringLiteral("Text Files(*.txt)"), QStringLiteral("Text Files(*.TXT)")});
-        openDialog_->selectNameFilter(QStringLiteral("Text Files(*.txt)"));
-        openDialog_->setObjectName(ObjectName(c));
+        // Built when first used (OpenDialog()).
         break;
       case K::Image:
         part.widget = new ImageView(parent);
@@ -179,6 +174,22 @@ void MainWindow::BuildComponents() {
   }
 }
 
+QFileDialog* MainWindow::OpenDialog() {
+  if (openDialog_ != nullptr) return openDialog_;
+  // Built on the first Send File, not at start-up: a file dialog reads the toolkit's history of
+  // dialogs and lists the last folder it visited as it is made, and writes the history back when
+  // it goes, none of which a station that never sends a file has any need of.
+  openDialog_ = new QFileDialog(this);
+  openDialog_->setObjectName(ObjectName(Component::OpenDialog1));
+  openDialog_->setFileMode(QFileDialog::ExistingFile);
+  openDialog_->setAcceptMode(QFileDialog::AcceptOpen);
+  openDialog_->setNameFilters(
+      {QStringLiteral("Text Files(*.txt)"), QStringLiteral("Text Files(*.TXT)")});
+  openDialog_->selectNameFilter(QStringLiteral("Text Files(*.txt)"));
+  FitOpenDialog();
+  return openDialog_;
+}
+
 void MainWindow::BuildMenuItem(Component c, Component parent, std::string_view caption,
                                bool hasItems) {
   Part& part = At(c);
@@ -237,6 +248,43 @@ void MainWindow::StackLabelsBeneath() {
   }
 }
 
+void MainWindow::LayLabelsUnderPictures() {
+  // The layout puts a few labels a pixel into a picture: the two "Max." captions reach into the
+  // first column of the spectrum strip, and at most zooms their full stop's ink with them. Laid
+  // over the strip they were painted again, their text laid out anew, with every block the strip
+  // moved. So such a label lies beneath the picture, and the picture draws over its pixels what
+  // of the label falls on it: the same pixels on the screen, and the strip redrawn alone.
+  for (const layout::ComponentLayout& image : layout::kComponents) {
+    if (image.kind != K::Image) continue;
+    ImageView* view = ImageOf(image.component);
+    view->ClearOverprints();
+    for (const layout::ComponentLayout& row : layout::kComponents) {
+      if (row.kind != K::Label || row.parent != image.parent) continue;
+      QWidget* label = At(row.component).widget;
+      const QRect overlap = label->geometry().intersected(view->geometry());
+      if (overlap.isEmpty()) continue;
+      label->stackUnder(view);
+      QImage ink(label->size(), QImage::Format_ARGB32_Premultiplied);
+      ink.fill(Qt::transparent);
+      label->render(&ink, QPoint(), QRegion(), QWidget::DrawChildren);
+      view->AddOverprint(label, ink.copy(overlap.translated(-label->pos())),
+                         overlap.topLeft() - view->pos());
+    }
+  }
+}
+
+bool MainWindow::LiesUnderAPicture(Component label) const {
+  const QWidget* widget = At(label).widget;
+  for (const layout::ComponentLayout& row : layout::kComponents) {
+    const QWidget* image = At(row.component).widget;
+    if (row.kind == K::Image && image->parentWidget() == widget->parentWidget() &&
+        image->geometry().intersects(widget->geometry())) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void MainWindow::SetTabOrder() {
   std::vector<QWidget*> chain;
   auto add = [&](Component c) {
@@ -281,6 +329,7 @@ MainWindow::MainWindow() {
   SetTabOrder();
   ConnectEvents();
   BuildMarks();
+  LayLabelsUnderPictures();
   BuildAboutItem();
   // The transmit text box is first in the tab order: typing goes there from the start.
   At(Component::Memo1).widget->setFocus(Qt::OtherFocusReason);

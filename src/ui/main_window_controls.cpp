@@ -129,6 +129,7 @@ void MainWindow::SetCaption(Component c, std::string_view text) {
     case K::Label:
       static_cast<QLabel*>(part.widget)->setText(caption);
       FitLabel(c);
+      if (LiesUnderAPicture(c)) LayLabelsUnderPictures();
       break;
     case K::Button:
     case K::OkButton:
@@ -179,6 +180,7 @@ void MainWindow::SetColour(Component c, Rgb colour) {
   palette.setColor(QPalette::Window, QColor(colour.red, colour.green, colour.blue));
   widget->setPalette(palette);
   widget->setAutoFillBackground(true);
+  if (kind == K::Label && LiesUnderAPicture(c)) LayLabelsUnderPictures();
 }
 
 Rgb MainWindow::Colour(Component c) const {
@@ -317,8 +319,9 @@ void MainWindow::CloseWindow() {
 std::optional<std::string> MainWindow::ChooseFile(Component dialog) {
   if (dialog != Component::OpenDialog1) return std::nullopt;
   if (fileChooserHook_) return fileChooserHook_();
-  if (openDialog_->exec() != QDialog::Accepted) return std::nullopt;
-  const QStringList files = openDialog_->selectedFiles();
+  QFileDialog* chooser = OpenDialog();
+  if (chooser->exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList files = chooser->selectedFiles();
   if (files.isEmpty()) return std::nullopt;
   // A file's name is the system's, not a text of the station: keep its own encoding.
   return QFile::encodeName(files.first()).toStdString();

@@ -170,6 +170,7 @@ void MainWindow::ApplyZoom(double zoom) {
     mark.widget->setGeometry(left, top, Scaled(mark.x + mark.width) - left,
                              Scaled(mark.y + mark.height) - top);
   }
+  LayLabelsUnderPictures();
   ApplyTextZoom(zoom);
 }
 
@@ -190,13 +191,7 @@ void MainWindow::ApplyTextZoom(double zoom) {
     part.menu->setMinimumWidth(widest + 3 * metrics.height());
   }
   const QFont dialogs = DialogFont(zoom);
-  if (openDialog_ != nullptr && openDialog_->font() != dialogs && !openDialog_->isVisible()) {
-    // The dialog keeps the proportions it has at the desktop's size, enlarged with its text.
-    if (!openDialogSize_.isValid()) openDialogSize_ = openDialog_->sizeHint();
-    const double grow = dialogs.pointSizeF() / QFontInfo(QApplication::font()).pointSizeF();
-    openDialog_->setFont(dialogs);
-    openDialog_->resize(openDialogSize_ * std::max(1.0, grow));
-  }
+  if (openDialog_ != nullptr) FitOpenDialog();
   // A message box has no owner window to take a font from (and the station's boxes are made
   // where they are needed); the application's font for message boxes reaches every one.
   if (QApplication::font("QMessageBox") != dialogs) {
@@ -211,6 +206,16 @@ void MainWindow::ApplyTextZoom(double zoom) {
     }
   }
   QToolTip::setFont(dialogs);
+}
+
+void MainWindow::FitOpenDialog() {
+  const QFont dialogs = DialogFont(zoom_);
+  if (openDialog_->font() == dialogs || openDialog_->isVisible()) return;
+  // The dialog keeps the proportions it has at the desktop's size, enlarged with its text.
+  if (!openDialogSize_.isValid()) openDialogSize_ = openDialog_->sizeHint();
+  const double grow = dialogs.pointSizeF() / QFontInfo(QApplication::font()).pointSizeF();
+  openDialog_->setFont(dialogs);
+  openDialog_->resize(openDialogSize_ * std::max(1.0, grow));
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

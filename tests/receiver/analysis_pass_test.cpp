@@ -39,7 +39,7 @@ class AnalysisPassTest : public ::testing::Test {
 
   void Pass(const AudioBlock& block) {
     state.InputBlock = block;
-    AnalyseInputBlock(state, strip, hell, events);
+    AnalyseInputBlock(state, &strip, hell, events);
   }
 
   int LargestRow() const {

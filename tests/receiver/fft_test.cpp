@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "receiver/fft_builds.h"
+
 namespace tarnwick {
 namespace {
 
@@ -217,7 +219,10 @@ Signal AwkwardSignal(int n, unsigned seed) {
   return x;
 }
 
-TEST(Fft, GivesTheOriginalTransformsBitsForEveryCount) {
+using Transform = void (*)(std::complex<float>* data, int count);
+
+// Every count, five inputs each, against the original transform, bit for bit.
+void ExpectTheOriginalTransformsBitsForEveryCount(Transform transform) {
   for (int count = 2; count <= kMaxFftLength; count *= 2) {
     Signal withInfinity = AwkwardSignal(count, 400u + count);
     withInfinity[(count / 2 + 1) % count] = {std::numeric_limits<float>::infinity(), -0.0f};
@@ -228,7 +233,7 @@ TEST(Fft, GivesTheOriginalTransformsBitsForEveryCount) {
       Signal expected = inputs[i];
       original::RunFft(expected.data(), count);
       Signal got = inputs[i];
-      RunFft(got.data(), count);
+      transform(got.data(), count);
       for (int k = 0; k < count; ++k) {
         ASSERT_TRUE(SameBits(got[k].real(), expected[k].real()) &&
                     SameBits(got[k].imag(), expected[k].imag()))
@@ -239,10 +244,8 @@ TEST(Fft, GivesTheOriginalTransformsBitsForEveryCount) {
   }
 }
 
-// Every bin's last bit: recordings and decoded pictures made on one machine must come out the
-// same on another and after any speed-up of the transform. The value was taken from the
-// plain radix-2 code built with gcc at -O2; gcc at -O3 and clang give it too.
-TEST(Fft, RoundsEveryBinExactlyAsBefore) {
+// Every bin's last bit of 50 transforms of the station's size, as one hash.
+std::uint64_t HashOfFiftyTransforms(Transform transform) {
   std::uint64_t hash = 1469598103934665603ull;
   std::uint32_t noise = 7;
   for (int round = 0; round < 50; ++round) {
@@ -251,14 +254,67 @@ TEST(Fft, RoundsEveryBinExactlyAsBefore) {
       noise = noise * 1664525u + 1013904223u;
       v = {static_cast<float>(static_cast<int>(noise >> 16) - 32768) * 0.37f, 0.0f};
     }
-    RunFft(x.data(), 4096);
+    transform(x.data(), 4096);
     const auto* bytes = reinterpret_cast<const unsigned char*>(x.data());
     for (std::size_t i = 0; i < x.size() * sizeof x[0]; ++i) {
       hash ^= bytes[i];
       hash *= 1099511628211ull;
     }
   }
-  EXPECT_EQ(hash, 0xb22bd89426827561ull);
+  return hash;
+}
+
+// The value was taken from the plain radix-2 code built with gcc at -O2; gcc at -O3 and clang
+// give it too.
+constexpr std::uint64_t kHashOfFiftyTransforms = 0xb22bd89426827561ull;
+
+TEST(Fft, GivesTheOriginalTransformsBitsForEveryCount) {
+  ExpectTheOriginalTransformsBitsForEveryCount(RunFft);
+}
+
+// Every bin's last bit: recordings and decoded pictures made on one machine must come out the
+// same on another and after any speed-up of the transform.
+TEST(Fft, RoundsEveryBinExactlyAsBefore) {
+  EXPECT_EQ(HashOfFiftyTransforms(RunFft), kHashOfFiftyTransforms);
+}
+
+// Each build of the transform in the program (the portable one, and for processors with AVX2
+// the one with wider vectors) gives the same bits; a build this processor cannot run is named
+// and left out, so a pass here says nothing of it.
+class FftBuildTest : public ::testing::TestWithParam<size_t> {
+ protected:
+  void SetUp() override {
+    const FftBuild& build = FftBuilds()[GetParam()];
+    if (!build.runsHere) {
+      GTEST_SKIP() << "the " << build.name
+                   << " build of the transform is absent here (not built for this architecture, "
+                      "or this processor lacks what it needs): not checked on this machine";
+    }
+  }
+  Transform Build() const { return FftBuilds()[GetParam()].run; }
+};
+
+TEST_P(FftBuildTest, GivesTheOriginalTransformsBitsForEveryCount) {
+  ExpectTheOriginalTransformsBitsForEveryCount(Build());
+}
+
+TEST_P(FftBuildTest, RoundsEveryBinExactlyAsBefore) {
+  EXPECT_EQ(HashOfFiftyTransforms(Build()), kHashOfFiftyTransforms);
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, FftBuildTest, ::testing::Range<size_t>(0, FftBuilds().size()),
+                         [](const auto& info) {
+                           return std::string(FftBuilds()[info.param].name);
+                         });
+
+TEST(Fft, RunsTheLastBuildThisProcessorCanRun) {
+  std::string_view best;
+  for (const FftBuild& build : FftBuilds()) {
+    if (build.runsHere) best = build.name;
+  }
+  EXPECT_EQ(FftBuildInUse(), best);
+  EXPECT_EQ(FftBuilds().front().name, "portable");
+  EXPECT_TRUE(FftBuilds().front().runsHere);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "fakes/fake_station.h"
 #include "fakes/test_helpers.h"
+#include "receiver/offline_receiver.h"
 #include "receiver/receiver.h"
 #include "receiver/spectrum_record_bytes.h"
 #include "receiver/wav_hell.h"
@@ -49,7 +50,7 @@ std::vector<std::int16_t> KeyedSignal(int blocks) {
       std::fill_n(samples.begin() + std::int64_t{b} * kBlockLength, kBlockLength, 0);
     }
   }
-  samples[3 * kBlockLength + 10] = 32767;
+  if (blocks > 3) samples[3 * kBlockLength + 10] = 32767;
   return samples;
 }
 
@@ -154,6 +155,41 @@ TEST_P(HellPictureOfWav, EqualsTheNewestColumnsOfTheLiveDisplay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, HellPictureOfWav, ::testing::Values(5, 28, 30, 43));
+
+// The picture as the tool painted it on a page as wide as the whole file, moved one pixel left
+// after every column and cropped at the end: the oracle for the picture built column by column.
+class HellPictureBuiltInPlace : public WavToolsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(HellPictureBuiltInPlace, EqualsThePictureOfAWholePageMovedLeftAfterEveryColumn) {
+  const int blocks = GetParam();
+  const int sensitivity = 30;
+  const int threshold = 5;
+  const auto samples = KeyedSignal(blocks);
+  ASSERT_TRUE(WriteWav(Path("in.wav"), samples));
+  const WavHellResult render = RenderHellOfWav(Path("in.wav"), sensitivity, threshold);
+  ASSERT_TRUE(render.picture) << render.error;
+
+  OfflineReceiver whole(blocks / 14 + 1, sensitivity, threshold);
+  IgnoredAnalysisEvents events;
+  for (int b = 0; b < blocks; ++b) whole.Analyse(BlockAt(samples, b), events);
+  const PixelSurface oracle = CropHellPicture(whole.Hell(), blocks);
+
+  const PixelSurface& picture = *render.picture;
+  EXPECT_EQ(render.blocks, blocks);
+  ASSERT_EQ(picture.Width(), oracle.Width());
+  ASSERT_EQ(picture.Height(), oracle.Height());
+  for (int x = 0; x < picture.Width(); ++x) {
+    for (int y = 0; y < picture.Height(); ++y) {
+      ASSERT_EQ(picture.Data()[y * picture.Width() + x], oracle.Data()[y * oracle.Width() + x])
+          << "column " << x << ", row " << y << " of " << blocks << " blocks";
+    }
+  }
+}
+
+// Whole columns, a column short of one block, a column of one block, and a picture that moves
+// past the first columns many times.
+INSTANTIATE_TEST_SUITE_P(Blocks, HellPictureBuiltInPlace,
+                         ::testing::Values(1, 5, 13, 14, 15, 28, 29, 43, 250));
 
 struct BadInput {
   std::string name;

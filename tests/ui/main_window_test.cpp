@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScreen>
@@ -79,7 +80,7 @@ TEST_F(MainWindowTest, EveryComponentCarriesItsName) {
     const QObject* object = window.WidgetOf(c);
     if (object == nullptr) object = window.ActionOf(c);
     if (object == nullptr) object = window.TimerOf(c);
-    if (object == nullptr) object = window.findChild<QFileDialog*>(name);
+    if (object == nullptr && c == C::OpenDialog1) object = window.OpenDialog();
     ASSERT_NE(object, nullptr) << NameOf(c);
     EXPECT_EQ(object->objectName(), name);
   }
@@ -214,8 +215,7 @@ TEST_F(MainWindowTest, SlidersRadioGroupsAndTheDialogAreSetUp) {
   ASSERT_EQ(port->Count(), 5);
   EXPECT_EQ(port->Item(4)->text(), "NONE");
 
-  auto* dialog = window.findChild<QFileDialog*>("OpenDialog1");
-  ASSERT_NE(dialog, nullptr);
+  QFileDialog* dialog = window.OpenDialog();
   EXPECT_EQ(dialog->nameFilters(), QStringList({"Text Files(*.txt)", "Text Files(*.TXT)"}));
   EXPECT_EQ(dialog->selectedNameFilter(), "Text Files(*.txt)");
 }
@@ -420,6 +420,79 @@ TEST_F(MainWindowTest, AtAFractionalZoomANewHellColumnRedrawsThatColumnOnly) {
   EXPECT_EQ(picture.pixelColor(view->width() - 1, static_cast<int>(101 * zoom) + 1), Qt::red);
   window.SetZoom(1.0);
   window.AttachSurface(C::Image2, nullptr);
+}
+
+// The two "Max." captions reach a pixel into the spectrum strip, and at most zooms the ink of
+// their full stop with them. The strip moves with every block: its redraw must not paint the
+// captions (nor the window behind them) again, and the screen must still show their ink over
+// the strip's pixels as a caption drawn over the strip would.
+TEST_F(MainWindowTest, TheStripsRedrawLeavesTheMaxCaptionsAloneAndStillShowsTheirInkOverIt) {
+  window.resize(1400, 1000);
+  PixelSurface strip(30, 256);
+  for (int y = 0; y < 256; ++y) {
+    for (int x = 0; x < 30; ++x) {
+      strip.SetPixel(x, y,
+                     Rgb{static_cast<std::uint8_t>(x * 8 + y), static_cast<std::uint8_t>(y),
+                         static_cast<std::uint8_t>(200 - x * 5)});
+    }
+  }
+  window.AttachSurface(C::Image3, &strip);
+  ImageView* view = window.ImageOf(C::Image3);
+  const auto onScreen = [&](const QRect& area) {
+    const QPoint at = window.Content()->mapTo(&window, area.topLeft());
+    return window.screen()
+        ->grabWindow(window.winId(), at.x(), at.y(), area.width(), area.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+  };
+  for (double zoom : {1.0, 0.8, 1.37, 1.91}) {
+    window.SetZoom(zoom);
+    QTest::qWait(100);  // the whole window drawn anew at its new zoom
+    int inkedPixels = 0;
+    for (Component caption : {C::Label3, C::Label48}) {
+      QWidget* label = Widget(caption);
+      const QRect overlap = label->geometry().intersected(view->geometry());
+      ASSERT_FALSE(overlap.isEmpty()) << "zoom " << zoom;
+
+      QTest::qWait(50);  // nothing left to draw of what came before
+      PaintLog captionPaints(label);
+      PaintLog windowPaints(window.Content());
+      strip.ScrollLeftOne();
+      for (int y = 0; y < 256; ++y) strip.SetPixel(29, y, y % 3 == 0 ? kBlack : kWhite);
+      ASSERT_TRUE(WaitUntil([&] { return view->ShownGeneration() == strip.Generation(); }));
+      Settle();
+      EXPECT_TRUE(captionPaints.rects.empty())
+          << NameOf(caption) << " painted again with the strip at zoom " << zoom;
+      EXPECT_TRUE(windowPaints.rects.empty()) << "the window behind painted at zoom " << zoom;
+
+      // What a caption drawn over the strip shows: the strip alone, the caption on top.
+      label->hide();
+      QImage expected = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      label->show();
+      QImage ink(label->size(), QImage::Format_ARGB32_Premultiplied);
+      ink.fill(Qt::transparent);
+      label->render(&ink, QPoint(), QRegion(), QWidget::DrawChildren);
+      {
+        QPainter painter(&expected);
+        painter.drawImage(label->pos() - view->pos(), ink);
+      }
+      ASSERT_TRUE(WaitUntil([&] {
+        return onScreen(overlap) == expected.copy(overlap.translated(-view->pos()));
+      })) << NameOf(caption)
+          << " at zoom " << zoom;
+      const QRect inLabel = overlap.translated(-label->pos());
+      for (int y = inLabel.top(); y <= inLabel.bottom(); ++y) {
+        for (int x = inLabel.left(); x <= inLabel.right(); ++x) {
+          if (qAlpha(ink.pixel(x, y)) != 0) ++inkedPixels;
+        }
+      }
+    }
+    if (zoom == 1.0) {
+      EXPECT_GT(inkedPixels, 0) << "the full stops reach the strip at zoom 1";
+    }
+  }
+  window.SetZoom(1.0);
+  window.AttachSurface(C::Image3, nullptr);
 }
 
 TEST_F(MainWindowTest, WhatAHandlerPaintsIsShownInTheSameWakeUpAndAQuickSecondSoonAfter) {
@@ -649,12 +722,28 @@ TEST_F(MainWindowTest, EveryMessageBoxIsOneLineOnStderr) {
   }
 }
 
+// A file dialog reads the toolkit's history and the last folder it visited as it is made, and
+// writes the history back as it goes: a station that sends no file does neither.
+TEST_F(MainWindowTest, TheOpenDialogIsMadeOnlyWhenAFileIsFirstChosen) {
+  EXPECT_EQ(window.findChild<QFileDialog*>(), nullptr);
+  window.SetFileChooserHook(nullptr);
+  QFileDialog* shownDialog = nullptr;
+  QTimer::singleShot(0, [&] {
+    shownDialog = window.findChild<QFileDialog*>("OpenDialog1");
+    ASSERT_NE(shownDialog, nullptr);
+    EXPECT_TRUE(shownDialog->isVisible());
+    shownDialog->reject();
+  });
+  EXPECT_EQ(window.ChooseFile(C::OpenDialog1), std::nullopt);
+  EXPECT_EQ(window.OpenDialog(), shownDialog) << "made once, then kept";
+}
+
 TEST_F(MainWindowTest, TheOpenDialogReturnsTheChosenFileOrNothing) {
   testing::TempFolder folder;
   const std::string path = (folder.Path() / "beacon.txt").string();
   { std::ofstream(path) << "CQ"; }
   window.SetFileChooserHook(nullptr);
-  auto* dialog = window.findChild<QFileDialog*>("OpenDialog1");
+  QFileDialog* dialog = window.OpenDialog();
   QTimer::singleShot(0, [&] {
     ASSERT_TRUE(dialog->isVisible());
     dialog->selectFile(QString::fromStdString(path));

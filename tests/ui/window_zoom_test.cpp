@@ -109,7 +109,7 @@ TEST_F(WindowZoomTest, OnALargeScreenMenusBoxesDialogsAndTipsGrowWithTheLayout) 
     }
     popup->hide();
   }
-  auto* dialog = window.findChild<QFileDialog*>("OpenDialog1");
+  QFileDialog* dialog = window.OpenDialog();  // made now, at the zoom the window has
   EXPECT_NEAR(dialog->font().pointSizeF(), layoutPoints, 0.01);
   const int dialogWidth = dialog->width();
   EXPECT_NEAR(QToolTip::font().pointSizeF(), layoutPoints, 0.01);
