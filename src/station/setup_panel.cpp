@@ -18,13 +18,13 @@ void Station::SetUp1Click() {
   controls_.Clear(C::Memo2);
   controls_.InsertText(C::Memo2, state_->Callsign);
   controls_.GiveFocus(C::Memo2);
-  // A port of another name ("USB0") matches no item, and the selection stays as it was.
+  // A port of another name ("USB0", a device path) matches no item: none is shown chosen, and
+  // OK keeps that port unless the operator chooses an item.
+  int chosen = -1;
   for (int item = 0; item <= 4; ++item) {
-    if (state_->PttPort == PortOfItem(item)) {
-      controls_.SelectItem(C::RadioGroup2, item);
-      break;
-    }
+    if (state_->PttPort == PortOfItem(item)) chosen = item;
   }
+  controls_.SelectItem(C::RadioGroup2, chosen);
 }
 
 void Station::BitBtn1Click() {
@@ -38,9 +38,12 @@ void Station::BitBtn1Click() {
   }
   controls_.SetEnabled(C::Panel1, false);
   controls_.SetVisible(C::Panel1, false);
-  // The callsign and the port the operator chose, whatever the caret's place in the box.
-  const std::string text =
-      ConfigurationText(callsign, PortOfItem(controls_.SelectedItem(C::RadioGroup2)));
+  // The callsign and the port the operator chose, whatever the caret's place in the box; with
+  // no item chosen, the port word read stays (it used to become NONE, losing the port).
+  const int item = controls_.SelectedItem(C::RadioGroup2);
+  const std::string port =
+      item < 0 && !state_->PttPort.empty() ? state_->PttPort : std::string(PortOfItem(item));
+  const std::string text = ConfigurationText(callsign, port);
   const std::filesystem::path path = folder_ / kConfigurationFileName;
   std::string error;
   if (!WriteConfigurationFile(path, text, error)) {
