@@ -13,7 +13,9 @@ void PttPort::OpenPttPort() {
   // Whatever the key line was, a freshly opened port has it off.
   state_.KeyLineOn = false;
   if (!lines_.Open(state_.PttPort)) {
-    controls_.MessageBox(kStationTitle, "Cannot open COM Port");
+    // The window's own words first; then which device, why, and what to do about it.
+    controls_.MessageBox(kStationTitle,
+                         "Cannot open COM Port\n" + PortDescription() + ": " + lines_.Error());
     return;
   }
   // Opening lowered both lines before anything else could touch them: the radio stays
