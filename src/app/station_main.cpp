@@ -21,7 +21,9 @@
 #include "audio/wav_capture_device.h"
 #include "core/clock.h"
 #include "station/station.h"
+#include "transmitter/hamlib_lines.h"
 #include "transmitter/posix_serial_lines.h"
+#include "transmitter/ptt_lines.h"
 #include "ui/handler_guard.h"
 #include "ui/handler_table.h"
 #include "ui/image_view.h"
@@ -148,9 +150,12 @@ int main(int argc, char** argv) {
 
   SoundDevices sound = MakeSoundDevices(options.sound);
   if (!sound.error.empty()) return Fail(sound.error);
-  PosixSerialLines serial;
-  // However the process ends, it does not leave the transmitter keyed.
-  deadline.SetLastAct([&serial] { serial.LowerLinesNow(); });
+  PosixSerialLines serialPort;
+  HamlibLines rig;
+  PttLines serial(serialPort, rig);
+  // However the process ends, it does not leave the transmitter keyed. (A rig through Hamlib
+  // cannot be unkeyed without waiting for it; the way out lets it go within its bound first.)
+  deadline.SetLastAct([&serialPort] { serialPort.LowerLinesNow(); });
   SystemClock clock;
   QtWindowThread windowThread;
 
@@ -174,6 +179,8 @@ int main(int argc, char** argv) {
                                    &dateTimeFormat},
                     folder);
     station.KeepScheduleInSettings();
+    if (options.ptt) station.OverridePtt(*options.ptt);
+    station.WatchDial([&window](double hertz) { window.ShowDial(hertz); });
     WireStation(window, station);
     windowThread.ShowErrorsIn(&window);
     // The devices that come and go are looked at twice a second.

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "core/configuration.h"
+#include "core/ptt_choice.h"
 #include "station/station.h"
 
 namespace tarnwick {
@@ -20,9 +21,10 @@ void Station::SetUp1Click() {
   controls_.GiveFocus(C::Memo2);
   // A port of another name ("USB0", a device path) matches no item: none is shown chosen, and
   // OK keeps that port unless the operator chooses an item.
+  // The PTT the files hold is shown, not one the command line gave for this run.
   int chosen = -1;
   for (int item = 0; item <= 4; ++item) {
-    if (state_->PttPort == PortOfItem(item)) chosen = item;
+    if (configuredPtt_ == PortOfItem(item)) chosen = item;
   }
   controls_.SelectItem(C::RadioGroup2, chosen);
 }
@@ -40,9 +42,12 @@ void Station::BitBtn1Click() {
   controls_.SetVisible(C::Panel1, false);
   // The callsign and the port the operator chose, whatever the caret's place in the box; with
   // no item chosen, the port word read stays (it used to become NONE, losing the port).
+  // A PTT the settings file holds (a device path, a rig) stays with it, and QUAMBIX.INI keeps
+  // NONE for it.
   const int item = controls_.SelectedItem(C::RadioGroup2);
+  const bool keep = item < 0 && !configuredPtt_.empty();
   const std::string port =
-      item < 0 && !state_->PttPort.empty() ? state_->PttPort : std::string(PortOfItem(item));
+      keep ? ConfigurationPortWordOf(configuredPtt_) : std::string(PortOfItem(item));
   const std::string text = ConfigurationText(callsign, port);
   const std::filesystem::path path = folder_ / kConfigurationFileName;
   std::string error;
@@ -50,6 +55,9 @@ void Station::BitBtn1Click() {
     // Nothing changes: the callsign, the port, the ident and the file stay as they were.
     controls_.MessageBox(kStationTitle, "Cannot create file " + path.string() + "\n" + error);
     return;
+  }
+  if (!keep && !ForgetPttSetting(error)) {
+    controls_.MessageBox(kStationTitle, "Cannot save the settings: " + error);
   }
   // The station uses what the file now says, as it will at the next start.
   ReadConfigurationFile();

@@ -1,5 +1,7 @@
 #include "transmitter/ptt_port.h"
 
+#include "core/ptt_choice.h"
+
 namespace tarnwick {
 
 namespace {
@@ -55,8 +57,8 @@ void PttPort::SetKeyLine(bool on) {
   if (state_.PortOpen && !lines_.SetDtr(on)) Lost(lines_.Error());
 }
 
-bool PttPort::KeyLineFollowsElements() const {
-  return state_.PttPort != kNoPort;
+bool PttPort::HasKeyLine() const {
+  return PttKindOf(state_.PttPort) == PttKind::Serial;
 }
 
 void PttPort::Lost(const std::string& why) {
