@@ -13,6 +13,7 @@
 #include "app/display_check.h"
 #include "app/exit_deadline.h"
 #include "app/exit_signals.h"
+#include "app/kept_sound_devices.h"
 #include "app/page_publisher.h"
 #include "app/station_options.h"
 #include "app/version.h"
@@ -148,8 +149,15 @@ int main(int argc, char** argv) {
     std::cerr << "tarnwick: the station's page is at " << pageServer.Url() << "\n";
   }
 
-  SoundDevices sound = MakeSoundDevices(options.sound);
+  // The sound card devices chosen and kept in the settings, unless the command line names
+  // others for this run.
+  SoundOptions soundOptions = options.sound;
+  if (std::string error; !app::UseKeptSoundDevices(folder, soundOptions, error)) {
+    std::cerr << "tarnwick: " << error << "\n";
+  }
+  SoundDevices sound = MakeSoundDevices(soundOptions);
   if (!sound.error.empty()) return Fail(sound.error);
+  for (const std::string& note : sound.notes) std::cerr << "tarnwick: " << note << "\n";
   PosixSerialLines serialPort;
   HamlibLines rig;
   PttLines serial(serialPort, rig);
