@@ -62,6 +62,8 @@ void Station::BitBtn1Click() {
   // The station uses what the file now says, as it will at the next start.
   ReadConfigurationFile();
   BuildIdent();
+  // A dial read from the rig given up is no longer known; a rig kept tells it again.
+  SetDial(0.0);
   ptt_.ReopenPttPort();
   controls_.GiveFocus(C::Memo1);
 }
