@@ -12,13 +12,15 @@
 set -euo pipefail
 
 # The two programs: compiler and build tools, Qt 6 Widgets with a font, PortAudio over ALSA,
-# libsndfile, libmicrohttpd for the station's page (--serve).
+# libsndfile, libmicrohttpd for the station's page (--serve), Hamlib for PTT through a rig's
+# own control (CAT, rigctld, a CM108 interface) and its dial frequency.
 station=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libqt6gui6 fonts-dejavu-core
   portaudio19-dev libasound2-dev
   libsndfile1-dev
   libmicrohttpd-dev
+  libhamlib-dev
 )
 
 virtual_screen=(xvfb xauth)
@@ -35,6 +37,8 @@ tests=(
   lintian
   # A real browser loading the station's page
   chromium
+  # rigctld with its dummy rig, the rig the PTT-through-Hamlib tests key
+  libhamlib-utils
 )
 
 [ $# -eq 0 ] && set -- tests

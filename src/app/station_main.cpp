@@ -13,6 +13,7 @@
 #include "app/display_check.h"
 #include "app/exit_deadline.h"
 #include "app/exit_signals.h"
+#include "app/kept_sound_devices.h"
 #include "app/page_publisher.h"
 #include "app/station_options.h"
 #include "app/version.h"
@@ -21,7 +22,9 @@
 #include "audio/wav_capture_device.h"
 #include "core/clock.h"
 #include "station/station.h"
+#include "transmitter/hamlib_lines.h"
 #include "transmitter/posix_serial_lines.h"
+#include "transmitter/ptt_lines.h"
 #include "ui/handler_guard.h"
 #include "ui/handler_table.h"
 #include "ui/image_view.h"
@@ -146,11 +149,21 @@ int main(int argc, char** argv) {
     std::cerr << "tarnwick: the station's page is at " << pageServer.Url() << "\n";
   }
 
-  SoundDevices sound = MakeSoundDevices(options.sound);
+  // The sound card devices chosen and kept in the settings, unless the command line names
+  // others for this run.
+  SoundOptions soundOptions = options.sound;
+  if (std::string error; !app::UseKeptSoundDevices(folder, soundOptions, error)) {
+    std::cerr << "tarnwick: " << error << "\n";
+  }
+  SoundDevices sound = MakeSoundDevices(soundOptions);
   if (!sound.error.empty()) return Fail(sound.error);
-  PosixSerialLines serial;
-  // However the process ends, it does not leave the transmitter keyed.
-  deadline.SetLastAct([&serial] { serial.LowerLinesNow(); });
+  for (const std::string& note : sound.notes) std::cerr << "tarnwick: " << note << "\n";
+  PosixSerialLines serialPort;
+  HamlibLines rig;
+  PttLines serial(serialPort, rig);
+  // However the process ends, it does not leave the transmitter keyed. (A rig through Hamlib
+  // cannot be unkeyed without waiting for it; the way out lets it go within its bound first.)
+  deadline.SetLastAct([&serialPort] { serialPort.LowerLinesNow(); });
   SystemClock clock;
   QtWindowThread windowThread;
 
@@ -174,6 +187,8 @@ int main(int argc, char** argv) {
                                    &dateTimeFormat},
                     folder);
     station.KeepScheduleInSettings();
+    if (options.ptt) station.OverridePtt(*options.ptt);
+    station.WatchDial([&window](double hertz) { window.ShowDial(hertz); });
     WireStation(window, station);
     windowThread.ShowErrorsIn(&window);
     // The devices that come and go are looked at twice a second.

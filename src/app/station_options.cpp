@@ -8,6 +8,7 @@
 
 #include "app/option_words.h"
 #include "audio/block_pacer.h"
+#include "core/ptt_choice.h"
 
 namespace tarnwick::app {
 
@@ -24,6 +25,12 @@ const char* const kStationUsage =
     "                           card\n"
     "  --input-device NAME|N    the sound card input, by name or number (see --list-devices)\n"
     "  --output-device NAME|N   the sound card output, by name or number\n"
+    "  --ptt SPEC               what keys the transmitter for this run, instead of the\n"
+    "                           settings: none, serial:DEVICE (COM1, USB0, /dev/serial/by-id/..;\n"
+    "                           RTS is PTT, DTR the key line), rigctld:HOST:PORT (the rig's own\n"
+    "                           PTT through Hamlib's rigctld), hamlib:MODEL:DEVICE[:BAUD] (the\n"
+    "                           rig's PTT through Hamlib's driver; rigctl -l lists the models),\n"
+    "                           cm108:DEVICE (a CM108 sound interface's PTT, /dev/hidrawN)\n"
     "  --scale F                draw the window at this zoom, from 0.5 to 8, as far as the\n"
     "                           screen holds it (default: fit the window; 1 is the layout's\n"
     "                           own size)\n"
@@ -132,6 +139,8 @@ ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
     if (arg == "--grab-keep") target = &keep;
     std::string serve;
     if (arg == "--serve") target = &serve;
+    std::string ptt;
+    if (arg == "--ptt") target = &ptt;
     if (target == nullptr) {
       parsed.error = "unknown option '" + std::string(arg) + "'";
       return parsed;
@@ -161,6 +170,11 @@ ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
     if (arg == "--grab-keep" && !ParsePositive(keep, o.grabKeepDays)) {
       parsed.error = "--grab-keep needs a number of days above 0, not '" + keep + "'";
       return parsed;
+    }
+    if (arg == "--ptt") {
+      PttChoice choice;
+      if (!ParsePttChoice(ptt, choice, parsed.error)) return parsed;
+      o.ptt = PttNameOf(choice);
     }
     if (arg == "--serve") {
       ServeAddress where;

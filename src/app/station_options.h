@@ -22,6 +22,9 @@ struct StationOptions {
   double grabKeepDays = 0.0;
   // Where the station's read-only page is served; none for no page.
   std::optional<ServeAddress> serve;
+  // The PTT for this run, as the station names it (core/ptt_choice.h); none to use the
+  // settings.
+  std::optional<std::string> ptt;
   bool listDevices = false;
   bool help = false;
   bool version = false;

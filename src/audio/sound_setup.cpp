@@ -8,6 +8,7 @@
 #include "audio/wav_capture_device.h"
 #include "audio/wav_playback_device.h"
 #include "core/replacing_file.h"
+#include "core/settings_file.h"
 
 namespace tarnwick {
 
@@ -15,9 +16,18 @@ namespace {
 
 // The sound card device for `word`; a word that names nothing is the operator's mistake, but
 // no word at all on a machine without a card is just a station without sound.
-int ChooseCardDevice(const PortAudioSession& session, const std::string& word,
-                     SoundDirection direction, const char* option, std::string& error) {
+int ChooseCardDevice(const PortAudioSession& session, const std::string& word, bool kept,
+                     SoundDirection direction, const char* option, SoundDevices& devices) {
+  std::string& error = devices.error;
   const int device = session.IsOpen() ? FindSoundDevice(word, direction) : paNoDevice;
+  if (device < 0 && kept) {
+    devices.notes.push_back(std::string("the sound ") +
+                            (direction == SoundDirection::Input ? "input" : "output") + " \"" +
+                            word + "\" kept in " + kSettingsFileName +
+                            " is not there (--list-devices shows those that are); the station "
+                            "starts without it and takes it up when it is there at a later start");
+    return device;
+  }
   if (device < 0 && !word.empty() && error.empty()) {
     error = std::string(option) + " \"" + word + "\": no sound card " +
             (direction == SoundDirection::Input ? "input" : "output") +
@@ -46,8 +56,8 @@ SoundDevices MakeSoundDevices(const SoundOptions& options) {
     if (!wav->Prepare() && devices.error.empty()) devices.error = "--capture-wav: " + wav->Error();
     devices.capture = std::move(wav);
   } else {
-    const int device = ChooseCardDevice(*session, options.inputDevice, SoundDirection::Input,
-                                        "--input-device", devices.error);
+    const int device = ChooseCardDevice(*session, options.inputDevice, options.inputKept,
+                                        SoundDirection::Input, "--input-device", devices);
     devices.capture = std::make_unique<PortAudioCaptureDevice>(session, device);
   }
 
@@ -58,8 +68,8 @@ SoundDevices MakeSoundDevices(const SoundOptions& options) {
     }
     devices.playback = std::move(wav);
   } else {
-    const int device = ChooseCardDevice(*session, options.outputDevice, SoundDirection::Output,
-                                        "--output-device", devices.error);
+    const int device = ChooseCardDevice(*session, options.outputDevice, options.outputKept,
+                                        SoundDirection::Output, "--output-device", devices);
     devices.playback = std::make_unique<PortAudioPlaybackDevice>(session, device);
   }
   return devices;

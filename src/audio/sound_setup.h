@@ -3,6 +3,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "audio/sound_device.h"
 
@@ -15,6 +16,10 @@ struct SoundOptions {
   double pace = 1.0;         // WAV capture (and playback) at this many times real time
   std::string inputDevice;   // sound card input by name or number; empty for the default
   std::string outputDevice;  // sound card output by name or number; empty for the default
+  // The device came from the settings file rather than the command line: one that is not
+  // there is a card not plugged in, warned of, not a mistake that stops the start.
+  bool inputKept = false;
+  bool outputKept = false;
 };
 
 struct SoundDevices {
@@ -26,6 +31,9 @@ struct SoundDevices {
   // file that cannot be written, a pace out of bounds, or a named sound card device that
   // does not exist. The station then refuses to start.
   std::string error;
+  // Lines for the operator about kept devices that are not there; the station starts
+  // without them.
+  std::vector<std::string> notes;
 };
 
 // Builds the devices the options name. Always returns both devices. A sound card that is

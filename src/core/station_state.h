@@ -69,7 +69,9 @@ struct StationState {
 
   // Station configuration.
   std::string Callsign;  // at most 14 characters
-  std::string PttPort;   // at most 4 characters; "NONE" for no port
+  // What keys the transmitter: a port word of QUAMBIX.INI ("COM1", "USB0"), a device path, a
+  // PTT through Hamlib ("rigctld:localhost:4532"; see core/ptt_choice.h), or "NONE".
+  std::string PttPort;
 
   // Serial lines (the port itself is held by the serial lines).
   bool PortOpen = false;

@@ -287,6 +287,10 @@ constexpr MarkLayout ChannelMarkOf(int channel) {
   return {530, 56 + 28 * channel + 7, 13, 13};
 }
 
+// The rig's dial frequency and the radio frequencies of the Hell channels and the strip, above
+// the Hell display, shown while a rig tells its dial.
+inline constexpr MarkLayout kDialMark = {8, 20, 420, 32};
+
 inline constexpr std::string_view kSpeedItems[] = {"2 Chars/min", "1Char/min", "0.5 Char/min"};
 inline constexpr std::string_view kPortItems[] = {"COM1", "COM2", "COM3", "COM4", "NONE"};
 

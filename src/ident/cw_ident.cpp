@@ -10,7 +10,6 @@ namespace tarnwick {
 namespace {
 
 constexpr std::string_view kNoCallsign = "No Callsign !\nRun Set Up if you want to Transmit";
-constexpr std::string_view kNoPort = "NONE";
 constexpr std::int32_t kSecondsBetweenIdents = 600;
 // A block built now is heard after the buffer that is playing and after itself.
 constexpr int kBuffersUntilHeard = 2;
@@ -52,7 +51,8 @@ void CwIdent::StartIdent() {
     controls_.MessageBox(kStationTitle, kNoCallsign);
     return;
   }
-  if (state_.PttPort == kNoPort) {
+  if (!ptt_.HasKeyLine()) {
+    // No key line (no port, or a PTT through the rig's control): the ident goes out as audio.
     // The block and the last block are set before the flag that lets the refill read them.
     state_.IdentLastBlock = state_.IdentBlockCount;
     state_.IdentBlockIndex = 0;

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "core/configuration.h"
+#include "core/ptt_choice.h"
 #include "station/station.h"
 
 namespace tarnwick {
@@ -18,13 +19,14 @@ void Station::SetUp1Click() {
   controls_.Clear(C::Memo2);
   controls_.InsertText(C::Memo2, state_->Callsign);
   controls_.GiveFocus(C::Memo2);
-  // A port of another name ("USB0") matches no item, and the selection stays as it was.
+  // A port of another name ("USB0", a device path) matches no item: none is shown chosen, and
+  // OK keeps that port unless the operator chooses an item.
+  // The PTT the files hold is shown, not one the command line gave for this run.
+  int chosen = -1;
   for (int item = 0; item <= 4; ++item) {
-    if (state_->PttPort == PortOfItem(item)) {
-      controls_.SelectItem(C::RadioGroup2, item);
-      break;
-    }
+    if (configuredPtt_ == PortOfItem(item)) chosen = item;
   }
+  controls_.SelectItem(C::RadioGroup2, chosen);
 }
 
 void Station::BitBtn1Click() {
@@ -38,9 +40,15 @@ void Station::BitBtn1Click() {
   }
   controls_.SetEnabled(C::Panel1, false);
   controls_.SetVisible(C::Panel1, false);
-  // The callsign and the port the operator chose, whatever the caret's place in the box.
-  const std::string text =
-      ConfigurationText(callsign, PortOfItem(controls_.SelectedItem(C::RadioGroup2)));
+  // The callsign and the port the operator chose, whatever the caret's place in the box; with
+  // no item chosen, the port word read stays (it used to become NONE, losing the port).
+  // A PTT the settings file holds (a device path, a rig) stays with it, and QUAMBIX.INI keeps
+  // NONE for it.
+  const int item = controls_.SelectedItem(C::RadioGroup2);
+  const bool keep = item < 0 && !configuredPtt_.empty();
+  const std::string port =
+      keep ? ConfigurationPortWordOf(configuredPtt_) : std::string(PortOfItem(item));
+  const std::string text = ConfigurationText(callsign, port);
   const std::filesystem::path path = folder_ / kConfigurationFileName;
   std::string error;
   if (!WriteConfigurationFile(path, text, error)) {
@@ -48,9 +56,14 @@ void Station::BitBtn1Click() {
     controls_.MessageBox(kStationTitle, "Cannot create file " + path.string() + "\n" + error);
     return;
   }
+  if (!keep && !ForgetPttSetting(error)) {
+    controls_.MessageBox(kStationTitle, "Cannot save the settings: " + error);
+  }
   // The station uses what the file now says, as it will at the next start.
   ReadConfigurationFile();
   BuildIdent();
+  // A dial read from the rig given up is no longer known; a rig kept tells it again.
+  SetDial(0.0);
   ptt_.ReopenPttPort();
   controls_.GiveFocus(C::Memo1);
 }

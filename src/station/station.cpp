@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "core/configuration.h"
+#include "core/ptt_choice.h"
 #include "core/settings_file.h"
 #include "ident/ident_builder.h"
 
@@ -43,7 +44,19 @@ Station::Station(Controls& controls, const StationDevices& devices, std::filesys
   // A lost port is found inside a line change (a refill, a Tx ON, an ident's tick); the
   // transmission is ended as a step of its own, after the one that found it.
   ptt_.SetLostHandler([this, &window = devices.window](const std::string& what) {
-    window.Post([this, what] { supervisor_.PttLost(what); });
+    window.Post([this, what] {
+      SetDial(0.0);
+      supervisor_.PttLost(what);
+    });
+  });
+  // A rig through Hamlib finds its failures and reads its dial on a thread of its own; each
+  // is brought here and dealt with as a step of its own.
+  devices.serial.SetFailureNotice(
+      [this, &window = devices.window] { window.Post([this] { ptt_.CheckPort(); }); });
+  devices.serial.SetDialNotice([this, &window = devices.window](double hertz) {
+    window.Post([this, hertz] {
+      if (state_->PortOpen) SetDial(hertz);
+    });
   });
   schedule_.SetActions(ScheduleActions{
       .startRecording = [this] { recorder_.StartRecording(); },
@@ -120,6 +133,7 @@ void Station::LoadConfiguration() {
     state_->Callsign.clear();
     state_->PttPort = "NONE";
     controls_.SelectItem(Component::RadioGroup2, 4);
+    UsePttSetting();
     return;
   }
   UseConfiguration(words);
@@ -133,6 +147,42 @@ void Station::ReadConfigurationFile() {
 void Station::UseConfiguration(const ConfigurationWords& words) {
   if (words.count >= 1) state_->Callsign = words.callsign;
   if (words.count >= 2) state_->PttPort = words.port;
+  UsePttSetting();
+}
+
+void Station::UsePttSetting() {
+  if (state_->PttPort == "NONE") {
+    SettingsFile settings;
+    std::string error;
+    if (!ReadSettingsFile(folder_ / kSettingsFileName, settings, error)) {
+      *notes_ << "tarnwick: " << error << std::endl;
+    } else if (const std::optional<std::string> kept = settings.Get(kPttSetting)) {
+      PttChoice choice;
+      if (ParsePttChoice(*kept, choice, error)) {
+        state_->PttPort = PttNameOf(choice);
+      } else {
+        *notes_ << "tarnwick: " << kSettingsFileName << ": " << error << std::endl;
+      }
+    }
+  }
+  configuredPtt_ = state_->PttPort;
+  if (pttOverride_) state_->PttPort = *pttOverride_;
+}
+
+bool Station::ForgetPttSetting(std::string& error) {
+  pttOverride_.reset();
+  const std::filesystem::path path = folder_ / kSettingsFileName;
+  SettingsFile settings;
+  if (!ReadSettingsFile(path, settings, error)) return false;
+  if (!settings.Get(kPttSetting)) return true;
+  settings.Remove(kPttSetting);
+  return WriteSettingsFile(path, settings, error);
+}
+
+void Station::SetDial(double hertz) {
+  if (state_->DialFrequencyHz == hertz) return;
+  state_->DialFrequencyHz = hertz;
+  if (dialWatcher_) dialWatcher_(hertz);
 }
 
 void Station::BuildIdent() {

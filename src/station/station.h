@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <string>
 
 #include "audio/sound_device.h"
 #include "audio/sound_streams.h"
@@ -57,6 +59,14 @@ class Station {
   // beacon's text and its repeat are kept in the settings file of its folder and restored by
   // FormActivate. Called before FormActivate.
   void KeepScheduleInSettings();
+
+  // The PTT for this run only, whatever the settings say ("--ptt"): the station's name for it
+  // (core/ptt_choice.h). Called before FormActivate; kept until the operator chooses a PTT in
+  // the window.
+  void OverridePtt(std::string name) { pttOverride_ = std::move(name); }
+  // Called on the window's thread whenever the rig's dial frequency changes, in hertz (0 when
+  // it is no longer known): the window shows it with the channels' radio frequencies.
+  void WatchDial(std::function<void(double)> watcher) { dialWatcher_ = std::move(watcher); }
 
   // Start-up, settings and the end.
   void FormActivate();
@@ -143,6 +153,12 @@ class Station {
 
  private:
   void UseConfiguration(const ConfigurationWords& words);
+  // Where QUAMBIX.INI says NONE, the PTT kept in the settings file (a device path, a PTT
+  // through Hamlib); then the command line's for this run.
+  void UsePttSetting();
+  // The Set-Up panel's port item chosen replaces the PTT kept in the settings file.
+  bool ForgetPttSetting(std::string& error);
+  void SetDial(double hertz);
   // Tx ON, by the button or a beacon's start.
   void TxOn();
 
@@ -161,6 +177,10 @@ class Station {
   Schedule schedule_;
   DeviceSupervisor supervisor_;
   std::function<void(const SpectrumRowArray&)> spectrumWatcher_;
+  std::function<void(double)> dialWatcher_;
+  std::optional<std::string> pttOverride_;
+  // The PTT the files hold, before the command line's for this run.
+  std::string configuredPtt_;
 };
 
 }  // namespace tarnwick

@@ -3,10 +3,13 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "transmitter/serial_open_error.h"
 
 namespace tarnwick {
 
@@ -53,32 +56,56 @@ bool PosixSerialLines::Open(const std::string& portName) {
     error_ = "no serial port of that name";
     return false;
   }
+  // Only a character device can be a serial port: a link to a disk or a plain file is refused
+  // before it is opened, let alone sent a line change.
+  mode_t mode = 0;
+  errno = 0;
+  if (calls_.FileMode(path.c_str(), &mode) != 0) {
+    error_ = SerialOpenReason(errno, path);
+    return false;
+  }
+  if (!S_ISCHR(mode)) {
+    error_ = NotASerialPortReason(false);
+    return false;
+  }
+  // The UUCP lock, before the open: on Linux the open raises RTS and DTR, so opening a port
+  // that another program drives would key its radio (root passes TIOCEXCL).
+  lock_.emplace(calls_.LockFolder());
+  if (!lock_->Take(calls_.DeviceNode(path), error_)) {
+    lock_.reset();
+    return false;
+  }
   // Not the controlling terminal, and no wait for a carrier that a radio interface never
-  // raises. A user outside the port's group (dialout) fails here like a missing port.
-  // A port held exclusively by another program (TIOCEXCL) fails here with EBUSY.
+  // raises. A user outside the port's group (dialout) fails here; so does a port held
+  // exclusively by another program (TIOCEXCL), with EBUSY.
   errno = 0;
   const int fd = calls_.Open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    error_ = std::strerror(errno != 0 ? errno : ENOENT);
+    error_ = SerialOpenReason(errno, path);
+    lock_.reset();
     return false;
   }
-  // A program that holds the port (a rig control program) drives its lines itself; two
-  // drivers of one PTT line key the radio when either says so. The advisory lock is taken
-  // before the lines are touched, so a busy port is left exactly as its holder has it.
-  if (calls_.Lock(fd, LOCK_EX | LOCK_NB) != 0) {
-    error_ = "held by another program";
+  // The name may have been swapped since it was looked at: the opened file itself must be a
+  // terminal before any line operation.
+  if (calls_.OpenedFileMode(fd, &mode) != 0 || !S_ISCHR(mode) || !calls_.IsTerminal(fd)) {
+    error_ = NotASerialPortReason(S_ISCHR(mode));
     calls_.Close(fd);
+    lock_.reset();
+    return false;
+  }
+  // A program that holds the port without the lock file (a rig control program) drives its
+  // lines itself; two drivers of one PTT line key the radio when either says so. Its advisory
+  // lock is honoured before the lines are touched, so a busy port is left as its holder has it.
+  if (calls_.Lock(fd, LOCK_EX | LOCK_NB) != 0) {
+    error_ =
+        "held by another program (it has the port locked; \"fuser -v " + path + "\" tells which)";
+    calls_.Close(fd);
+    lock_.reset();
     return false;
   }
   // Linux raises DTR and RTS on the first open; drop both at once, before anything else, so
   // the radio is never keyed by opening its port.
   calls_.ModemLines(fd, TIOCMBIC, TIOCM_DTR | TIOCM_RTS);
-  // Only a terminal has modem lines; anything else under /dev is not a port.
-  if (!calls_.IsTerminal(fd)) {
-    error_ = "not a serial port";
-    calls_.Close(fd);
-    return false;
-  }
   // No other open of the port while we hold it (root excepted).
   calls_.Exclusive(fd, TIOCEXCL);
   KeepLinesLowOnLastClose(fd);
@@ -148,6 +175,8 @@ void PosixSerialLines::Close() {
   calls_.Exclusive(fd_, TIOCNXCL);
   calls_.Close(fd_);
   fd_ = -1;
+  // The lock file goes after the port is closed, so no other program opens it while we hold it.
+  lock_.reset();
 }
 
 }  // namespace tarnwick

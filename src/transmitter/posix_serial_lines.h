@@ -1,10 +1,12 @@
 #pragma once
 
 #include <atomic>
+#include <optional>
 #include <string>
 
 #include "transmitter/serial_lines.h"
 #include "transmitter/serial_system_calls.h"
+#include "transmitter/uucp_lock.h"
 
 namespace tarnwick {
 
@@ -12,9 +14,11 @@ namespace tarnwick {
 // each change sets or clears one line in the kernel, so it can neither undo the other line nor
 // disturb the port's speed, framing or handshake, which are left as the system has them.
 //
-// The port is held exclusively: an advisory lock (flock) that a cooperating program also
-// takes, and TIOCEXCL, which refuses every further open but root's. While it is held, HUPCL
-// is set, so that the kernel lowers both lines if the station dies without closing it.
+// The port is held exclusively: the UUCP lock file that the machine's serial programs take
+// before they open a port (/run/lock/LCK..ttyUSB0), an advisory lock (flock) that a
+// cooperating program also takes, and TIOCEXCL, which refuses every further open but root's.
+// Nothing but a character device that is a terminal is ever sent a line change. While it is held,
+// HUPCL is set, so that the kernel lowers both lines if the station dies without closing it.
 //
 // A port that has gone (an adapter unplugged, a hang-up) answers every call with EIO, ENODEV
 // or ENXIO: that is a lost port. A terminal without modem lines (a pseudo-terminal) answers
@@ -64,6 +68,7 @@ class PosixSerialLines final : public SerialLines {
   bool restoreNoHangup_ = false;  // HUPCL was clear before we set it
   std::string device_;
   std::string error_;
+  std::optional<UucpLock> lock_;  // while the port is held (or being opened)
 };
 
 }  // namespace tarnwick

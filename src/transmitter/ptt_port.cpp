@@ -1,5 +1,7 @@
 #include "transmitter/ptt_port.h"
 
+#include "core/ptt_choice.h"
+
 namespace tarnwick {
 
 namespace {
@@ -13,7 +15,9 @@ void PttPort::OpenPttPort() {
   // Whatever the key line was, a freshly opened port has it off.
   state_.KeyLineOn = false;
   if (!lines_.Open(state_.PttPort)) {
-    controls_.MessageBox(kStationTitle, "Cannot open COM Port");
+    // The window's own words first; then which device, why, and what to do about it.
+    controls_.MessageBox(kStationTitle,
+                         "Cannot open COM Port\n" + PortDescription() + ": " + lines_.Error());
     return;
   }
   // Opening lowered both lines before anything else could touch them: the radio stays
@@ -53,8 +57,8 @@ void PttPort::SetKeyLine(bool on) {
   if (state_.PortOpen && !lines_.SetDtr(on)) Lost(lines_.Error());
 }
 
-bool PttPort::KeyLineFollowsElements() const {
-  return state_.PttPort != kNoPort;
+bool PttPort::HasKeyLine() const {
+  return PttKindOf(state_.PttPort) == PttKind::Serial;
 }
 
 void PttPort::Lost(const std::string& why) {

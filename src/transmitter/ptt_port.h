@@ -27,8 +27,11 @@ class PttPort {
   // The key line, written only when it changes. `KeyLineOn` follows the request also without
   // a port.
   void SetKeyLine(bool on);
-  // Whether the Hell elements key the line: only when a port is configured.
-  bool KeyLineFollowsElements() const;
+  // Whether the Hell elements key the line: only when a serial port is configured.
+  bool KeyLineFollowsElements() const { return HasKeyLine(); }
+  // Whether the configured PTT has a key line: a serial port has (DTR); a PTT through a rig's
+  // control or a sound interface has not, and the Morse ident then goes out as audio.
+  bool HasKeyLine() const;
 
   // The keying lost: the port has gone (a line change or a check failed), or another keying
   // device of the station reports that it failed. The port is let go, PTT counts as down, and

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace tarnwick {
@@ -29,6 +30,12 @@ class SerialLines {
   virtual std::string Device() const { return {}; }
   // Why the last open, line change or check failed.
   virtual std::string Error() const { return {}; }
+  // A port whose line changes are made on a thread of their own (a rig through Hamlib) finds
+  // its failures there: this is called on that thread, and the next Check() says so.
+  virtual void SetFailureNotice(std::function<void()>) {}
+  // A PTT through a rig's own control reads the rig's dial frequency (in hertz) at each
+  // check; this is called with it, on the thread that read it.
+  virtual void SetDialNotice(std::function<void(double hertz)>) {}
 };
 
 }  // namespace tarnwick

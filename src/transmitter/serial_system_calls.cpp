@@ -3,9 +3,39 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cstdlib>
+
+#include "transmitter/uucp_lock.h"
+
 namespace tarnwick {
+
+std::string PosixSerialSystemCalls::DeviceNode(const std::string& path) {
+  char resolved[PATH_MAX];
+  if (::realpath(path.c_str(), resolved) == nullptr) return path;
+  return resolved;
+}
+
+std::filesystem::path PosixSerialSystemCalls::LockFolder() {
+  return UucpLock::SystemFolder();
+}
+
+int PosixSerialSystemCalls::FileMode(const char* path, mode_t* mode) {
+  struct stat info {};
+  if (::stat(path, &info) != 0) return -1;
+  *mode = info.st_mode;
+  return 0;
+}
+
+int PosixSerialSystemCalls::OpenedFileMode(int fd, mode_t* mode) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return -1;
+  *mode = info.st_mode;
+  return 0;
+}
 
 int PosixSerialSystemCalls::Open(const char* path, int flags) {
   return ::open(path, flags);

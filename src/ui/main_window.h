@@ -22,6 +22,8 @@ class QFileDialog;
 class QMenu;
 class QScrollArea;
 
+class QLabel;
+
 namespace tarnwick {
 
 class ImageView;
@@ -121,6 +123,10 @@ class MainWindow : public QMainWindow, public Controls {
   // The open-file dialog of Send File, built when first asked for.
   QFileDialog* OpenDialog();
   QWidget* Content() const { return content_; }
+  // The rig's dial frequency in hertz, with the radio frequencies (upper sideband: dial plus
+  // audio) of the Hell channels and the strip; 0 when it is not known, which hides it and
+  // brings back the channels' audio frequencies.
+  void ShowDial(double hertz);
 
  protected:
   bool event(QEvent* event) override;
@@ -206,6 +212,8 @@ class MainWindow : public QMainWindow, public Controls {
   double cappedZoomTold_ = 0.0;  // the fixed zoom whose cap was last said on stderr
   std::vector<Mark> marks_;
   std::vector<QWidget*> channelMarks_;
+  QLabel* dialMark_ = nullptr;
+  double dialHz_ = 0.0;
   WarningBoxes warnings_;
   MessageBoxHook messageBoxHook_;
   FileChooserHook fileChooserHook_;

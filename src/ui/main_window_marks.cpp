@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QSlider>
 #include <QToolTip>
+#include <algorithm>
+#include <cmath>
 
 #include "core/window_layout.h"
 #include "receiver/live_display.h"
@@ -17,12 +19,25 @@ namespace tarnwick {
 
 namespace {
 
-QString ChannelText(int channel) {
+// Radio frequencies to the hertz, in megahertz, as a rig's display shows them.
+QString Megahertz(double hertz) {
+  return QString::number(std::round(hertz) / 1e6, 'f', 6);
+}
+
+QString ChannelText(int channel, double dialHz) {
   const ChannelFrequencies band = HellChannelFrequencies(channel);
-  return QStringLiteral("Channel %1: %2 to %3 Hz")
-      .arg(channel)
-      .arg(band.low, 0, 'f', 1)
-      .arg(band.high, 0, 'f', 1);
+  QString text = QStringLiteral("Channel %1: %2 to %3 Hz")
+                     .arg(channel)
+                     .arg(band.low, 0, 'f', 1)
+                     .arg(band.high, 0, 'f', 1);
+  if (dialHz > 0.0) {
+    text = QStringLiteral("Channel %1: %2 to %3 MHz (%4 to %5 Hz)")
+               .arg(channel)
+               .arg(Megahertz(dialHz + band.low), Megahertz(dialHz + band.high))
+               .arg(band.low, 0, 'f', 1)
+               .arg(band.high, 0, 'f', 1);
+  }
+  return text;
 }
 
 QLabel* MakeMarkLabel(const QString& name, const QString& text, QWidget* parent) {
@@ -53,11 +68,16 @@ void MainWindow::BuildMarks() {
   for (int channel = 0; channel < layout::kChannelMarkCount; ++channel) {
     QLabel* label = MakeMarkLabel(QStringLiteral("ChannelMark%1").arg(channel),
                                   QString::number(channel), content_);
-    label->setToolTip(ChannelText(channel));
+    label->setToolTip(ChannelText(channel, dialHz_));
     const layout::MarkLayout place = layout::ChannelMarkOf(channel);
     marks_.push_back(Mark{label, place.x, place.y, place.width, place.height});
     channelMarks_.push_back(label);
   }
+  dialMark_ = MakeMarkLabel(QStringLiteral("DialMark"), QString(), content_);
+  dialMark_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  dialMark_->hide();
+  marks_.push_back(Mark{dialMark_, layout::kDialMark.x, layout::kDialMark.y,
+                        layout::kDialMark.width, layout::kDialMark.height});
   for (const Mark& mark : marks_) {
     mark.widget->setGeometry(Scaled(mark.x), Scaled(mark.y), Scaled(mark.width),
                              Scaled(mark.height));
@@ -78,8 +98,40 @@ bool MainWindow::ShowChannelTip(const QPoint& at, const QPoint& globalAt) {
   const int row = static_cast<int>(at.y() / zoom_);
   const int channel = row / kHellChannelHeight;
   if (row < 0 || channel >= kHellChannels) return false;
-  QToolTip::showText(globalAt, ChannelText(channel), At(Component::Image2).widget);
+  QToolTip::showText(globalAt, ChannelText(channel, dialHz_), At(Component::Image2).widget);
   return true;
+}
+
+void MainWindow::ShowDial(double hertz) {
+  dialHz_ = hertz > 0.0 ? hertz : 0.0;
+  for (int channel = 0; channel < static_cast<int>(channelMarks_.size()); ++channel) {
+    channelMarks_[static_cast<std::size_t>(channel)]->setToolTip(ChannelText(channel, dialHz_));
+  }
+  if (dialMark_ == nullptr) return;
+  if (dialHz_ <= 0.0) {
+    dialMark_->hide();
+    return;
+  }
+  // The strip's edges are the audio frequencies its two captions show.
+  const double stripLow = Caption(Component::Label6).empty()
+                              ? 0.0
+                              : QString::fromStdString(Caption(Component::Label6)).toDouble();
+  const double stripHigh = QString::fromStdString(Caption(Component::Label5)).toDouble();
+  const ChannelFrequencies top = HellChannelFrequencies(0);
+  const ChannelFrequencies bottom = HellChannelFrequencies(kHellChannels - 1);
+  const double hellLow = std::min({top.low, top.high, bottom.low, bottom.high});
+  const double hellHigh = std::max({top.low, top.high, bottom.low, bottom.high});
+  QString text =
+      QStringLiteral("Dial %1 MHz USB    Hell channels %2 to %3 MHz")
+          .arg(Megahertz(dialHz_), Megahertz(dialHz_ + hellLow), Megahertz(dialHz_ + hellHigh));
+  if (stripLow > 0.0 && stripHigh > 0.0) {
+    text += QStringLiteral("\nStrip %1 to %2 MHz")
+                .arg(Megahertz(dialHz_ + std::min(stripLow, stripHigh)),
+                     Megahertz(dialHz_ + std::max(stripLow, stripHigh)));
+  }
+  dialMark_->setText(text);
+  dialMark_->setToolTip(text);
+  dialMark_->show();
 }
 
 void MainWindow::BuildAboutItem() {

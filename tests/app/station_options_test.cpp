@@ -29,6 +29,30 @@ TEST(StationOptions, ReadsEveryOption) {
   EXPECT_EQ(cards.options.sound.outputDevice, "USB Audio");
 }
 
+// The PTT for one run, as the station names it; the settings file is not written.
+TEST(StationOptions, ReadsThePttForThisRun) {
+  const struct {
+    const char* spec;
+    const char* name;
+  } cases[] = {
+      {"none", "NONE"},
+      {"serial:USB0", "USB0"},
+      {"serial:/dev/serial/by-id/usb-FTDI-port0", "/dev/serial/by-id/usb-FTDI-port0"},
+      {"rigctld:localhost:4532", "rigctld:localhost:4532"},
+      {"hamlib:3073:/dev/ttyUSB0:19200", "hamlib:3073:/dev/ttyUSB0:19200"},
+      {"cm108:/dev/hidraw0", "cm108:/dev/hidraw0"},
+  };
+  for (const auto& c : cases) {
+    const ParsedOptions p = Parse({"--ptt", c.spec});
+    ASSERT_EQ(p.error, "") << c.spec;
+    EXPECT_EQ(p.options.ptt, c.name);
+  }
+  EXPECT_FALSE(Parse({}).options.ptt);
+  const ParsedOptions wrong = Parse({"--ptt", "rigctld:localhost"});
+  EXPECT_EQ(wrong.error.rfind("--ptt 'rigctld:localhost': write rigctld:HOST:PORT", 0), 0u)
+      << wrong.error;
+}
+
 // "--name=value" is the same option as "--name value"; the value may itself hold "=".
 TEST(StationOptions, ReadsAValueJoinedByAnEqualsSign) {
   const ParsedOptions p = Parse({"--capture-wav=in.wav", "--pace=max", "--scale=1.5",

@@ -94,7 +94,7 @@ TEST(StationConfiguration, AnOverlongPortWordOpensNoOtherPort) {
     f.serial.existingPorts = {"COM1", "USB1"};
     f.Start();
     ASSERT_EQ(f.controls.Boxes().size(), 1u) << config;
-    EXPECT_EQ(f.controls.Boxes()[0].text, "Cannot open COM Port") << config;
+    EXPECT_EQ(f.controls.Boxes()[0].text.rfind("Cannot open COM Port\n", 0), 0u) << config;
     EXPECT_EQ(f.serial.openPort, "") << config;
     EXPECT_FALSE(f.State().PortOpen) << config;
   }

@@ -11,6 +11,7 @@
 // change of the modem lines: "raise RTS", "lower DTR RTS" and so on.
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -35,11 +36,23 @@ namespace {
 
 using namespace tarnwick;
 
-// A port that is always there, whose line changes go to a file as they happen.
+// A port that is always there, whose line changes go to a file as they happen; its lock file
+// goes to the station's folder.
 class LoggedPort final : public SerialSystemCalls {
  public:
-  explicit LoggedPort(const char* path)
-      : log_(::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644)) {}
+  LoggedPort(const char* path, std::filesystem::path lockFolder)
+      : log_(::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644)),
+        lockFolder_(std::move(lockFolder)) {}
+  std::string DeviceNode(const std::string& path) override { return path; }
+  std::filesystem::path LockFolder() override { return lockFolder_; }
+  int FileMode(const char*, mode_t* mode) override {
+    *mode = S_IFCHR | 0660;
+    return 0;
+  }
+  int OpenedFileMode(int, mode_t* mode) override {
+    *mode = S_IFCHR | 0660;
+    return 0;
+  }
   int Open(const char*, int) override { return 7; }
   int Lock(int, int) override { return 0; }
   int ModemLines(int, unsigned long request, int lines) override {
@@ -63,6 +76,7 @@ class LoggedPort final : public SerialSystemCalls {
 
  private:
   int log_;
+  std::filesystem::path lockFolder_;
 };
 
 }  // namespace
@@ -73,7 +87,7 @@ int main(int argc, char** argv) {
   if (argc != 3) return 2;
   const std::filesystem::path folder = argv[1];
   SoundDevices sound = MakeSoundDevices(SoundOptions{});
-  LoggedPort port(argv[2]);
+  LoggedPort port(argv[2], folder);
   PosixSerialLines serial(port);
   deadline.SetLastAct([&serial] { serial.LowerLinesNow(); });
   MemoryControls controls;

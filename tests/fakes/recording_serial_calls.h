@@ -1,22 +1,43 @@
 #pragma once
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "transmitter/serial_system_calls.h"
+#include "transmitter/uucp_lock.h"
 
 namespace tarnwick {
 
 // Serial system calls that only write down what was asked, one line a call, with the flags
-// spelled out; a port whose answers the test chooses.
+// spelled out; a port whose answers the test chooses. The UUCP lock files go to a folder of
+// the fake's own, and an open made while the port's lock file is there says so ("[LCK]").
 class RecordingSerialCalls final : public SerialSystemCalls {
  public:
+  RecordingSerialCalls() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "serial-locks-XXXXXX");
+    if (::mkdtemp(pattern.data()) != nullptr) lockFolder = pattern;
+  }
+  ~RecordingSerialCalls() override {
+    std::error_code ec;
+    if (!lockFolder.empty()) std::filesystem::remove_all(lockFolder, ec);
+  }
+  RecordingSerialCalls(const RecordingSerialCalls&) = delete;
+  RecordingSerialCalls& operator=(const RecordingSerialCalls&) = delete;
+
   std::vector<std::string> calls;
+  std::filesystem::path lockFolder;
+  // What stat and fstat say the port is; the error of a stat or an open that fails.
+  mode_t fileType = S_IFCHR;
+  int statError = 0;
+  int openError = ENOENT;
   bool openFails = false;
   bool lockFails = false;
   bool isTerminal = true;
@@ -29,6 +50,22 @@ class RecordingSerialCalls final : public SerialSystemCalls {
 
   static constexpr int kFd = 7;
 
+  std::string DeviceNode(const std::string& path) override { return path; }
+  std::filesystem::path LockFolder() override { return lockFolder; }
+  int FileMode(const char* path, mode_t* mode) override {
+    calls.push_back(std::string("stat ") + path);
+    if (statError != 0) {
+      errno = statError;
+      return -1;
+    }
+    *mode = fileType | 0660;
+    return 0;
+  }
+  int OpenedFileMode(int fd, mode_t* mode) override {
+    calls.push_back(Fd(fd) + "fstat");
+    *mode = fileType | 0660;
+    return 0;
+  }
   int Open(const char* path, int flags) override {
     std::string text = std::string("open ") + path;
     const int known = O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
@@ -37,8 +74,9 @@ class RecordingSerialCalls final : public SerialSystemCalls {
     if (flags & O_NONBLOCK) text += " O_NONBLOCK";
     if (flags & O_CLOEXEC) text += " O_CLOEXEC";
     if ((flags & ~known) != 0) text += " +other";
+    if (std::filesystem::exists(lockFolder / UucpLock::FileNameOf(path))) text += " [LCK]";
     calls.push_back(text);
-    if (openFails) errno = ENOENT;
+    if (openFails) errno = openError;
     return openFails ? -1 : kFd;
   }
   int Lock(int fd, int operation) override {

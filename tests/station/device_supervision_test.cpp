@@ -249,9 +249,9 @@ TEST(DeviceSupervisionStartTest, DevicesMissingAtStartUpAreOpenedWhenTheyCome) {
   st.Start();
   std::vector<std::string> boxes;
   for (const auto& box : st.controls.Boxes()) boxes.push_back(box.text);
-  EXPECT_EQ(boxes,
-            (std::vector<std::string>{"Cannot open COM Port", "Cannot Open Audio Output Device",
-                                      "Cannot Open Audio Input Device"}));
+  EXPECT_EQ(boxes, (std::vector<std::string>{
+                       "Cannot open COM Port\nCOM3 (/dev/fake/COM3): No such file or directory",
+                       "Cannot Open Audio Output Device", "Cannot Open Audio Input Device"}));
   st.controls.ClearBoxes();
   Look(st, 4 * kRetry);
   EXPECT_TRUE(st.controls.Boxes().empty()) << "the retries are quiet";

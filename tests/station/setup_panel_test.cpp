@@ -54,10 +54,12 @@ TEST_F(SetUpPanelTest, OpensFilledFromTheStation) {
       {"", "", 4},  // no file: NONE chosen by start-up
       {"G4ABC COM3", "G4ABC", 2},
       {"G4ABC NONE", "G4ABC", 4},
-      {"G4ABC USB0", "G4ABC", -1},  // no item for it: the selection stays as it was
+      {"G4ABC USB0", "G4ABC", -1},  // no item for it: none is shown chosen
   };
   for (const auto& c : cases) {
     Start(c.config);
+    // A choice left from an earlier opening does not stand for a port it is not.
+    st->controls.SelectItem(C::RadioGroup2, 1);
     st->station->SetUp1Click();
     EXPECT_TRUE(st->controls.IsVisible(C::Panel1)) << c.config;
     EXPECT_TRUE(st->controls.IsEnabled(C::Panel1)) << c.config;
@@ -80,7 +82,12 @@ TEST_F(SetUpPanelTest, OkStoresTheCallsignAndThePortChosenAndAppliesThem) {
   } cases[] = {
       {"", "", -1, 0, "NOCALL  COM1", "NOCALL", "COM1"},
       {"", "g4abc/p", -1, 1, "G4ABC/P COM2", "G4ABC/P", "COM2"},
-      {"G4ABC USB0", "", -1, -1, "G4ABC NONE", "G4ABC", "NONE"},  // no item chosen
+      // Mended: a port word the panel has no item for was rewritten as NONE, losing the
+      // operator's port. With no item chosen it is kept as it was.
+      {"G4ABC USB0", "", -1, -1, "G4ABC USB0", "G4ABC", "USB0"},
+      {"G4ABC ACM3", "/P", -1, -1, "G4ABC/P ACM3", "G4ABC/P", "ACM3"},
+      // Choosing an item replaces it.
+      {"G4ABC USB0", "", -1, 4, "G4ABC NONE", "G4ABC", "NONE"},
       // Mended: the port went in at the caret, inside the callsign.
       {"G4ABC COM1", "", 2, 2, "G4ABC COM3", "G4ABC", "COM3"},
       // White space around the callsign is no part of it.
@@ -91,6 +98,7 @@ TEST_F(SetUpPanelTest, OkStoresTheCallsignAndThePortChosenAndAppliesThem) {
   };
   for (const auto& c : cases) {
     Start(c.config);
+    st->serial.existingPorts.insert({"USB0", "ACM3"});
     st->station->SetUp1Click();
     Type(c.typed);
     if (c.caret >= 0) st->controls.SetSelection(C::Memo2, c.caret, 0);

@@ -54,7 +54,9 @@ TEST_F(PttPortTest, AMissingPortIsReportedOncePerAttemptAndLeavesNothingHeld) {
     ptt.ReopenPttPort();
     ASSERT_EQ(controls.Boxes().size(), static_cast<std::size_t>(attempt));
     EXPECT_EQ(controls.Boxes().back().title, "Halvaren Tarnwick Program");
-    EXPECT_EQ(controls.Boxes().back().text, "Cannot open COM Port");
+    // The window's words, then the device and why.
+    EXPECT_EQ(controls.Boxes().back().text,
+              "Cannot open COM Port\nCOM9 (/dev/fake/COM9): No such file or directory");
     EXPECT_FALSE(s.PortOpen);
   }
   serial.log.clear();
