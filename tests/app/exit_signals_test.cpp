@@ -178,5 +178,37 @@ TEST(ExitDeadline, GuardsTheWayOutToTheLastInstant) {
   }
 }
 
+// A part of the way out held apart from its bound (the pictures at exit, saved on a disk that
+// others keep busy) does not use the bound up: what follows still has its own time. A held part
+// that never ends is still ended, at the bound of the hold, with the lines lowered.
+TEST(ExitDeadline, AHeldPartOfTheWayOutHasItsOwnBound) {
+  struct Case {
+    const char* name;
+    std::chrono::milliseconds held;  // how long the held part takes; 0: for ever
+    bool forced;
+  };
+  for (const Case c : {Case{"slow", 700ms, false}, Case{"stuck", 0ms, true}}) {
+    SCOPED_TRACE(c.name);
+    Child child([&](Child& self) {
+      ExitDeadline deadline;
+      deadline.SetLastAct([&self] { self.Tell("forced"); });
+      deadline.Start(7, 400ms);
+      std::this_thread::sleep_for(100ms);  // the window closing, the lines lowered
+      deadline.Hold(1500ms);
+      if (c.held == 0ms) {
+        for (;;) pause();
+      }
+      std::this_thread::sleep_for(c.held);
+      deadline.Release();
+      self.Tell("saved");
+      std::this_thread::sleep_for(200ms);  // the rest of the way out, within what was left
+      std::exit(7);
+    });
+    EXPECT_EQ(child.Wait(20s), 7);
+    const std::string heard = child.Heard(c.forced ? "forced" : "saved", 1s);
+    EXPECT_EQ(heard, c.forced ? "forced " : "saved ");
+  }
+}
+
 }  // namespace
 }  // namespace tarnwick
