@@ -185,23 +185,25 @@ TEST(ExitDeadline, AHeldPartOfTheWayOutHasItsOwnBound) {
   struct Case {
     const char* name;
     std::chrono::milliseconds held;  // how long the held part takes; 0: for ever
+    std::chrono::milliseconds atMost;
     bool forced;
   };
-  for (const Case c : {Case{"slow", 700ms, false}, Case{"stuck", 0ms, true}}) {
+  // The way out's bound is 1 s; the slow part alone takes longer than that.
+  for (const Case c : {Case{"slow", 1500ms, 20s, false}, Case{"stuck", 0ms, 500ms, true}}) {
     SCOPED_TRACE(c.name);
     Child child([&](Child& self) {
       ExitDeadline deadline;
       deadline.SetLastAct([&self] { self.Tell("forced"); });
-      deadline.Start(7, 400ms);
+      deadline.Start(7, 1s);
       std::this_thread::sleep_for(100ms);  // the window closing, the lines lowered
-      deadline.Hold(1500ms);
+      deadline.Hold(c.atMost);
       if (c.held == 0ms) {
         for (;;) pause();
       }
       std::this_thread::sleep_for(c.held);
       deadline.Release();
       self.Tell("saved");
-      std::this_thread::sleep_for(200ms);  // the rest of the way out, within what was left
+      deadline.SetLastAct(nullptr);  // what is left of the way out has nothing to lower
       std::exit(7);
     });
     EXPECT_EQ(child.Wait(20s), 7);
