@@ -553,6 +553,9 @@ frozen_exit() {
     fi
     if wait_gone "$pid" 20; then
       report $f "exit (ms)" "$(ms_between "$t0" "$(now_us)")"
+      local low
+      low=$(rts_lowered_at "$work/$f/trace" "$t0" 1) &&
+        report $f "PTT low after the exit was asked (ms)" "$(ms_between "$t0" "$low")"
       report $f "exit status" "$(exit_status "$work/$f/trace")"
     else
       report $f "exit" "NOT within 20 s"
