@@ -32,6 +32,25 @@ bool ExitDeadline::Started() const {
   return count_->started;
 }
 
+void ExitDeadline::Hold(std::chrono::milliseconds atMost) {
+  std::lock_guard lock(count_->mutex);
+  const auto now = std::chrono::steady_clock::now();
+  // A way out already over its time is ended as it stands.
+  if (!count_->started || count_->held || now >= count_->due) return;
+  count_->held = true;
+  count_->heldSince = now;
+  count_->heldUntil = now + atMost;
+  count_->wake.notify_all();
+}
+
+void ExitDeadline::Release() {
+  std::lock_guard lock(count_->mutex);
+  if (!count_->held) return;
+  count_->held = false;
+  count_->due += std::chrono::steady_clock::now() - count_->heldSince;
+  count_->wake.notify_all();
+}
+
 void ExitDeadline::EndNow(int status) {
   End(*count_, status);
 }
@@ -49,8 +68,12 @@ void ExitDeadline::End(Count& count, int status) {
 
 void ExitDeadline::Run(const std::shared_ptr<Count>& count) {
   std::unique_lock lock(count->mutex);
-  // Nothing stops a started count but the end of the process.
-  while (std::chrono::steady_clock::now() < count->due) count->wake.wait_until(lock, count->due);
+  // Nothing stops a started count but the end of the process; a hold only moves its end.
+  for (;;) {
+    const auto end = count->held ? count->heldUntil : count->due;
+    if (std::chrono::steady_clock::now() >= end) break;
+    count->wake.wait_until(lock, end);
+  }
   const int status = count->status;
   lock.unlock();
   End(*count, status);

@@ -31,6 +31,13 @@ class ExitDeadline {
   // force. The first start counts; later ones change nothing.
   void Start(int status, std::chrono::milliseconds bound);
   bool Started() const;
+  // Sets a part of the way out apart from the bound until Release: the pictures saved at exit,
+  // which a disk that others keep busy can hold up for seconds, are not to leave the rest of
+  // the way out (the sound devices' closing) without its time, nor to be cut off by it. The
+  // part still has a bound of its own, `atMost`: a stuck one ends the process then. Release
+  // gives back to the way out what was left of its bound at the hold. Only after a start.
+  void Hold(std::chrono::milliseconds atMost);
+  void Release();
   // Ends the process now, with `status`, after the last act.
   [[noreturn]] void EndNow(int status);
 
@@ -43,6 +50,10 @@ class ExitDeadline {
     bool started = false;
     int status = 0;
     std::chrono::steady_clock::time_point due{};
+    // While a part is held: when it began, and when it is ended by force.
+    bool held = false;
+    std::chrono::steady_clock::time_point heldSince{};
+    std::chrono::steady_clock::time_point heldUntil{};
   };
   static void Run(const std::shared_ptr<Count>& count);
   [[noreturn]] static void End(Count& count, int status);

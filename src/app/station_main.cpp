@@ -249,7 +249,11 @@ int main(int argc, char** argv) {
     ShowMaximised(window);
     exitCode = QApplication::exec();
     BeginWayOut(deadline, exitSignals, serial, exitCode);
-    if (grabber) Grab(*grabber, window, grabFailures, page.get());
+    if (grabber) {
+      deadline.Hold(kPicturesAtExit);
+      Grab(*grabber, window, grabFailures, page.get());
+      deadline.Release();
+    }
     // The station's streams close the sound devices as they go, so no device thread reports
     // into a station that is gone; the devices themselves outlive it. A device that does not
     // answer is left behind rather than waited for.

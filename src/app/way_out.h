@@ -8,9 +8,14 @@
 
 namespace tarnwick {
 
-// How long the way out may take once the station is leaving: the window closing, the sound
-// stopping and the pictures grabbed. The sound devices' own waits are bounded well within it.
+// How long the way out may take once the station is leaving: the window closing and the sound
+// stopping. The sound devices' own waits are bounded well within it.
 inline constexpr std::chrono::milliseconds kWayOut{2000};
+// The pictures grabbed at exit are saved after the serial lines are lowered, outside kWayOut:
+// each file reaches the disk before its name does, and on a disk that other programs keep busy
+// that alone can take a second or more, which left the rest of the way out without its time.
+// A save that takes longer than this is given up with the process.
+inline constexpr std::chrono::milliseconds kPicturesAtExit{5000};
 
 // The station program's way out, once its window's loop has ended, however that came about
 // (Exit, a closed window, a signal): from here the process ends within kWayOut whatever the

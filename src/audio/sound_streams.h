@@ -92,6 +92,9 @@ class SoundStreams {
   std::string PlaybackFailure() const {
     return playbackOpen_ ? playback_.Failure() : std::string();
   }
+  // The output's audio is lost for the rest of the run (a WAV file that could not be written
+  // is not written again): opening it again is of no use.
+  bool PlaybackLostForGood() const { return !playback_.LostAudio().empty(); }
   // Close a device that failed (or never opened) and open it again, quietly; true when it is
   // open now. The capture then runs again if the station has it running; the playback comes
   // back paused with nothing queued, ready for the next transmission's silent lead.

@@ -5,6 +5,7 @@ namespace tarnwick {
 namespace {
 
 constexpr const char* kRetry = "It is tried again every 3 seconds.";
+constexpr const char* kNotAgain = "Nothing more is written to it in this run.";
 constexpr const char* kEnded =
     "The transmission was ended: PTT and the key line are down, and the text not yet sent is "
     "still in the transmit box.";
@@ -87,7 +88,7 @@ void DeviceSupervisor::LookAtInput(bool tick) {
 void DeviceSupervisor::LookAtOutput(bool tick) {
   Watch& w = output_;
   if (w.lost) {
-    if (!tick || --w.retryIn > 0) return;
+    if (w.forGood || !tick || --w.retryIn > 0) return;
     w.retryIn = kRetryTicks;
     if (!streams_.ReopenPlayback()) return;
     Opened(w, streams_.PlayedBuffers());
@@ -115,11 +116,12 @@ void DeviceSupervisor::LoseOutput(const std::string& why) {
   w.lost = true;
   w.retryIn = kRetryTicks;
   w.why = why;
+  w.forGood = streams_.PlaybackLostForGood();
   const bool transmitting = state_.TxActive;
   transmitter_.EndAfterFault();
   controls_.MessageBox(kAudioInputTitle, "Audio output lost: " + why + "\n" +
                                              (transmitting ? std::string(kEnded) + "\n" : "") +
-                                             kRetry);
+                                             (w.forGood ? kNotAgain : kRetry));
 }
 
 void DeviceSupervisor::TxOn() {
@@ -137,7 +139,8 @@ void DeviceSupervisor::TxOn() {
   state_.BeaconActive = false;
   const std::string why = !output_.why.empty() ? output_.why : "it could not be opened";
   controls_.MessageBox(kAudioInputTitle, "Cannot transmit: the audio output is lost (" + why +
-                                             ").\nNothing is keyed without audio. " + kRetry);
+                                             ").\nNothing is keyed without audio. " +
+                                             (output_.forGood ? kNotAgain : kRetry));
 }
 
 void DeviceSupervisor::PttLost(const std::string& what) {

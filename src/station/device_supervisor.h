@@ -61,6 +61,8 @@ class DeviceSupervisor {
     std::uint64_t lastCount = 0;
     int quietTicks = 0;
     int retryIn = 0;
+    // Lost for the rest of the run: not tried again.
+    bool forGood = false;
     std::string why;
   };
   void LookAtInput(bool tick);

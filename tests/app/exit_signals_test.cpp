@@ -178,5 +178,39 @@ TEST(ExitDeadline, GuardsTheWayOutToTheLastInstant) {
   }
 }
 
+// A part of the way out held apart from its bound (the pictures at exit, saved on a disk that
+// others keep busy) does not use the bound up: what follows still has its own time. A held part
+// that never ends is still ended, at the bound of the hold, with the lines lowered.
+TEST(ExitDeadline, AHeldPartOfTheWayOutHasItsOwnBound) {
+  struct Case {
+    const char* name;
+    std::chrono::milliseconds held;  // how long the held part takes; 0: for ever
+    std::chrono::milliseconds atMost;
+    bool forced;
+  };
+  // The way out's bound is 1 s; the slow part alone takes longer than that.
+  for (const Case c : {Case{"slow", 1500ms, 20s, false}, Case{"stuck", 0ms, 500ms, true}}) {
+    SCOPED_TRACE(c.name);
+    Child child([&](Child& self) {
+      ExitDeadline deadline;
+      deadline.SetLastAct([&self] { self.Tell("forced"); });
+      deadline.Start(7, 1s);
+      std::this_thread::sleep_for(100ms);  // the window closing, the lines lowered
+      deadline.Hold(c.atMost);
+      if (c.held == 0ms) {
+        for (;;) pause();
+      }
+      std::this_thread::sleep_for(c.held);
+      deadline.Release();
+      self.Tell("saved");
+      deadline.SetLastAct(nullptr);  // what is left of the way out has nothing to lower
+      std::exit(7);
+    });
+    EXPECT_EQ(child.Wait(20s), 7);
+    const std::string heard = child.Heard(c.forced ? "forced" : "saved", 1s);
+    EXPECT_EQ(heard, c.forced ? "forced " : "saved ");
+  }
+}
+
 }  // namespace
 }  // namespace tarnwick

@@ -64,6 +64,9 @@ class FakePlaybackDevice : public PlaybackDevice {
   bool failOpen = false;
   // Whether Played() keeps every sample; a long run only counts the blocks.
   bool keepPlayed = true;
+  // Audio lost for the rest of the run, as a WAV file that could not be written tells it.
+  std::string lostAudio;
+  std::string LostAudio() const override { return lostAudio; }
 
   bool Open(int sampleRate, BufferDone done) override;
   void Write(int index, const std::int16_t* samples) override;

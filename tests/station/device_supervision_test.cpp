@@ -199,6 +199,38 @@ TEST_F(DeviceSupervisionTest, AnOutputThatGoesQuietWhileTransmittingIsLost) {
       << Boxes()[0];
 }
 
+// An output lost for the rest of the run (the --playback-wav file on a full disk, which is not
+// written again) is said so once, not as one tried again: the retries could never bring it
+// back, and an operator told they would waits in vain. Tx ON then keys nothing and says the same.
+TEST_F(DeviceSupervisionTest, AnOutputLostForTheRunIsNotPromisedBack) {
+  Type("TEST");
+  st.station->Button4Click();
+  ASSERT_TRUE(st.PlayOneBlock());
+  const std::string why = "the transmitted audio could not all be written to tx.wav";
+  st.playback.lostAudio = why;
+  st.playback.failOpen = true;
+  st.playback.Fail(why);
+  Tick();
+  EXPECT_FALSE(s.TxActive);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].find("Audio output lost: " + why + "\n"), 0u) << Boxes()[0];
+  EXPECT_EQ(Boxes()[0].find("tried again"), std::string::npos) << Boxes()[0];
+  EXPECT_NE(Boxes()[0].find("Nothing more is written to it in this run"), std::string::npos)
+      << Boxes()[0];
+  // Asked, the fake would open; the station does not ask.
+  st.playback.failOpen = false;
+  const int opens = st.playback.Opens();
+  Tick(3 * kRetry);
+  EXPECT_EQ(st.playback.Opens(), opens) << "not opened again";
+  EXPECT_EQ(Boxes().size(), 1u);
+
+  st.station->Button4Click();
+  EXPECT_FALSE(s.TxActive);
+  EXPECT_FALSE(st.serial.rts);
+  ASSERT_EQ(Boxes().size(), 2u);
+  EXPECT_EQ(Boxes()[1].find("tried again"), std::string::npos) << Boxes()[1];
+}
+
 // The input fails, or goes quiet while capturing: said once, however long it stays lost; tried
 // again every 3 seconds; back, it captures again where the station left it.
 TEST_F(DeviceSupervisionTest, AnInputLostIsSaidOnceTriedAgainAndCapturesWhenBack) {
