@@ -10,6 +10,8 @@ namespace tarnwick {
 QImage ImageOf(const PixelSurface& picture) {
   // The surface's pixels are 0xFFRRGGBB words, which is QImage's RGB32 layout.
   QImage image(picture.Width(), picture.Height(), QImage::Format_RGB32);
+  // A picture with no pixels (a waterfall before its first block) has no rows to copy into.
+  if (image.isNull()) return image;
   const auto rowBytes = static_cast<std::size_t>(picture.Width()) * sizeof(std::uint32_t);
   for (int y = 0; y < picture.Height(); ++y) {
     std::memcpy(image.scanLine(y), picture.Data() + static_cast<std::size_t>(y) * picture.Width(),
