@@ -5,6 +5,7 @@
 #include "audio/portaudio_devices.h"
 #include "audio/portaudio_session.h"
 #include "audio/sound_card_choice.h"
+#include "audio/sound_server_capture.h"
 #include "audio/wav_capture_device.h"
 #include "audio/wav_playback_device.h"
 #include "core/replacing_file.h"
@@ -24,6 +25,20 @@ int ChooseCardDevice(const PortAudioSession& session, const std::string& word,
             " of that number or name (--list-devices shows them)";
   }
   return device;
+}
+
+// The input of the device PortAudio calls `device`: the sound server itself, read at the
+// station's own pace, when the device is ALSA's way to one; else the device through PortAudio.
+std::unique_ptr<CaptureDevice> MakeCardCapture(std::shared_ptr<PortAudioSession> session,
+                                               int device) {
+  const PaDeviceInfo* info = device >= 0 ? Pa_GetDeviceInfo(device) : nullptr;
+  const PaHostApiInfo* api = info != nullptr ? Pa_GetHostApiInfo(info->hostApi) : nullptr;
+  if (api != nullptr && api->type == paALSA) {
+    if (auto route = AlsaRouteToSoundServer(info->name)) {
+      return std::make_unique<SoundServerCaptureDevice>(std::move(*route));
+    }
+  }
+  return std::make_unique<PortAudioCaptureDevice>(std::move(session), device);
 }
 
 }  // namespace
@@ -48,7 +63,7 @@ SoundDevices MakeSoundDevices(const SoundOptions& options) {
   } else {
     const int device = ChooseCardDevice(*session, options.inputDevice, SoundDirection::Input,
                                         "--input-device", devices.error);
-    devices.capture = std::make_unique<PortAudioCaptureDevice>(session, device);
+    devices.capture = MakeCardCapture(session, device);
   }
 
   if (!options.playbackWav.empty()) {
