@@ -1,6 +1,7 @@
 #include "audio/sound_server_capture.h"
 
 #include <alsa/asoundlib.h>
+#include <pthread.h>
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
@@ -208,6 +209,8 @@ bool SoundServerCaptureDevice::Open(int sampleRate, BufferDone done) {
   // The thread owns the line too: a thread that does not end within Close's bound is left to
   // itself with all it uses.
   std::thread([line] {
+    // Named, so that the station's threads can be told apart in a profile or in /proc.
+    pthread_setname_np(pthread_self(), "server input");
     if (pa_mainloop* loop = pa_mainloop_new()) {
       Record(*line, loop);
       pa_mainloop_free(loop);
