@@ -12,12 +12,13 @@
 set -euo pipefail
 
 # The two programs: compiler and build tools, Qt 6 Widgets with a font, PortAudio over ALSA,
+# PulseAudio's client library (the station reads a sound server's input with it),
 # libsndfile, libmicrohttpd for the station's page (--serve), Hamlib for PTT through a rig's
 # own control (CAT, rigctld, a CM108 interface) and its dial frequency.
 station=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libqt6gui6 fonts-dejavu-core
-  portaudio19-dev libasound2-dev
+  portaudio19-dev libasound2-dev libpulse-dev
   libsndfile1-dev
   libmicrohttpd-dev
   libhamlib-dev

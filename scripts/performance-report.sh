@@ -4,22 +4,28 @@
 #   - the recording viewer's full render (waterfall, and the Hell picture of a band) of a
 #     45-minute recording;
 #   - `tarnwick-cli hell` of a 45-minute WAV file, before the PNG is written;
+#   - a blink of the transmit box's caret at the end of a short and of a 1 MB text;
 #   - the idle station receiving in real time on a virtual screen: its share of a core and its
 #     wake-ups per second, over a minute, each thread's too.
-# Uses the build in build/ (made by scripts/build.sh). The machine should be otherwise quiet;
+# Uses the build in build/ (made by scripts/build.sh), or the one BUILD_DIR names (a tree of an
+# older commit, to compare). The machine should be otherwise quiet;
 # on a shared machine run it twice and compare.
 #   SECONDS_MEASURED=60 scripts/performance-report.sh
 # IDLE_ONLY=1 measures only the idle station (and its yardstick, bench/redraw_floor);
 # STATION_OPTIONS passes options to it (--scale 1).
 # The idle station is measured twice: on a WAV file, and, when PulseAudio is installed, on its
-# default sound devices through a private sound server (SOUND_SERVER=0 leaves that out).
+# default sound devices through a private sound server (SOUND_SERVER=0 leaves that out); and,
+# when fldigi is installed, once more through the same server with fldigi receiving Slow Hell
+# from it on the same screen (FLDIGI=0 leaves that out), fldigi's own figures beside.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
-build="$top/build"
+build="${BUILD_DIR:-$top/build}"
 measured="${SECONDS_MEASURED:-60}"
 settle="${SECONDS_SETTLE:-15}"
 
-for program in bench/receiver_bench bench/recording_bench src/app/tarnwick src/app/tarnwick-cli; do
+programs=(src/app/tarnwick src/app/tarnwick-cli)
+[ "${IDLE_ONLY:-}" != "1" ] && programs+=(bench/receiver_bench bench/recording_bench)
+for program in "${programs[@]}"; do
   if [ ! -x "$build/$program" ]; then
     echo "performance-report: $build/$program is missing; build first (scripts/build.sh)" >&2
     exit 1
@@ -31,8 +37,10 @@ work="$(mktemp -d)"
 xvfb_pid=""
 station_pid=""
 pulse_pid=""
+fldigi_pid=""
 cleanup() {
   [ -n "$station_pid" ] && kill "$station_pid" 2>/dev/null || true
+  [ -n "$fldigi_pid" ] && kill "$fldigi_pid" 2>/dev/null || true
   [ -n "$pulse_pid" ] && kill "$pulse_pid" 2>/dev/null || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
@@ -62,6 +70,15 @@ echo "== Recording viewer, full render of 7294 records (recording_bench)"
   awk -F, '/_median"?,/ { gsub(/"/, "", $1); sub(/_median$/, "", $1);
                           printf "%s %.3g %s\n", $1, $4, $5 }'
 
+if [ -x "$build/bench/text_box_bench" ]; then
+  echo
+  echo "== A blink of the transmit box's caret at the end of 64, 64 K and 1 M characters (text_box_bench, medians of 5)"
+  QT_QPA_PLATFORM=offscreen "$build/bench/text_box_bench" --benchmark_repetitions=5 \
+    --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
+    awk -F, '/_median"?,/ { gsub(/"/, "", $1); sub(/_median$/, "", $1);
+                            printf "%s %.3g %s\n", $1, $4, $5 }'
+fi
+
 echo
 fi
 
@@ -78,12 +95,12 @@ for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 # and voluntary context switches (a thread going to sleep, i.e. one wake-up each) of the main
 # thread and of all threads.
 sample() {
-  local cpu=0 main all=0
-  for task in /proc/"$station_pid"/task/*; do
+  local pid="${1:-$station_pid}" cpu=0 main all=0
+  for task in /proc/"$pid"/task/*; do
     cpu=$((cpu + $(awk '{ print $1 }' "$task/schedstat")))
     all=$((all + $(awk '/^voluntary_ctxt_switches/ { print $2 }' "$task/status")))
   done
-  main=$(awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$station_pid/status")
+  main=$(awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$pid/status")
   echo "$cpu $main $all $(date +%s.%N)"
 }
 # CPU time and wake-ups of each thread, with its name.
@@ -94,31 +111,57 @@ $(awk '/^voluntary_ctxt_switches/ { print $2 }' "$task/status") $(tr ' ' _ <"$ta
   done | sort
 }
 
-# measure PROGRAM ARGS...: the program started on the virtual screen, its figures printed.
+# figures CPU0 CPU1 MAIN0 MAIN1 ALL0 ALL1 T0 T1: a program's share of a core and wake-ups.
+figures() {
+  awk -v c="$(($2 - $1))" -v m="$(($4 - $3))" -v a="$(($6 - $5))" -v t0="$7" -v t1="$8" 'BEGIN {
+      s = t1 - t0; blocks = 11025 / 4096
+      printf "CPU: %.3f %% of a core\n", 100 * c / 1e9 / s
+      printf "wake-ups per second: main thread %.1f (%.1f beyond the %.2f blocks), all threads %.1f\n",
+             m / s, m / s - blocks, blocks, a / s
+    }'
+}
+
+# measure PROGRAM ARGS...: the program started on the virtual screen, its figures printed; with
+# beside_pid set, that program's figures over the same minute too.
 measure() {
   DISPLAY=":$(cat "$work/display")" "$@" 2>"$work/station.err" &
   station_pid=$!
   sleep "$settle"
   kill -0 "$station_pid" 2>/dev/null || { cat "$work/station.err" >&2; exit 1; }
   threads >"$work/threads0"
+  [ -n "${beside_pid:-}" ] && read -r bcpu0 bmain0 ball0 bt0 <<<"$(sample "$beside_pid")"
   read -r cpu0 main0 all0 t0 <<<"$(sample)"
   sleep "$measured"
   read -r cpu1 main1 all1 t1 <<<"$(sample)"
+  [ -n "${beside_pid:-}" ] && read -r bcpu1 bmain1 ball1 bt1 <<<"$(sample "$beside_pid")"
   threads >"$work/threads1"
-  awk -v c="$((cpu1 - cpu0))" -v m="$((main1 - main0))" -v a="$((all1 - all0))" \
-    -v t0="$t0" -v t1="$t1" 'BEGIN {
-      s = t1 - t0; blocks = 11025 / 4096
-      printf "CPU: %.3f %% of a core\n", 100 * c / 1e9 / s
-      printf "wake-ups per second: main thread %.1f (%.1f beyond the %.2f blocks), all threads %.1f\n",
-             m / s, m / s - blocks, blocks, a / s
-    }'
+  figures "$cpu0" "$cpu1" "$main0" "$main1" "$all0" "$all1" "$t0" "$t1" | tee "$work/last.txt"
   join "$work/threads0" "$work/threads1" |
     awk -v s="$measured" -v main="$station_pid" '
       $5 - $2 > 1e6 { printf "  thread %s%s: %.3f %% of a core, %.1f wake-ups a second\n",
                       $4, ($1 == main ? " (main)" : ""), 100 * ($5 - $2) / 1e9 / s, ($6 - $3) / s }'
+  if [ -n "${beside_pid:-}" ]; then
+    echo "  beside it, over the same time: $beside_name"
+    figures "$bcpu0" "$bcpu1" "$bmain0" "$bmain1" "$ball0" "$ball1" "$bt0" "$bt1" | sed 's/^/    /'
+  fi
   kill "$station_pid" 2>/dev/null || true
   wait "$station_pid" 2>/dev/null || true
   station_pid=""
+}
+
+# The share of a core of the last measure, from its first line.
+last_cpu() { awk '/^CPU:/ { print $2 }' "$work/last.txt"; }
+
+# rpc PORT METHOD [STRING]: one XML-RPC call to fldigi, with bash alone (no client installed).
+rpc() {
+  local body="<?xml version=\"1.0\"?><methodCall><methodName>$2</methodName><params>"
+  [ -n "${3:-}" ] && body+="<param><value><string>$3</string></value></param>"
+  body+="</params></methodCall>"
+  exec 5<>"/dev/tcp/127.0.0.1/$1" || return 1
+  printf 'POST /RPC2 HTTP/1.0\r\nContent-Type: text/xml\r\nContent-Length: %d\r\n\r\n%s' \
+    "${#body}" "$body" >&5
+  timeout 5 cat <&5 | sed -n 's:.*<value>\(<string>\)\{0,1\}\([^<]*\).*:\2:p' | tail -1
+  exec 5<&-
 }
 
 echo "== Idle station receiving a WAV file in real time under Xvfb (${measured} s after ${settle} s)"
@@ -159,6 +202,32 @@ if command -v pulseaudio >/dev/null && command -v paplay >/dev/null &&
     paplay --device=radio "$work/signal.wav" &
     player_pid=$!
     measure "${station[@]}"
+    alone="$(last_cpu)"
+    if command -v fldigi >/dev/null && [ "${FLDIGI:-1}" != "0" ]; then
+      # fldigi on the same screen and server, receiving Slow Hell from the same source: its own
+      # configuration (PulseAudio as its sound), and ports of its own for XML-RPC and ARQ.
+      mkdir -p "$work/fldigi"
+      printf '<?xml version="1.0" encoding="UTF-8"?>\n<FLDIGI_DEFS>\n<MYCALL>NOCALL</MYCALL>\n<AUDIOIO>2</AUDIOIO>\n</FLDIGI_DEFS>\n' \
+        >"$work/fldigi/fldigi_def.xml"
+      port=$((20000 + $$ % 20000))
+      DISPLAY=":$(cat "$work/display")" fldigi --config-dir "$work/fldigi" --home-dir "$work/fldigi" \
+        --xmlrpc-server-port "$port" --arq-server-port "$((port + 1))" >"$work/fldigi.log" 2>&1 &
+      fldigi_pid=$!
+      mode=""
+      for _ in $(seq 100); do
+        rpc "$port" modem.set_by_name SLOWHELL >/dev/null 2>&1 && mode="$(rpc "$port" modem.get_name)"
+        [ "$mode" = "SLOWHELL" ] && break
+        sleep 0.2
+      done
+      echo
+      echo "== The same station through the same server with fldigi receiving $mode from it (${measured} s after ${settle} s)"
+      beside_pid="$fldigi_pid" beside_name="fldigi, all threads" measure "${station[@]}"
+      awk -v a="$alone" -v b="$(last_cpu)" \
+        'BEGIN { if (a > 0) printf "the station beside fldigi against alone: %.2f times\n", b / a }'
+      kill "$fldigi_pid" 2>/dev/null || true
+      wait "$fldigi_pid" 2>/dev/null || true
+      fldigi_pid=""
+    fi
     kill "$player_pid" 2>/dev/null || true
   else
     echo "performance-report: the sound server did not start; see $work/pulse/log" >&2

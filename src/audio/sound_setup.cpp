@@ -5,6 +5,7 @@
 #include "audio/portaudio_devices.h"
 #include "audio/portaudio_session.h"
 #include "audio/sound_card_choice.h"
+#include "audio/sound_server_capture.h"
 #include "audio/wav_capture_device.h"
 #include "audio/wav_playback_device.h"
 #include "core/replacing_file.h"
@@ -36,6 +37,20 @@ int ChooseCardDevice(const PortAudioSession& session, const std::string& word, b
   return device;
 }
 
+// The input of the device PortAudio calls `device`: the sound server itself, read at the
+// station's own pace, when the device is ALSA's way to one; else the device through PortAudio.
+std::unique_ptr<CaptureDevice> MakeCardCapture(std::shared_ptr<PortAudioSession> session,
+                                               int device) {
+  const PaDeviceInfo* info = device >= 0 ? Pa_GetDeviceInfo(device) : nullptr;
+  const PaHostApiInfo* api = info != nullptr ? Pa_GetHostApiInfo(info->hostApi) : nullptr;
+  if (api != nullptr && api->type == paALSA) {
+    if (auto route = AlsaRouteToSoundServer(info->name)) {
+      return std::make_unique<SoundServerCaptureDevice>(std::move(*route));
+    }
+  }
+  return std::make_unique<PortAudioCaptureDevice>(std::move(session), device);
+}
+
 }  // namespace
 
 SoundDevices MakeSoundDevices(const SoundOptions& options) {
@@ -58,7 +73,7 @@ SoundDevices MakeSoundDevices(const SoundOptions& options) {
   } else {
     const int device = ChooseCardDevice(*session, options.inputDevice, options.inputKept,
                                         SoundDirection::Input, "--input-device", devices);
-    devices.capture = std::make_unique<PortAudioCaptureDevice>(session, device);
+    devices.capture = MakeCardCapture(session, device);
   }
 
   if (!options.playbackWav.empty()) {

@@ -1,5 +1,9 @@
 #include "ui/text_boxes.h"
 
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
 namespace tarnwick {
 
 namespace {
@@ -37,6 +41,17 @@ StationMemo::StationMemo(bool breaksLines, QWidget* parent)
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // A text pasted without line breaks is one paragraph, however long. The toolkit throws a
+  // paragraph's shaped glyphs away after every layout and every paint, and the caret's blink
+  // needs them again: with a megabyte in the box, each blink shaped the whole megabyte anew
+  // (a third of a core on an idle station). Kept, a blink costs the same for any text.
+  connect(document(), &QTextDocument::contentsChange, this, [this](int from, int, int added) {
+    const QTextDocument& text = *document();
+    for (QTextBlock block = text.findBlock(from);
+         block.isValid() && block.position() <= from + added; block = block.next()) {
+      block.layout()->setCacheEnabled(true);
+    }
+  });
 }
 
 void StationMemo::keyPressEvent(QKeyEvent* event) {
