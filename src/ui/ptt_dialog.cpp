@@ -235,6 +235,13 @@ void PttDialog::TestPtt() {
   QTimer::singleShot(kTestMs, this, [this, run] {
     if (run != testRun_ || !station_.PttTestOn()) return;
     EndTest();
+    // A rig answers on its own thread: one that failed to key is known only by now.
+    PttPort& ptt = station_.Ptt();
+    if (ptt.Missing()) {
+      ShowResult(QStringLiteral("Test PTT: ") + Q(ptt.PortDescription() + ": " + ptt.LastError()),
+                 true);
+      return;
+    }
     ShowResult(QStringLiteral("PTT keyed for 1 s"), false);
   });
 }

@@ -171,6 +171,16 @@ TEST_F(PttDialogTest, TestPttKeysThePortForASecondAndDropsIt) {
   ASSERT_TRUE(w.serial.rts);
   dialog->reject();
   EXPECT_FALSE(w.serial.rts);
+  ASSERT_TRUE(WaitUntil([&] { return w.window.findChild<PttDialog*>("PttDialog") == nullptr; }));
+
+  // A port that goes during the second is told, not reported as keyed.
+  dialog = Open();
+  test = Field<QPushButton>(dialog, "PttTest");
+  QTest::mouseClick(test, Qt::LeftButton);
+  ASSERT_TRUE(w.serial.rts);
+  w.serial.existingPorts.erase("COM1");
+  ASSERT_TRUE(WaitUntil([&] { return test->isEnabled(); }, 5000));
+  EXPECT_TRUE(dialog->Result().contains("Input/output error")) << dialog->Result().toStdString();
 }
 
 TEST_F(PttDialogTest, OnTheAirTheMenuItemIsOffAndTheDialogChangesNothing) {
