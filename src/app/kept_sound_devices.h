@@ -7,10 +7,6 @@
 
 namespace tarnwick::app {
 
-// The settings file's keys for the sound card devices the operator chose.
-inline constexpr const char* kInputDeviceSetting = "input-device";
-inline constexpr const char* kOutputDeviceSetting = "output-device";
-
 // The sound card devices kept in the settings file of `folder`, for what the command line
 // leaves open: --input-device or --capture-wav decides the input for this run, whatever the
 // file says, and the same for the output. A device taken from the file is marked as kept, so

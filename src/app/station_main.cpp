@@ -25,6 +25,7 @@
 #include "transmitter/hamlib_lines.h"
 #include "transmitter/posix_serial_lines.h"
 #include "transmitter/ptt_lines.h"
+#include "transmitter/serial_port_list.h"
 #include "ui/handler_guard.h"
 #include "ui/handler_table.h"
 #include "ui/image_view.h"
@@ -190,6 +191,10 @@ int main(int argc, char** argv) {
     if (options.ptt) station.OverridePtt(*options.ptt);
     station.WatchDial([&window](double hertz) { window.ShowDial(hertz); });
     WireStation(window, station);
+    WirePttDialog(window, station, [] {
+      return PttDialogLists{ListSerialPorts("/"), SoundDeviceNames(SoundDirection::Input),
+                            SoundDeviceNames(SoundDirection::Output)};
+    });
     windowThread.ShowErrorsIn(&window);
     // The devices that come and go are looked at twice a second.
     QTimer supervision;

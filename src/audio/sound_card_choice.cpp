@@ -84,4 +84,13 @@ void WriteSoundDeviceList(std::ostream& out) {
   }
 }
 
+std::vector<std::string> SoundDeviceNamesOf(SoundDirection direction) {
+  std::vector<std::string> names;
+  for (int device = 0; device < Pa_GetDeviceCount(); ++device) {
+    const PaDeviceInfo* info = Pa_GetDeviceInfo(device);
+    if (info != nullptr && HasChannels(*info, direction)) names.emplace_back(info->name);
+  }
+  return names;
+}
+
 }  // namespace tarnwick

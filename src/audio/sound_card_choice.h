@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace tarnwick {
 
@@ -18,5 +19,9 @@ int FindSoundDevice(const std::string& word, SoundDirection direction);
 // One line per device: index, name, host API, input and output channels, and which devices
 // the station takes by default. Needs an open PortAudioSession.
 void WriteSoundDeviceList(std::ostream& out);
+
+// The names of the devices with channels in `direction`, in PortAudio's order. Needs an open
+// PortAudioSession.
+std::vector<std::string> SoundDeviceNamesOf(SoundDirection direction);
 
 }  // namespace tarnwick

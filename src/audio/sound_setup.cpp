@@ -99,4 +99,12 @@ void ListSoundDevices(std::ostream& out) {
   WriteSoundDeviceList(out);
 }
 
+std::vector<std::string> SoundDeviceNames(SoundDirection direction) {
+  // PortAudio counts its sessions: one opened beside the station's running streams shares
+  // theirs and ends with nothing of them.
+  PortAudioSession session;
+  if (!session.IsOpen()) return {};
+  return SoundDeviceNamesOf(direction);
+}
+
 }  // namespace tarnwick

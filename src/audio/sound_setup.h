@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/sound_card_choice.h"
 #include "audio/sound_device.h"
 
 namespace tarnwick {
@@ -46,5 +47,9 @@ SoundDevices MakeSoundDevices(const SoundOptions& options);
 // Writes the sound card devices that the station can use, one a line: index, name, host
 // API, input and output channels, and the defaults.
 void ListSoundDevices(std::ostream& out);
+
+// The names of the sound card devices with channels in `direction`, as the operator may name
+// them in the settings file; none when the sound system does not start.
+std::vector<std::string> SoundDeviceNames(SoundDirection direction);
 
 }  // namespace tarnwick

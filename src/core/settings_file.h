@@ -23,6 +23,10 @@ namespace tarnwick {
 // comments survive every save.
 inline constexpr const char* kSettingsFileName = "tarnwick.conf";
 
+// The settings file's keys for the sound card devices the operator chose.
+inline constexpr const char* kInputDeviceSetting = "input-device";
+inline constexpr const char* kOutputDeviceSetting = "output-device";
+
 class SettingsFile {
  public:
   // Reads a settings text. A line that is neither a setting, a comment nor blank is kept as

@@ -118,7 +118,13 @@ void Station::ApplyStationSettings() {
   receiver_.FillAnalysisWindow();
 }
 
+Station::~Station() {
+  // A PTT test cut short by the end leaves the radio unkeyed.
+  EndPttTest();
+}
+
 void Station::Exit1Click() {
+  EndPttTest();
   controls_.CloseWindow();
 }
 
@@ -195,6 +201,9 @@ void Station::TxOn() {
   // raising PTT mid-transmission. Each open one is cancelled, as its Cancel button does.
   if (controls_.IsVisible(Component::Panel1)) BitBtn2Click();
   if (controls_.IsVisible(Component::Panel5)) schedule_.BitBtn3Click();
+  // A PTT test under way ends first: a Tx ON refused (no audio output) must not leave the
+  // test's PTT up with nothing to drop it.
+  EndPttTest();
   supervisor_.TxOn();
 }
 

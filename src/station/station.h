@@ -13,6 +13,7 @@
 #include "core/controls.h"
 #include "core/date_time_format.h"
 #include "core/key_press.h"
+#include "core/ptt_choice.h"
 #include "core/station_state.h"
 #include "core/window_thread.h"
 #include "ident/cw_ident.h"
@@ -52,6 +53,7 @@ class Station {
  public:
   // `folder` is where the configuration file and the recording live.
   Station(Controls& controls, const StationDevices& devices, std::filesystem::path folder);
+  ~Station();
   Station(const Station&) = delete;
   Station& operator=(const Station&) = delete;
 
@@ -112,6 +114,27 @@ class Station {
   void SetUp1Click();
   void BitBtn1Click();  // OK
   void BitBtn2Click();  // Cancel
+
+  // The PTT and the sound devices chosen in the window's dialog (ptt_settings.cpp).
+  // The PTT the files hold (the station's name for it), before the command line's for this run.
+  const std::string& ConfiguredPtt() const { return configuredPtt_; }
+  // Keeps the choice as the Set-Up panel keeps a port: a port word (COM1, USB0, NONE) in
+  // QUAMBIX.INI and no PTT line in the settings file; a device path or a rig in the settings
+  // file, with NONE in QUAMBIX.INI. Then the PTT is opened again on it, in place of the command
+  // line's. Refused while transmitting; false, with `error` one line, when a file cannot be
+  // written (nothing is reopened then).
+  bool ChoosePtt(const PttChoice& choice, std::string& error);
+  // A sound device kept in the settings file (kInputDeviceSetting, kOutputDeviceSetting), empty
+  // for the default.
+  std::string KeptSoundDevice(const char* key) const;
+  // Keeps the sound devices for the next start, an empty name for the default.
+  bool KeepSoundDevices(const std::string& input, const std::string& output, std::string& error);
+  // Keys the PTT held, with no audio, until EndPttTest: refused while transmitting, with no PTT
+  // or with one not held, and when keying fails (its reason in `error`).
+  bool StartPttTest(std::string& error);
+  // Drops a PTT raised by StartPttTest, unless a transmission has taken it over since.
+  void EndPttTest();
+  bool PttTestOn() const { return pttTestOn_; }
 
   // Morse identification.
   void BuildIdent();
@@ -181,6 +204,7 @@ class Station {
   std::optional<std::string> pttOverride_;
   // The PTT the files hold, before the command line's for this run.
   std::string configuredPtt_;
+  bool pttTestOn_ = false;
 };
 
 }  // namespace tarnwick

@@ -48,6 +48,8 @@ class PttPort {
   // Opens the configured port again, quietly: true when it is held now. While transmitting,
   // PTT goes up on it at once, as after any re-open.
   bool TryReopen();
+  // Why the last line change or check failed.
+  std::string LastError() const { return lines_.Error(); }
   // The port's device, for the operator: "COM1 (/dev/ttyS0)".
   std::string PortDescription() const;
 

@@ -1,5 +1,7 @@
 #include "ui/handler_table.h"
 
+#include <QAction>
+
 #include "station/station.h"
 
 namespace tarnwick {
@@ -11,6 +13,14 @@ void WireStation(MainWindow& window, Station& station) {
   window.AttachSurface(Component::Image2, &station.Receive().Image2());
   window.AttachSurface(Component::Image3, &station.Receive().Image3());
   window.AttachSurface(Component::Image1, &station.View().Image1());
+}
+
+void WirePttDialog(MainWindow& window, Station& station,
+                   std::function<PttDialogLists()> presentLists) {
+  QObject::connect(window.PttDialogAction(), &QAction::triggered, &window,
+                   [&window, &station, presentLists = std::move(presentLists)] {
+                     RunGuarded(window, [&] { ShowPttDialog(window, station, presentLists()); });
+                   });
 }
 
 }  // namespace tarnwick

@@ -5,10 +5,12 @@
 // named after its component and event; a row is added here when its handler is built.
 
 #include <array>
+#include <functional>
 
 #include "core/component.h"
 #include "ui/handler_guard.h"
 #include "ui/main_window.h"
+#include "ui/ptt_dialog.h"
 #include "ui/window_events.h"
 
 namespace tarnwick {
@@ -103,5 +105,10 @@ void WireHandlers(MainWindow& window, Target& target) {
 
 // The station's handlers in the window, and its pictures in the window's images.
 void WireStation(MainWindow& window, Station& station);
+
+// File, "PTT and Sound Devices...": the dialog on the station, offering what `presentLists`
+// finds when it opens (the serial ports and the sound devices present then).
+void WirePttDialog(MainWindow& window, Station& station,
+                   std::function<PttDialogLists()> presentLists);
 
 }  // namespace tarnwick

@@ -123,6 +123,9 @@ class MainWindow : public QMainWindow, public Controls {
   // The open-file dialog of Send File, built when first asked for.
   QFileDialog* OpenDialog();
   QWidget* Content() const { return content_; }
+  // File, "PTT and Sound Devices...": opens the dialog the station wires to it. Enabled as Set
+  // Up is, so never on the air.
+  QAction* PttDialogAction() const { return pttDialogAction_; }
   // The rig's dial frequency in hertz, with the radio frequencies (upper sideband: dial plus
   // audio) of the Hell channels and the strip; 0 when it is not known, which hides it and
   // brings back the channels' audio frequencies.
@@ -177,6 +180,7 @@ class MainWindow : public QMainWindow, public Controls {
   // Marks and the About box, in main_window_marks.cpp.
   void BuildMarks();
   void BuildAboutItem();
+  void BuildPttDialogItem();
   void ShowAbout();
   bool ShowChannelTip(const QPoint& at, const QPoint& globalAt);
   void FollowHellDisplay();
@@ -213,6 +217,7 @@ class MainWindow : public QMainWindow, public Controls {
   std::vector<Mark> marks_;
   std::vector<QWidget*> channelMarks_;
   QLabel* dialMark_ = nullptr;
+  QAction* pttDialogAction_ = nullptr;
   double dialHz_ = 0.0;
   WarningBoxes warnings_;
   MessageBoxHook messageBoxHook_;

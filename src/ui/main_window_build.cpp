@@ -331,6 +331,7 @@ MainWindow::MainWindow() {
   BuildMarks();
   LayLabelsUnderPictures();
   BuildAboutItem();
+  BuildPttDialogItem();
   // The transmit text box is first in the tab order: typing goes there from the start.
   At(Component::Memo1).widget->setFocus(Qt::OtherFocusReason);
 

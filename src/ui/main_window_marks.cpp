@@ -143,6 +143,19 @@ void MainWindow::BuildAboutItem() {
   QObject::connect(about, &QAction::triggered, this, [this] { ShowAbout(); });
 }
 
+void MainWindow::BuildPttDialogItem() {
+  // "Set Up" on the menu bar is a command that opens its panel at once, so the PTT and the
+  // sound devices, which that panel has no room for, have their own item under File.
+  pttDialogAction_ = new QAction(QStringLiteral("&PTT and Sound Devices..."), this);
+  pttDialogAction_->setObjectName(QStringLiteral("PttAndSoundDevices1"));
+  QAction* about = findChild<QAction*>(QStringLiteral("About1"));
+  At(Component::SendFile1).menu->insertAction(about, pttDialogAction_);
+  // It changes the PTT as Set Up does, so it is offered when Set Up is: never on the air.
+  QAction* setUp = At(Component::SetUp1).action;
+  pttDialogAction_->setEnabled(setUp->isEnabled());
+  QObject::connect(setUp, &QAction::enabledChanged, pttDialogAction_, &QAction::setEnabled);
+}
+
 void MainWindow::ShowAbout() {
   const QString release = QCoreApplication::applicationVersion();
   QString text = QStringLiteral("Tarnwick");

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 
+#include "core/ptt_choice.h"
 #include "core/settings_file.h"
 #include "fakes/fake_station.h"
 
@@ -105,6 +106,142 @@ TEST(PttSettingsTest, SetUpKeepsARigUntilAPortIsChosen) {
   EXPECT_EQ(FileText(conf), "# my station\nbeacon-every = 10\n");
   EXPECT_EQ(st.State().PttPort, "COM2") << "the operator's choice replaces the command line's";
   EXPECT_EQ(st.serial.openPort, "COM2");
+}
+
+PttChoice ChoiceOf(const char* text) {
+  PttChoice choice;
+  std::string error;
+  EXPECT_TRUE(ParsePttChoice(text, choice, error)) << error;
+  return choice;
+}
+
+// The PTT chosen in the window's dialog, one choice after another on the same station: the
+// files say what Set Up and the settings file have always said for it, the rest of the settings
+// file stays, and the station keys the new PTT at once, in place of the command line's.
+TEST(PttSettingsTest, AChoiceInTheWindowIsKeptAsSetUpKeepsAPort) {
+  FakeStation st("G4ABC COM1");
+  const auto conf = st.folder.Path() / kSettingsFileName;
+  std::ofstream(conf) << "# mine\nbeacon-every = 10\n";
+  st.serial.existingPorts.insert({kRig, kById});
+  st.station->OverridePtt("COM3");
+  st.Start();
+  const struct {
+    const char* choice;
+    const char* ini;
+    const char* conf;
+    const char* ptt;
+  } steps[] = {
+      {"rigctld:localhost:4532", "G4ABC NONE",
+       "# mine\nbeacon-every = 10\nptt = rigctld:localhost:4532\n", kRig},
+      {"serial:COM2", "G4ABC COM2", "# mine\nbeacon-every = 10\n", "COM2"},
+      {"serial:/dev/serial/by-id/usb-FTDI_FT232R-if00-port0", "G4ABC NONE",
+       "# mine\nbeacon-every = 10\nptt = serial:/dev/serial/by-id/usb-FTDI_FT232R-if00-port0\n",
+       kById},
+      {"none", "G4ABC NONE", "# mine\nbeacon-every = 10\n", "NONE"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.choice);
+    std::string error;
+    ASSERT_TRUE(st.station->ChoosePtt(ChoiceOf(step.choice), error)) << error;
+    EXPECT_EQ(FileText(st.folder.Path() / "QUAMBIX.INI"), step.ini);
+    EXPECT_EQ(FileText(conf), step.conf);
+    EXPECT_EQ(st.State().PttPort, step.ptt);
+    EXPECT_EQ(st.station->ConfiguredPtt(), step.ptt);
+    EXPECT_EQ(st.serial.openPort, std::string(step.ptt) == "NONE" ? "" : step.ptt);
+  }
+  EXPECT_EQ(st.State().Callsign, "G4ABC");
+}
+
+TEST(PttSettingsTest, NoChoiceIsTakenOnTheAir) {
+  FakeStation st("G4ABC COM1");
+  st.Start();
+  st.controls.InsertText(C::Memo1, "E");
+  st.station->Button4Click();
+  ASSERT_TRUE(st.State().TxActive);
+  const std::size_t calls = st.serial.log.size();
+  std::string error;
+  EXPECT_FALSE(st.station->ChoosePtt(ChoiceOf("serial:COM2"), error));
+  EXPECT_NE(error.find("transmitting"), std::string::npos) << error;
+  EXPECT_EQ(FileText(st.folder.Path() / "QUAMBIX.INI"), "G4ABC COM1");
+  EXPECT_EQ(st.serial.log.size(), calls) << "the port is left alone";
+  EXPECT_TRUE(st.serial.rts);
+}
+
+TEST(PttSettingsTest, SoundDevicesAreKeptForTheNextStart) {
+  FakeStation st("G4ABC COM1");
+  const auto conf = st.folder.Path() / kSettingsFileName;
+  std::ofstream(conf) << "output-device = Old Card\n";
+  st.Start();
+  std::string error;
+  ASSERT_TRUE(st.station->KeepSoundDevices("USB Audio CODEC: Audio (hw:1,0)", "", error)) << error;
+  EXPECT_EQ(FileText(conf), "input-device = USB Audio CODEC: Audio (hw:1,0)\n");
+  EXPECT_EQ(st.station->KeptSoundDevice(kInputDeviceSetting), "USB Audio CODEC: Audio (hw:1,0)");
+  EXPECT_EQ(st.station->KeptSoundDevice(kOutputDeviceSetting), "");
+  EXPECT_FALSE(st.station->KeepSoundDevices("two\nlines", "", error));
+  EXPECT_EQ(FileText(conf), "input-device = USB Audio CODEC: Audio (hw:1,0)\n");
+}
+
+// Test PTT keys the PTT held with no audio, and only EndPttTest (or a transmission taking it
+// over) drops it.
+TEST(PttSettingsTest, ThePttTestKeysThePttAloneAndDropsIt) {
+  FakeStation st("G4ABC COM1");
+  st.Start();
+  std::string error;
+  ASSERT_TRUE(st.station->StartPttTest(error)) << error;
+  EXPECT_TRUE(st.serial.rts);
+  EXPECT_FALSE(st.serial.dtr);
+  EXPECT_FALSE(st.State().TxActive) << "nothing is sent";
+  EXPECT_FALSE(st.station->StartPttTest(error)) << "one test at a time";
+  st.station->EndPttTest();
+  EXPECT_FALSE(st.serial.rts);
+
+  // Tx ON during a test: the transmission keeps PTT up, and the test's end leaves it so.
+  ASSERT_TRUE(st.station->StartPttTest(error)) << error;
+  st.controls.InsertText(C::Memo1, "E");
+  st.station->Button4Click();
+  st.station->EndPttTest();
+  EXPECT_TRUE(st.serial.rts);
+  st.station->Button5Click();
+}
+
+TEST(PttSettingsTest, ThePttTestIsRefusedWithNothingToKey) {
+  const struct {
+    const char* what;
+    const char* ini;
+    bool transmitting;
+    bool unplugged;  // the port goes before the test
+    const char* said;
+  } cases[] = {
+      {"no PTT", "G4ABC NONE", false, false, "No PTT"},
+      {"on the air", "G4ABC COM1", true, false, "transmitting"},
+      {"a port not there", "G4ABC COM4", false, true, "not open"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeStation st(c.ini);
+    if (c.unplugged) st.serial.existingPorts.erase("COM4");
+    st.Start();
+    if (c.transmitting) {
+      st.controls.InsertText(C::Memo1, "E");
+      st.station->Button4Click();
+    }
+    std::string error;
+    EXPECT_FALSE(st.station->StartPttTest(error));
+    EXPECT_NE(error.find(c.said), std::string::npos) << error;
+    EXPECT_FALSE(st.station->PttTestOn());
+  }
+}
+
+// A port that goes as the test keys it: refused with the reason, and nothing left keyed.
+TEST(PttSettingsTest, AFailedPttTestSaysWhy) {
+  FakeStation st("G4ABC COM1");
+  st.Start();
+  st.serial.existingPorts.erase("COM1");
+  std::string error;
+  EXPECT_FALSE(st.station->StartPttTest(error));
+  EXPECT_NE(error.find("Input/output error"), std::string::npos) << error;
+  EXPECT_FALSE(st.station->PttTestOn());
+  EXPECT_FALSE(st.serial.rts);
 }
 
 }  // namespace
