@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -14,6 +15,9 @@
 #include "core/station_state.h"
 
 namespace tarnwick {
+
+// The most characters a beacon's text holds, as typed and as kept in the settings file.
+inline constexpr std::size_t kBeaconTextLength = 99;
 
 // What the schedule sets going when a slot falls due; the station wires each to its
 // subsystem.

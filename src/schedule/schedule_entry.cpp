@@ -11,7 +11,6 @@ constexpr std::string_view kBeforeNow = "Error, Date Before Current";
 constexpr std::string_view kBeforeStart = "Error, Time is Before Start";
 constexpr std::string_view kNoStart = "Error, No Start Time Entered";
 constexpr std::string_view kBadRepeat = "Error in Repeat Entry";
-constexpr std::size_t kBeaconTextLength = 99;
 }  // namespace
 
 Schedule::Schedule(StationState& state, Controls& controls, const Clock& clock,

@@ -26,7 +26,6 @@ constexpr std::string_view kBeaconStartKey = "beacon-start";
 constexpr std::string_view kBeaconStopKey = "beacon-stop";
 constexpr std::string_view kBeaconEveryKey = "beacon-every";
 constexpr std::string_view kBeaconTextKey = "beacon-text";
-constexpr std::size_t kBeaconTextLength = 99;
 
 std::string UpperCase(std::string text) {
   for (char& c : text) {

@@ -32,7 +32,7 @@ TEST(StationOptions, ReadsEveryOption) {
 // The PTT for one run, as the station names it; the settings file is not written.
 TEST(StationOptions, ReadsThePttForThisRun) {
   const struct {
-    const char* spec;
+    const char* ptt;
     const char* name;
   } cases[] = {
       {"none", "NONE"},
@@ -43,8 +43,8 @@ TEST(StationOptions, ReadsThePttForThisRun) {
       {"cm108:/dev/hidraw0", "cm108:/dev/hidraw0"},
   };
   for (const auto& c : cases) {
-    const ParsedOptions p = Parse({"--ptt", c.spec});
-    ASSERT_EQ(p.error, "") << c.spec;
+    const ParsedOptions p = Parse({"--ptt", c.ptt});
+    ASSERT_EQ(p.error, "") << c.ptt;
     EXPECT_EQ(p.options.ptt, c.name);
   }
   EXPECT_FALSE(Parse({}).options.ptt);
