@@ -438,7 +438,13 @@ TEST_F(SoundServerTest, AnOutputLostMidTransmissionEndsItAndTheNextIsSampleExact
       << "the output was not opened again";
   std::cout << "output back " << Ms(std::chrono::steady_clock::now() - loaded).count()
             << " ms after the load\n";
-  EXPECT_EQ(controls.Boxes().back().text, "Audio output back: ready to transmit.");
+  // The input, on the same server's monitor, may come back a look or two after the output.
+  const auto& after = controls.Boxes();
+  EXPECT_EQ(std::count_if(after.begin(), after.end(),
+                          [](const auto& box) {
+                            return box.text == "Audio output back: ready to transmit.";
+                          }),
+            1);
 
   const std::filesystem::path recording = Path("recorded.raw");
   ChildProcess recorder({"parecord", "--device=radio.monitor", "--raw", "--format=s16le",
