@@ -191,9 +191,9 @@ int main(int argc, char** argv) {
     if (options.ptt) station.OverridePtt(*options.ptt);
     station.WatchDial([&window](double hertz) { window.ShowDial(hertz); });
     WireStation(window, station);
-    WirePttDialog(window, station, [] {
-      return PttDialogLists{ListSerialPorts("/"), SoundDeviceNames(SoundDirection::Input),
-                            SoundDeviceNames(SoundDirection::Output)};
+    WirePttDialog(window, station, [session = sound.session.get()] {
+      return PttDialogLists{ListSerialPorts("/"), SoundDeviceNames(session, SoundDirection::Input),
+                            SoundDeviceNames(session, SoundDirection::Output)};
     });
     windowThread.ShowErrorsIn(&window);
     // The devices that come and go are looked at twice a second.

@@ -4,10 +4,14 @@
 
 #include <atomic>
 #include <mutex>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 #include "audio/capture_engine.h"
 #include "audio/playback_engine.h"
 #include "audio/service_thread.h"
+#include "audio/sound_card_choice.h"
 #include "core/station_state.h"
 
 namespace tarnwick {
@@ -40,7 +44,9 @@ std::string ErrorText(PaError error) {
 // What the opening of a 16-bit mono stream needs.
 struct StreamSetup {
   std::shared_ptr<PortAudioSession> session;
-  int device = -1;
+  // The operator's word for the device, looked up at each opening: PortAudio's numbers change
+  // when it looks at the machine's devices again.
+  std::string word;
   bool input = true;
   int sampleRate = 0;
   unsigned long framesPerCallback = 0;
@@ -48,16 +54,21 @@ struct StreamSetup {
   PaStreamFinishedCallback* finished = nullptr;
 };
 
+constexpr const char* kNotThere = "no such device";
+
 // Opens and starts a stream on the setup's device; nullptr, with `why`, when the device is
 // missing or refuses the rate or the format. On a card worker only.
 PaStream* StartMonoStream(const StreamSetup& setup, void* userData, std::string& why) {
-  const PaDeviceInfo* info = Pa_GetDeviceInfo(setup.device);
+  const auto list = setup.session->HoldList();
+  const int device =
+      FindSoundDevice(setup.word, setup.input ? SoundDirection::Input : SoundDirection::Output);
+  const PaDeviceInfo* info = device >= 0 ? Pa_GetDeviceInfo(device) : nullptr;
   if (info == nullptr) {
-    why = "no such device";
+    why = kNotThere;
     return nullptr;
   }
   PaStreamParameters parameters{};
-  parameters.device = setup.device;
+  parameters.device = device;
   parameters.channelCount = 1;
   parameters.sampleFormat = paInt16;
   // The high latency: the engines keep their own lead, so safety beats promptness here.
@@ -71,14 +82,29 @@ PaStream* StartMonoStream(const StreamSetup& setup, void* userData, std::string&
     why = ErrorText(error);
     return nullptr;
   }
+  setup.session->StreamOpened();
   Pa_SetStreamFinishedCallback(stream, setup.finished);
   error = Pa_StartStream(stream);
   if (error != paNoError) {
     why = ErrorText(error);
     Pa_CloseStream(stream);
+    setup.session->StreamClosed();
     return nullptr;
   }
   return stream;
+}
+
+// Ends a stream of the setup's session: stopped first when `playOut`, so that what the card
+// still holds is heard, else aborted. On a card worker only.
+void EndMonoStream(const StreamSetup& setup, PaStream* stream, bool playOut) {
+  const auto list = setup.session->HoldList();
+  if (playOut) {
+    Pa_StopStream(stream);
+  } else {
+    Pa_AbortStream(stream);
+  }
+  Pa_CloseStream(stream);
+  setup.session->StreamClosed();
 }
 
 // What both directions keep of one opening of the card.
@@ -125,7 +151,7 @@ struct CardLine {
 
 void CloseStream(CardLine& line) {
   line.ending = true;
-  if (line.stream != nullptr) Pa_CloseStream(line.stream);
+  if (line.stream != nullptr) EndMonoStream(line.setup, line.stream, false);
   line.stream = nullptr;
 }
 
@@ -185,8 +211,7 @@ void FollowThePause(PlaybackLine& line) {
     if (line.stream == nullptr) return;
     // Stopping plays out what the card still holds: the end of a transmission is heard whole.
     line.ending = true;
-    Pa_StopStream(line.stream);
-    Pa_CloseStream(line.stream);
+    EndMonoStream(line.setup, line.stream, true);
     line.stream = nullptr;
     return;
   }
@@ -210,8 +235,7 @@ bool OpenOn(CardWorker& worker, const std::shared_ptr<Line>& line, bool keepRunn
         line->stream = StartMonoStream(line->setup, line.get(), why);
         if (line->stream != nullptr && !keepRunning) {
           line->ending = true;
-          Pa_AbortStream(line->stream);
-          Pa_CloseStream(line->stream);
+          EndMonoStream(line->setup, line->stream, false);
           line->stream = nullptr;
           line->ending = false;
           *opened = true;
@@ -234,32 +258,57 @@ void CloseOn(CardWorker& worker, std::shared_ptr<Line> line, PortAudioSession& s
   if (!worker.Run([line] { CloseStream(*line); }, kCardCloseBound)) session.StreamDidNotAnswer();
 }
 
+// A new line on the setup's device: its stream opened on a worker of its own (and, for an
+// output, closed again until the first transmission). A device that is not there or will not
+// open may be one PortAudio has not yet seen (a card plugged in since it looked): the session
+// then looks at the machine's devices again, when they have changed, and the device is tried
+// once more.
+template <typename Line>
+std::pair<std::shared_ptr<Line>, std::unique_ptr<CardWorker>> OpenLine(
+    const StreamSetup& setup, const std::function<void(int)>& done, const FailureNotice& notice,
+    bool keepRunning) {
+  PortAudioSession& session = *setup.session;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!session.IsOpen() || !session.MayOpenStreams()) break;
+    auto line = std::make_shared<Line>();
+    line->setup = setup;
+    line->done = done;
+    line->notice = notice;
+    Line* raw = line.get();
+    line->engine.SetDone([raw](int index) { raw->Deliver(index); });
+    if constexpr (std::is_same_v<Line, PlaybackLine>) line->engine.Pause();
+    auto worker = std::make_unique<CardWorker>();
+    if (OpenOn(*worker, line, keepRunning, session)) {
+      line->service.Start([raw] { Serve(*raw); });
+      return {std::move(line), std::move(worker)};
+    }
+    if (worker->Stuck() || attempt > 0 || !session.LookAgain()) break;
+  }
+  return {};
+}
+
 }  // namespace
 
 PortAudioCaptureDevice::PortAudioCaptureDevice(std::shared_ptr<PortAudioSession> session,
-                                               int device)
-    : session_(std::move(session)), device_(device) {}
+                                               std::string word)
+    : session_(std::move(session)), word_(std::move(word)) {}
 
 bool PortAudioCaptureDevice::Open(int sampleRate, BufferDone done) {
-  if (line_ != nullptr || session_ == nullptr || !session_->IsOpen() || device_ < 0) return false;
-  if (!session_->MayOpenStreams()) return false;
-  auto line = std::make_shared<Line>();
-  line->setup = StreamSetup{session_,
-                            device_,
-                            true,
-                            sampleRate,
-                            kInputFramesPerCallback,
-                            InputCallback,
-                            StreamFinished<Line>};
-  line->done = std::move(done);
-  line->notice = notice_;
-  Line* raw = line.get();
-  line->engine.SetDone([raw](int index) { raw->Deliver(index); });
-  auto worker = std::make_unique<CardWorker>();
-  if (!OpenOn(*worker, line, true, *session_)) return false;
-  line->service.Start([raw] { Serve(*raw); });
-  line_ = std::move(line);
-  worker_ = std::move(worker);
+  if (line_ != nullptr || session_ == nullptr) return false;
+  const StreamSetup setup{session_,
+                          word_,
+                          true,
+                          sampleRate,
+                          kInputFramesPerCallback,
+                          InputCallback,
+                          StreamFinished<Line>};
+  std::tie(line_, worker_) = OpenLine<Line>(setup, done, notice_, true);
+  return line_ != nullptr;
+}
+
+bool PortAudioCaptureDevice::ChooseCard(const std::string& word) {
+  if (word == word_) return false;
+  word_ = word;
   return true;
 }
 
@@ -287,30 +336,28 @@ std::string PortAudioCaptureDevice::Failure() const {
 }
 
 PortAudioPlaybackDevice::PortAudioPlaybackDevice(std::shared_ptr<PortAudioSession> session,
-                                                 int device)
-    : session_(std::move(session)), device_(device) {}
+                                                 std::string word)
+    : session_(std::move(session)), word_(std::move(word)) {}
 
 bool PortAudioPlaybackDevice::Open(int sampleRate, BufferDone done) {
-  if (line_ != nullptr || session_ == nullptr || !session_->IsOpen() || device_ < 0) return false;
-  if (!session_->MayOpenStreams()) return false;
-  auto line = std::make_shared<Line>();
-  line->setup = StreamSetup{session_,
-                            device_,
-                            false,
-                            sampleRate,
-                            kOutputFramesPerCallback,
-                            OutputCallback,
-                            StreamFinished<Line>};
-  line->done = std::move(done);
-  line->notice = notice_;
-  Line* raw = line.get();
-  line->engine.SetDone([raw](int index) { raw->Deliver(index); });
-  line->engine.Pause();
-  auto worker = std::make_unique<CardWorker>();
-  if (!OpenOn(*worker, line, false, *session_)) return false;
-  line->service.Start([raw] { Serve(*raw); });
-  line_ = std::move(line);
-  worker_ = std::move(worker);
+  if (line_ != nullptr || session_ == nullptr) return false;
+  const StreamSetup setup{session_,
+                          word_,
+                          false,
+                          sampleRate,
+                          kOutputFramesPerCallback,
+                          OutputCallback,
+                          StreamFinished<Line>};
+  std::tie(line_, worker_) = OpenLine<Line>(setup, done, notice_, false);
+  return line_ != nullptr;
+}
+
+bool PortAudioPlaybackDevice::ChooseCard(const std::string& word) {
+  if (word == word_) return false;
+  word_ = word;
+  // An open output opens its stream anew for each transmission: the next one goes to the card
+  // chosen. The worker alone reads the setup.
+  if (line_ != nullptr) worker_->Post([line = line_, word] { line->setup.word = word; });
   return true;
 }
 

@@ -25,8 +25,8 @@ inline constexpr std::chrono::milliseconds kCardCloseBound{500};
 // the failure notice, and the device is of no use until it is closed and opened again.
 class PortAudioCaptureDevice : public CaptureDevice {
  public:
-  // `device`: PortAudio's device index, or -1 when there is no device (Open then fails).
-  PortAudioCaptureDevice(std::shared_ptr<PortAudioSession> session, int device);
+  // `word`: the operator's word for the device (FindSoundDevice), looked up at each opening.
+  PortAudioCaptureDevice(std::shared_ptr<PortAudioSession> session, std::string word);
   ~PortAudioCaptureDevice() override { Close(); }
   PortAudioCaptureDevice(const PortAudioCaptureDevice&) = delete;
   PortAudioCaptureDevice& operator=(const PortAudioCaptureDevice&) = delete;
@@ -38,13 +38,14 @@ class PortAudioCaptureDevice : public CaptureDevice {
   void Close() override;
   std::string Failure() const override;
   void SetFailureNotice(FailureNotice notice) override { notice_ = std::move(notice); }
+  bool ChooseCard(const std::string& word) override;
 
   // The state one opening shares with PortAudio's threads and ours.
   struct Line;
 
  private:
   std::shared_ptr<PortAudioSession> session_;
-  int device_;
+  std::string word_;
   FailureNotice notice_;
   std::shared_ptr<Line> line_;  // while open
   std::unique_ptr<CardWorker> worker_;
@@ -56,8 +57,8 @@ class PortAudioCaptureDevice : public CaptureDevice {
 // on a sound server that went away meanwhile (PortAudio hangs there); a new one fails at once.
 class PortAudioPlaybackDevice : public PlaybackDevice {
  public:
-  // `device`: PortAudio's device index, or -1 when there is no device (Open then fails).
-  PortAudioPlaybackDevice(std::shared_ptr<PortAudioSession> session, int device);
+  // `word`: the operator's word for the device (FindSoundDevice), looked up at each opening.
+  PortAudioPlaybackDevice(std::shared_ptr<PortAudioSession> session, std::string word);
   ~PortAudioPlaybackDevice() override { Close(); }
   PortAudioPlaybackDevice(const PortAudioPlaybackDevice&) = delete;
   PortAudioPlaybackDevice& operator=(const PortAudioPlaybackDevice&) = delete;
@@ -72,12 +73,14 @@ class PortAudioPlaybackDevice : public PlaybackDevice {
   void Close() override;
   std::string Failure() const override;
   void SetFailureNotice(FailureNotice notice) override { notice_ = std::move(notice); }
+  // From the next transmission on.
+  bool ChooseCard(const std::string& word) override;
 
   struct Line;
 
  private:
   std::shared_ptr<PortAudioSession> session_;
-  int device_;
+  std::string word_;
   FailureNotice notice_;
   std::shared_ptr<Line> line_;  // while open
   std::unique_ptr<CardWorker> worker_;

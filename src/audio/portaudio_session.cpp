@@ -3,6 +3,16 @@
 #include <alsa/asoundlib.h>
 #include <dlfcn.h>
 #include <portaudio.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <system_error>
+#include <vector>
+
+#include "audio/card_worker.h"
 
 namespace tarnwick {
 
@@ -23,14 +33,78 @@ void SilenceJack() {
   }
 }
 
+// What a start of PortAudio found, for the worker to tell the session.
+struct StartResult {
+  PaError error = paNoError;
+  bool skipped = false;  // a stream was open: nothing was done
+};
+
 }  // namespace
 
-PortAudioSession::PortAudioSession() {
+PortAudioSession::PortAudioSession()
+    : PortAudioSession([] { return LookAtSoundDevices("/dev/snd", SoundServerSockets()); }) {}
+
+PortAudioSession::PortAudioSession(DevicesLook look)
+    : look_(std::move(look)), worker_(std::make_unique<CardWorker>()) {
   snd_lib_error_set_handler(IgnoreAlsaMessage);
   SilenceJack();
-  const PaError result = Pa_Initialize();
-  open_ = result == paNoError;
-  if (!open_) error_ = Pa_GetErrorText(result);
+  lastLook_ = look_();
+  lastLookTime_ = std::chrono::steady_clock::now();
+  Start(false);
+}
+
+bool PortAudioSession::Start(bool again) {
+  auto result = std::make_shared<StartResult>();
+  std::shared_ptr<std::shared_timed_mutex> list = list_;
+  std::atomic<int>& openStreams = openStreams_;
+  const bool wasOpen = open_.load();
+  const bool answered = worker_->Run(
+      [result, list, &openStreams, again, wasOpen] {
+        std::unique_lock lock(*list, std::try_to_lock);
+        if (!lock.owns_lock() || openStreams.load() > 0) {
+          result->skipped = true;
+          return;
+        }
+        if (again && wasOpen) Pa_Terminate();
+        // ALSA's messages are silenced once more: a new start loads its plug-ins anew.
+        snd_lib_error_set_handler(IgnoreAlsaMessage);
+        result->error = Pa_Initialize();
+      },
+      kStartBound);
+  if (!answered) {
+    // Stuck inside PortAudio's look at the devices, with the list held: PortAudio is of no
+    // more use in this run, and is never terminated.
+    open_ = false;
+    leaveAlone_ = true;
+    error_ = "the sound system did not answer within " +
+             std::to_string(kStartBound.count() / 1000) + " s (a sound server that has stopped?)";
+    return false;
+  }
+  if (result->skipped) return false;
+  open_ = result->error == paNoError;
+  error_ = open_ ? std::string() : std::string(Pa_GetErrorText(result->error));
+  return true;
+}
+
+PortAudioSession::ListLock PortAudioSession::HoldList(std::chrono::milliseconds bound) {
+  ListLock lock(*list_, std::defer_lock);
+  if (!lock.try_lock_for(bound)) return ListLock();
+  return lock;
+}
+
+PortAudioSession::ListLock PortAudioSession::HoldList() {
+  return ListLock(*list_);
+}
+
+bool PortAudioSession::LookAgain() {
+  if (leaveAlone_.load() || worker_->Stuck() || openStreams_.load() > 0) return false;
+  std::string look = look_();
+  const auto now = std::chrono::steady_clock::now();
+  if (look == lastLook_ && now - lastLookTime_ < kLookAgainEvery) return false;
+  if (!Start(true)) return false;
+  lastLook_ = std::move(look);
+  lastLookTime_ = now;
+  return true;
 }
 
 void PortAudioSession::StreamDidNotAnswer() {
@@ -43,8 +117,50 @@ bool PortAudioSession::MayOpenStreams() const {
 }
 
 PortAudioSession::~PortAudioSession() {
-  if (open_ && !leaveAlone_) Pa_Terminate();
+  if (open_ && !leaveAlone_) {
+    const auto lock = HoldList(kStartBound);
+    if (lock.owns_lock()) Pa_Terminate();
+  }
   snd_lib_error_set_handler(nullptr);
+}
+
+std::string LookAtSoundDevices(const std::string& devSnd, const std::vector<std::string>& sockets) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(devSnd, error)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  std::string look;
+  for (const std::string& name : names) look += name + '\n';
+  // A socket is made anew by each start of its server, a new identity even where a killed
+  // server left the old one behind.
+  for (const std::string& socket : sockets) {
+    struct stat status {};
+    if (stat(socket.c_str(), &status) != 0) continue;
+    look += socket + ' ' + std::to_string(status.st_ino) + ' ' +
+            std::to_string(status.st_ctim.tv_sec) + '.' + std::to_string(status.st_ctim.tv_nsec) +
+            '\n';
+  }
+  return look;
+}
+
+std::vector<std::string> SoundServerSockets() {
+  std::vector<std::string> sockets;
+  if (const char* servers = std::getenv("PULSE_SERVER")) {
+    // Addresses apart by spaces, each "unix:/path" or a plain path; a network address has no
+    // socket here.
+    std::istringstream words(servers);
+    for (std::string name; words >> name;) {
+      if (name.starts_with("unix:")) name.erase(0, 5);
+      if (name.starts_with('/')) sockets.push_back(name);
+    }
+  }
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
+    sockets.push_back(std::string(runtime) + "/pulse/native");
+    sockets.push_back(std::string(runtime) + "/pipewire-0");
+  }
+  return sockets;
 }
 
 }  // namespace tarnwick

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstddef>
+#include <utility>
 
 namespace tarnwick {
 
@@ -53,15 +55,37 @@ int FindSoundDevice(const std::string& word, SoundDirection direction) {
     if (error != std::errc() || end != word.data() + word.size()) return paNoDevice;
     return device < Pa_GetDeviceCount() && IsUsable(device, direction) ? device : paNoDevice;
   }
-  const std::string wanted = Lower(word);
+  std::vector<std::string> names;
   for (int device = 0; device < Pa_GetDeviceCount(); ++device) {
     const PaDeviceInfo* info = Pa_GetDeviceInfo(device);
-    if (info != nullptr && HasChannels(*info, direction) &&
-        Lower(info->name).find(wanted) != std::string::npos) {
-      return device;
-    }
+    names.emplace_back(info != nullptr && HasChannels(*info, direction) ? info->name : "");
   }
-  return paNoDevice;
+  return FindNamedDevice(names, word);
+}
+
+int FindNamedDevice(const std::vector<std::string>& names, const std::string& word) {
+  // The devices whose names hold `wanted`: the first, and how many.
+  const auto find = [&names](const std::string& wanted) {
+    int first = paNoDevice;
+    int count = 0;
+    for (std::size_t device = 0; device < names.size(); ++device) {
+      if (!names[device].empty() && Lower(names[device]).find(wanted) != std::string::npos) {
+        if (count++ == 0) first = static_cast<int>(device);
+      }
+    }
+    return std::pair{first, count};
+  };
+  const std::string wanted = Lower(word);
+  if (wanted.empty()) return paNoDevice;
+  if (const auto [device, count] = find(wanted); count > 0) return device;
+  // ALSA numbers the cards in the order it finds them: a USB card plugged in again, or found
+  // before another at a boot, comes back as hw:2,0 where it was hw:1,0, under the same name.
+  // Only a card alone of its name is taken so: of two alike (two radios with the same sound
+  // chip), the other radio's is no stand-in for the one that has gone.
+  const std::size_t open = wanted.rfind(" (hw:");
+  if (open == std::string::npos || open == 0 || !wanted.ends_with(')')) return paNoDevice;
+  const auto [device, count] = find(wanted.substr(0, open) + " (hw:");
+  return count == 1 ? device : paNoDevice;
 }
 
 void WriteSoundDeviceList(std::ostream& out) {

@@ -16,6 +16,12 @@ enum class SoundDirection { Input, Output };
 // `direction` count. Needs an open PortAudioSession.
 int FindSoundDevice(const std::string& word, SoundDirection direction);
 
+// The first of `names` (a device's name, or empty for one that does not count) that holds
+// `word`, ignoring case, or -1. A word that ends in a card's ALSA number, as "USB Audio CODEC:
+// USB Audio (hw:1,0)", also names the card under another number, which ALSA gives a card
+// plugged in again, when no other card has that name.
+int FindNamedDevice(const std::vector<std::string>& names, const std::string& word);
+
 // One line per device: index, name, host API, input and output channels, and which devices
 // the station takes by default. Needs an open PortAudioSession.
 void WriteSoundDeviceList(std::ostream& out);

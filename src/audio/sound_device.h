@@ -49,6 +49,10 @@ class CaptureDevice {
   virtual std::string Failure() const { return {}; }
   // Set before Open: who is told when Failure() has just become non-empty.
   virtual void SetFailureNotice(FailureNotice) {}
+  // A sound card's input takes the card `word` names (by name or number, empty for the default)
+  // from its next Open on. True when that is another card than it had: an open input must then
+  // be opened again to use it. False for an input that is no card (a file), which stays as it is.
+  virtual bool ChooseCard(const std::string&) { return false; }
 };
 
 // The sound card's output: buffers of one block each are queued and played in queue order,
@@ -75,6 +79,8 @@ class PlaybackDevice {
   // (a file that can no longer be written is such a failure too).
   virtual std::string Failure() const { return {}; }
   virtual void SetFailureNotice(FailureNotice) {}
+  // As for the capture device: the card from the next Open or transmission on.
+  virtual bool ChooseCard(const std::string&) { return false; }
 };
 
 }  // namespace tarnwick

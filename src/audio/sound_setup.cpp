@@ -4,8 +4,8 @@
 
 #include "audio/portaudio_devices.h"
 #include "audio/portaudio_session.h"
+#include "audio/sound_card_capture.h"
 #include "audio/sound_card_choice.h"
-#include "audio/sound_server_capture.h"
 #include "audio/wav_capture_device.h"
 #include "audio/wav_playback_device.h"
 #include "core/replacing_file.h"
@@ -15,40 +15,27 @@ namespace tarnwick {
 
 namespace {
 
-// The sound card device for `word`; a word that names nothing is the operator's mistake, but
-// no word at all on a machine without a card is just a station without sound.
-int ChooseCardDevice(const PortAudioSession& session, const std::string& word, bool kept,
+// Checks the sound card device for `word`: a word that names nothing is the operator's mistake,
+// but no word at all on a machine without a card is just a station without sound, and a kept
+// device that is not there is a card not plugged in, taken up when it comes.
+void CheckCardDevice(PortAudioSession& session, const std::string& word, bool kept,
                      SoundDirection direction, const char* option, SoundDevices& devices) {
-  std::string& error = devices.error;
-  const int device = session.IsOpen() ? FindSoundDevice(word, direction) : paNoDevice;
-  if (device < 0 && kept) {
-    devices.notes.push_back(std::string("the sound ") +
-                            (direction == SoundDirection::Input ? "input" : "output") + " \"" +
-                            word + "\" kept in " + kSettingsFileName +
+  int device = -1;
+  if (const auto list = session.HoldList(PortAudioSession::kStartBound);
+      list.owns_lock() && session.IsOpen()) {
+    device = FindSoundDevice(word, direction);
+  }
+  if (device >= 0 || word.empty()) return;
+  const char* what = direction == SoundDirection::Input ? "input" : "output";
+  if (kept) {
+    devices.notes.push_back(std::string("the sound ") + what + " \"" + word + "\" kept in " +
+                            kSettingsFileName +
                             " is not there (--list-devices shows those that are); the station "
-                            "starts without it and takes it up when it is there at a later start");
-    return device;
+                            "starts without it and takes it up as soon as it comes");
+  } else if (devices.error.empty()) {
+    devices.error = std::string(option) + " \"" + word + "\": no sound card " + what +
+                    " of that number or name (--list-devices shows them)";
   }
-  if (device < 0 && !word.empty() && error.empty()) {
-    error = std::string(option) + " \"" + word + "\": no sound card " +
-            (direction == SoundDirection::Input ? "input" : "output") +
-            " of that number or name (--list-devices shows them)";
-  }
-  return device;
-}
-
-// The input of the device PortAudio calls `device`: the sound server itself, read at the
-// station's own pace, when the device is ALSA's way to one; else the device through PortAudio.
-std::unique_ptr<CaptureDevice> MakeCardCapture(std::shared_ptr<PortAudioSession> session,
-                                               int device) {
-  const PaDeviceInfo* info = device >= 0 ? Pa_GetDeviceInfo(device) : nullptr;
-  const PaHostApiInfo* api = info != nullptr ? Pa_GetHostApiInfo(info->hostApi) : nullptr;
-  if (api != nullptr && api->type == paALSA) {
-    if (auto route = AlsaRouteToSoundServer(info->name)) {
-      return std::make_unique<SoundServerCaptureDevice>(std::move(*route));
-    }
-  }
-  return std::make_unique<PortAudioCaptureDevice>(std::move(session), device);
 }
 
 }  // namespace
@@ -71,9 +58,9 @@ SoundDevices MakeSoundDevices(const SoundOptions& options) {
     if (!wav->Prepare() && devices.error.empty()) devices.error = "--capture-wav: " + wav->Error();
     devices.capture = std::move(wav);
   } else {
-    const int device = ChooseCardDevice(*session, options.inputDevice, options.inputKept,
-                                        SoundDirection::Input, "--input-device", devices);
-    devices.capture = MakeCardCapture(session, device);
+    CheckCardDevice(*session, options.inputDevice, options.inputKept, SoundDirection::Input,
+                    "--input-device", devices);
+    devices.capture = std::make_unique<SoundCardCaptureDevice>(session, options.inputDevice);
   }
 
   if (!options.playbackWav.empty()) {
@@ -83,10 +70,11 @@ SoundDevices MakeSoundDevices(const SoundOptions& options) {
     }
     devices.playback = std::move(wav);
   } else {
-    const int device = ChooseCardDevice(*session, options.outputDevice, options.outputKept,
-                                        SoundDirection::Output, "--output-device", devices);
-    devices.playback = std::make_unique<PortAudioPlaybackDevice>(session, device);
+    CheckCardDevice(*session, options.outputDevice, options.outputKept, SoundDirection::Output,
+                    "--output-device", devices);
+    devices.playback = std::make_unique<PortAudioPlaybackDevice>(session, options.outputDevice);
   }
+  devices.session = std::move(session);
   return devices;
 }
 
@@ -99,11 +87,12 @@ void ListSoundDevices(std::ostream& out) {
   WriteSoundDeviceList(out);
 }
 
-std::vector<std::string> SoundDeviceNames(SoundDirection direction) {
-  // PortAudio counts its sessions: one opened beside the station's running streams shares
-  // theirs and ends with nothing of them.
-  PortAudioSession session;
-  if (!session.IsOpen()) return {};
+std::vector<std::string> SoundDeviceNames(PortAudioSession* session, SoundDirection direction) {
+  if (session == nullptr) return {};
+  // A card plugged in since PortAudio last looked is offered too.
+  session->LookAgain();
+  const auto list = session->HoldList(SoundCardCaptureDevice::kListWait);
+  if (!list.owns_lock() || !session->IsOpen()) return {};
   return SoundDeviceNamesOf(direction);
 }
 

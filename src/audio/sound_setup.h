@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/portaudio_session.h"
 #include "audio/sound_card_choice.h"
 #include "audio/sound_device.h"
 
@@ -35,6 +36,9 @@ struct SoundDevices {
   // Lines for the operator about kept devices that are not there; the station starts
   // without them.
   std::vector<std::string> notes;
+  // The sound system the card devices share, for the names of its devices; none when both are
+  // files.
+  std::shared_ptr<PortAudioSession> session;
 };
 
 // Builds the devices the options name. Always returns both devices. A sound card that is
@@ -48,8 +52,9 @@ SoundDevices MakeSoundDevices(const SoundOptions& options);
 // API, input and output channels, and the defaults.
 void ListSoundDevices(std::ostream& out);
 
-// The names of the sound card devices with channels in `direction`, as the operator may name
-// them in the settings file; none when the sound system does not start.
-std::vector<std::string> SoundDeviceNames(SoundDirection direction);
+// The names of the sound card devices of `session` with channels in `direction`, as the
+// operator may name them in the settings file, with a card plugged in since the station started;
+// none without a session, or when the sound system does not answer.
+std::vector<std::string> SoundDeviceNames(PortAudioSession* session, SoundDirection direction);
 
 }  // namespace tarnwick

@@ -100,6 +100,10 @@ class SoundStreams {
   // back paused with nothing queued, ready for the next transmission's silent lead.
   bool ReopenCapture();
   bool ReopenPlayback();
+  // The operator chose another sound card (CaptureDevice::ChooseCard): true when the device
+  // takes it and must be opened again to use it.
+  bool ChooseCaptureCard(const std::string& word) { return capture_.ChooseCard(word); }
+  bool ChoosePlaybackCard(const std::string& word) { return playback_.ChooseCard(word); }
 
  private:
   void PostCaptureWake();

@@ -143,6 +143,40 @@ void DeviceSupervisor::TxOn() {
                                              (output_.forGood ? kNotAgain : kRetry));
 }
 
+namespace {
+
+// The operator's word for a sound card, as the messages name it.
+std::string CardNamed(const std::string& word, const char* direction) {
+  return word.empty() ? std::string("the default ") + direction : "\"" + word + "\"";
+}
+
+}  // namespace
+
+void DeviceSupervisor::InputChosen(const std::string& word) {
+  if (streams_.ReopenCapture()) {
+    Opened(input_, streams_.CapturedBlocks());
+    return;
+  }
+  input_ = Watch{};
+  input_.lost = true;
+  input_.retryIn = kRetryTicks;
+  controls_.MessageBox(kAudioInputTitle, "Audio input lost: " + CardNamed(word, "input") +
+                                             " could not be opened.\n" + kRetry);
+}
+
+void DeviceSupervisor::OutputChosen(const std::string& word) {
+  if (state_.TxActive) return;
+  if (streams_.ReopenPlayback()) {
+    Opened(output_, streams_.PlayedBuffers());
+    return;
+  }
+  output_ = Watch{};
+  output_.lost = true;
+  output_.retryIn = kRetryTicks;
+  output_.why = CardNamed(word, "output") + " could not be opened";
+  controls_.MessageBox(kAudioInputTitle, "Audio output lost: " + output_.why + ".\n" + kRetry);
+}
+
 void DeviceSupervisor::PttLost(const std::string& what) {
   const bool transmitting = state_.TxActive;
   transmitter_.EndAfterFault();

@@ -51,6 +51,12 @@ class DeviceSupervisor {
   void PttLost(const std::string& what);
   // Tx ON, from the button or the schedule: refused, and said, while the output is lost.
   void TxOn();
+  // The operator chose another sound card (SoundStreams::ChooseCaptureCard and
+  // ChoosePlaybackCard): the device is opened again at once on it, and one that cannot be
+  // opened is said and then tried again as a lost one is. Not during a transmission, whose
+  // output takes the new card at the next one.
+  void InputChosen(const std::string& word);
+  void OutputChosen(const std::string& word);
 
   bool InputLost() const { return input_.lost; }
   bool OutputLost() const { return output_.lost; }

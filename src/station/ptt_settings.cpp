@@ -72,7 +72,10 @@ bool Station::KeepSoundDevices(const std::string& input, const std::string& outp
       return false;
     }
   }
-  return !changed || WriteSettingsFile(path, settings, error);
+  if (changed && !WriteSettingsFile(path, settings, error)) return false;
+  if (streams_.ChooseCaptureCard(input)) supervisor_.InputChosen(input);
+  if (streams_.ChoosePlaybackCard(output)) supervisor_.OutputChosen(output);
+  return true;
 }
 
 bool Station::StartPttTest(std::string& error) {

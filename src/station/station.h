@@ -127,7 +127,9 @@ class Station {
   // A sound device kept in the settings file (kInputDeviceSetting, kOutputDeviceSetting), empty
   // for the default.
   std::string KeptSoundDevice(const char* key) const;
-  // Keeps the sound devices for the next start, an empty name for the default.
+  // Keeps the sound devices in the settings file, an empty name for the default, and uses them
+  // at once where the station runs on a sound card (a file given for this run stays until the
+  // next start); an output chosen during a transmission is taken at the next one.
   bool KeepSoundDevices(const std::string& input, const std::string& output, std::string& error);
   // Keys the PTT held, with no audio, until EndPttTest: refused while transmitting, with no PTT
   // or with one not held, and when keying fails (its reason in `error`).

@@ -147,8 +147,12 @@ QWidget* PttDialog::BuildSoundFields() {
                        station_.KeptSoundDevice(kOutputDeviceSetting), group);
   form->addRow(QStringLiteral("Input"), input_);
   form->addRow(QStringLiteral("Output"), output_);
-  // The streams run on through the dialog; the devices change with the next start.
-  auto* note = new QLabel(QStringLiteral("Used from the next start of the station."), group);
+  // The devices chosen are opened at once; a file the command line named for this run stays.
+  auto* note = new QLabel(
+      QStringLiteral(
+          "Used at once; a --capture-wav or --playback-wav file stays until the next start."),
+      group);
+  note->setWordWrap(true);
   form->addRow(note);
   return group;
 }

@@ -5,11 +5,18 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
+#include "audio/portaudio_session.h"
+#include "audio/sound_card_choice.h"
 #include "audio/sound_setup.h"
 #include "audio/wav_file.h"
 #include "core/station_state.h"
@@ -239,6 +246,113 @@ TEST(SoundSetupTest, WavFilesTakeThePlaceOfTheCard) {
   EXPECT_EQ(devices.error, "");
   EXPECT_TRUE(devices.capture->Open(kSampleRate, [](int) {}));
   EXPECT_TRUE(devices.playback->Open(kSampleRate, [](int) {}));
+}
+
+// The operator's word for a card, against the names of the devices (empty for those without
+// channels the way asked): the first name holding it, ignoring case; a card's name with ALSA's
+// number also names that card under another number, unless two cards have the name.
+TEST(SoundCardChoiceTest, AWordNamesItsDeviceAndACardPluggedInAgain) {
+  const std::vector<std::string> names = {"HDA Intel PCH: ALC892 Analog (hw:0,0)", "",
+                                          "USB Audio CODEC: USB Audio (hw:2,0)", "pulse",
+                                          "default"};
+  const std::vector<std::string> twoAlike = {"USB Audio CODEC: USB Audio (hw:1,0)",
+                                             "USB Audio CODEC: USB Audio (hw:3,0)"};
+  const struct {
+    const char* word;
+    const std::vector<std::string>& names;
+    int device;
+  } cases[] = {
+      {"pulse", names, 3},
+      {"PULSE", names, 3},
+      {"usb audio", names, 2},
+      {"USB Audio CODEC: USB Audio (hw:2,0)", names, 2},
+      {"USB Audio CODEC: USB Audio (hw:1,0)", names, 2},  // plugged in again as card 2
+      {"Other Card: USB Audio (hw:1,0)", names, -1},
+      {"ALC892 Analog (hw:5,0)", names, 0},
+      {"(hw:1,0)", names, -1},
+      {"", names, -1},
+      {"USB Audio CODEC: USB Audio (hw:3,0)", twoAlike, 1},
+      {"USB Audio CODEC: USB Audio (hw:2,0)", twoAlike, -1},  // which radio's would it be?
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    EXPECT_EQ(FindNamedDevice(c.names, c.word), c.device);
+  }
+}
+
+// What tells PortAudio to look at the devices again: a card's ALSA device coming or going, or a
+// sound server's socket made anew (a server started, or restarted after a crash that left the
+// old socket behind).
+TEST(SoundDevicesLookTest, ChangesWhenACardOrASoundServerComesOrGoes) {
+  TempFolder folder;
+  const std::filesystem::path snd = folder.Path() / "snd";
+  const std::filesystem::path socket = folder.Path() / "native";
+  std::filesystem::create_directories(snd);
+  std::ofstream(snd / "controlC0");
+  std::ofstream(snd / "pcmC0D0p");
+  const auto look = [&] { return LookAtSoundDevices(snd.string(), {socket.string()}); };
+  const std::string machine = look();
+  EXPECT_EQ(look(), machine);
+  std::ofstream(snd / "pcmC1D0c");
+  EXPECT_NE(look(), machine) << "a card plugged in";
+  std::filesystem::remove(snd / "pcmC1D0c");
+  EXPECT_EQ(look(), machine) << "and out again";
+
+  std::ofstream{socket};
+  const std::string serverUp = look();
+  EXPECT_NE(serverUp, machine) << "a sound server started";
+  std::ofstream(folder.Path() / "new");
+  std::filesystem::rename(folder.Path() / "new", socket);
+  EXPECT_NE(look(), serverUp) << "a server started in place of one that left its socket";
+  EXPECT_EQ(LookAtSoundDevices((folder.Path() / "none").string(), {}), "");
+}
+
+TEST(SoundDevicesLookTest, TheSoundServersSocketsAreWhereTheirClientsLook) {
+  const std::vector<std::pair<const char*, const char*>> saved = {
+      {"PULSE_SERVER", std::getenv("PULSE_SERVER")},
+      {"XDG_RUNTIME_DIR", std::getenv("XDG_RUNTIME_DIR")}};
+  std::vector<std::pair<std::string, std::optional<std::string>>> restore;
+  for (const auto& [name, value] : saved) {
+    restore.emplace_back(name, value != nullptr ? std::optional<std::string>(value) : std::nullopt);
+  }
+  setenv("PULSE_SERVER", "unix:/run/a/native tcp:radio.local /tmp/b", 1);
+  setenv("XDG_RUNTIME_DIR", "/run/user/1000", 1);
+  EXPECT_EQ(SoundServerSockets(),
+            (std::vector<std::string>{"/run/a/native", "/tmp/b", "/run/user/1000/pulse/native",
+                                      "/run/user/1000/pipewire-0"}));
+  unsetenv("PULSE_SERVER");
+  unsetenv("XDG_RUNTIME_DIR");
+  EXPECT_EQ(SoundServerSockets(), std::vector<std::string>{});
+  for (const auto& [name, value] : restore) {
+    if (value) {
+      setenv(name.c_str(), value->c_str(), 1);
+    } else {
+      unsetenv(name.c_str());
+    }
+  }
+}
+
+// PortAudio is started again only when the machine's devices have changed, and never under an
+// open stream or while another thread uses its list of devices.
+TEST(PortAudioSessionTest, LooksAgainWhenTheDevicesChangeAndNothingUsesThem) {
+  std::string machine = "card 0";
+  PortAudioSession session([&machine] { return machine; });
+  ASSERT_TRUE(session.IsOpen()) << session.Error();
+  EXPECT_FALSE(session.LookAgain()) << "nothing has changed";
+  machine = "card 0, card 1";
+  session.StreamOpened();
+  EXPECT_FALSE(session.LookAgain()) << "a stream is open";
+  session.StreamClosed();
+  {
+    const auto held = session.HoldList(std::chrono::milliseconds(100));
+    ASSERT_TRUE(held.owns_lock());
+    EXPECT_FALSE(session.LookAgain()) << "the list is in use";
+  }
+  EXPECT_TRUE(session.LookAgain());
+  EXPECT_TRUE(session.IsOpen()) << session.Error();
+  EXPECT_FALSE(session.LookAgain()) << "looked at these already";
+  const auto held = session.HoldList(std::chrono::milliseconds(100));
+  EXPECT_TRUE(held.owns_lock()) << "the list is free again";
 }
 
 }  // namespace

@@ -491,6 +491,49 @@ Lines LinesAfter(const std::filesystem::path& log) {
 // whatever the sound library is doing: the server killed in the middle of a transmission, or
 // killed while the station receives, with a Tx ON after it (which used to leave a thread
 // inside the sound library for good, and the station with it).
+// A station started while the sound server is down (a machine booted into the station before
+// the operator's desktop, a server that crashed): ALSA's "default" device is not there, so
+// nothing opens. Once a server runs, the station's retries find it without a restart: it
+// receives, and the next Tx ON reaches the sink.
+TEST_F(SoundServerTest, AStationStartedBeforeTheServerTakesItWhenItComes) {
+  // Killed, as a crash leaves it: its socket stays behind, answering nobody.
+  server.Kill();
+  SoundDevices sound = MakeSoundDevices(SoundOptions{});
+  ASSERT_EQ(sound.error, "");
+  testing::FakeControls controls;
+  testing::FakeSerialLines serial;
+  SystemClock clock;
+  MemoryWindowThread window;
+  Station station(controls, StationDevices{*sound.capture, *sound.playback, serial, clock, window},
+                  StationFolder());
+  station.FormActivate();
+  ASSERT_FALSE(station.Streams().CaptureIsOpen()) << "a server answered after all";
+  ASSERT_FALSE(station.Streams().PlaybackIsOpen());
+
+  ASSERT_EQ(server.Start(), "") << "the server again";
+  const auto started = std::chrono::steady_clock::now();
+  auto nextLook = started;
+  const std::uint64_t before = station.Streams().CapturedBlocks();
+  ASSERT_TRUE(ServeUntil(
+      window,
+      [&] {
+        if (std::chrono::steady_clock::now() >= nextLook) {
+          station.SuperviseDevices();
+          nextLook += std::chrono::milliseconds(DeviceSupervisor::kTickMs);
+        }
+        return station.Streams().PlaybackIsOpen() && station.Streams().CapturedBlocks() > before;
+      },
+      30s))
+      << kNoRoute << server.Log();
+  std::cout << "receiving " << Ms(std::chrono::steady_clock::now() - started).count()
+            << " ms after the server started\n";
+  controls.InsertText(Component::Memo1, kText);
+  station.Button4Click();
+  EXPECT_TRUE(station.State().TxActive);
+  EXPECT_TRUE(server.WaitForPlayingStreams(1, 10s)) << "the output did not reach the server";
+  station.Button5Click();
+}
+
 TEST_F(SoundServerTest, KilledServerThenSigtermEndsTheStationWithTheLinesLow) {
   for (bool whileTransmitting : {true, false}) {
     SCOPED_TRACE(whileTransmitting ? "killed while transmitting" : "killed before Tx ON");

@@ -4,9 +4,32 @@
 
 namespace tarnwick::testing {
 
+namespace {
+
+// A card device takes another card; a file takes none.
+bool TakeCard(bool isCard, std::string& card, const std::string& word) {
+  if (!isCard || word == card) return false;
+  card = word;
+  return true;
+}
+
+}  // namespace
+
+bool FakeCaptureDevice::ChooseCard(const std::string& word) {
+  std::lock_guard lock(mutex_);
+  return TakeCard(isCard, card, word);
+}
+
+bool FakePlaybackDevice::ChooseCard(const std::string& word) {
+  std::lock_guard lock(mutex_);
+  return TakeCard(isCard, card, word);
+}
+
 bool FakeCaptureDevice::Open(int sampleRate, BufferDone done) {
   std::lock_guard lock(mutex_);
-  if (failOpen) return false;
+  if (failOpen || std::find(missingCards.begin(), missingCards.end(), card) != missingCards.end()) {
+    return false;
+  }
   open_ = true;
   ++opens_;
   failure_.clear();
@@ -109,7 +132,9 @@ int FakeCaptureDevice::Opens() const {
 
 bool FakePlaybackDevice::Open(int, BufferDone done) {
   std::lock_guard lock(mutex_);
-  if (failOpen) return false;
+  if (failOpen || std::find(missingCards.begin(), missingCards.end(), card) != missingCards.end()) {
+    return false;
+  }
   open_ = true;
   ++opens_;
   failure_.clear();

@@ -16,6 +16,12 @@ namespace tarnwick::testing {
 class FakeCaptureDevice : public CaptureDevice {
  public:
   bool failOpen = false;
+  // The sound card it stands for (ChooseCard), and the cards that are not there: opening one
+  // of them fails. A device that is no card (a file) takes no card.
+  std::string card;
+  std::vector<std::string> missingCards;
+  bool isCard = true;
+  bool ChooseCard(const std::string& word) override;
 
   bool Open(int sampleRate, BufferDone done) override;
   void AddBuffer(int index, std::int16_t* samples) override;
@@ -62,6 +68,11 @@ class FakeCaptureDevice : public CaptureDevice {
 class FakePlaybackDevice : public PlaybackDevice {
  public:
   bool failOpen = false;
+  // As for the capture device.
+  std::string card;
+  std::vector<std::string> missingCards;
+  bool isCard = true;
+  bool ChooseCard(const std::string& word) override;
   // Whether Played() keeps every sample; a long run only counts the blocks.
   bool keepPlayed = true;
   // Audio lost for the rest of the run, as a WAV file that could not be written tells it.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/settings_file.h"
 #include "fakes/fake_station.h"
 #include "fakes/recording_serial_calls.h"
 #include "fakes/test_helpers.h"
@@ -270,6 +271,90 @@ TEST_F(DeviceSupervisionTest, AnInputLostIsSaidOnceTriedAgainAndCapturesWhenBack
   Tick(1, true);
   ASSERT_EQ(Boxes().size(), 3u);
   EXPECT_EQ(Boxes()[2].find("Audio input lost: no sound has come from it for 2 seconds"), 0u);
+}
+
+// Sound cards chosen in the window are opened at once on the cards chosen, and receiving goes
+// on there; choosing the cards in use again opens nothing, and a file given for the run is not
+// replaced (the choice is only kept for the next start).
+TEST_F(DeviceSupervisionTest, SoundCardsChosenInTheWindowAreUsedAtOnce) {
+  const std::string radio = "USB Audio CODEC: USB Audio (hw:1,0)";
+  const int captureOpens = st.capture.Opens();
+  const int playbackOpens = st.playback.Opens();
+  std::string error;
+  ASSERT_TRUE(st.station->KeepSoundDevices(radio, radio, error)) << error;
+  EXPECT_EQ(st.capture.card, radio);
+  EXPECT_EQ(st.playback.card, radio);
+  EXPECT_EQ(st.capture.Opens(), captureOpens + 1);
+  EXPECT_EQ(st.playback.Opens(), playbackOpens + 1);
+  EXPECT_TRUE(st.capture.IsCapturing());
+  EXPECT_TRUE(st.playback.IsPaused()) << "the output waits for the next transmission";
+  ASSERT_TRUE(st.CaptureOneBlock(BlockOf(400)));
+  EXPECT_EQ(s.InputBlock[0], 400);
+  Tick(3 * kQuiet);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{});
+
+  ASSERT_TRUE(st.station->KeepSoundDevices(radio, radio, error)) << error;
+  EXPECT_EQ(st.capture.Opens(), captureOpens + 1) << "the card in use is not opened again";
+  EXPECT_EQ(st.playback.Opens(), playbackOpens + 1);
+
+  st.capture.isCard = false;
+  st.playback.isCard = false;
+  ASSERT_TRUE(st.station->KeepSoundDevices("Other", "Other", error)) << error;
+  EXPECT_EQ(st.capture.card, radio) << "a file stays a file";
+  EXPECT_EQ(st.capture.Opens(), captureOpens + 1);
+  EXPECT_EQ(st.station->KeptSoundDevice(kInputDeviceSetting), "Other");
+  EXPECT_EQ(Boxes(), std::vector<std::string>{});
+}
+
+// A card chosen that is not there (not plugged in, or taken by another program) is said once,
+// nothing is keyed without it, and it is taken as soon as it answers.
+TEST_F(DeviceSupervisionTest, ASoundCardChosenThatIsNotThereIsSaidAndTakenWhenItComes) {
+  st.capture.missingCards = {"Radio"};
+  st.playback.missingCards = {"Radio"};
+  std::string error;
+  ASSERT_TRUE(st.station->KeepSoundDevices("Radio", "Radio", error)) << error;
+  ASSERT_EQ(Boxes(), (std::vector<std::string>{
+                         "Audio input lost: \"Radio\" could not be opened.\nIt is tried again "
+                         "every 3 seconds.",
+                         "Audio output lost: \"Radio\" could not be opened.\nIt is tried again "
+                         "every 3 seconds."}));
+  Type("E");
+  st.station->Button4Click();
+  EXPECT_FALSE(s.TxActive);
+  EXPECT_FALSE(st.serial.rts);
+  Tick(3 * kRetry, true);
+  EXPECT_EQ(Boxes().size(), 3u) << "said once, and once for the refused Tx ON";
+
+  st.capture.missingCards.clear();
+  st.playback.missingCards.clear();
+  Tick(kRetry, true);
+  ASSERT_EQ(Boxes().size(), 5u);
+  EXPECT_EQ(Boxes()[3], "Audio input back: receiving again.");
+  EXPECT_EQ(Boxes()[4], "Audio output back: ready to transmit.");
+  EXPECT_EQ(st.capture.card, "Radio");
+  st.station->Button4Click();
+  EXPECT_TRUE(s.TxActive);
+}
+
+// On the air the output is not opened again under the transmission: it takes the new card at
+// the next one. The input, reset while transmitting, is opened on its new card at once.
+TEST_F(DeviceSupervisionTest, AnOutputChosenOnTheAirWaitsForTheNextTransmission) {
+  Type("EEE");
+  st.station->Button4Click();
+  ASSERT_TRUE(st.PlayOneBlock());
+  const int playbackOpens = st.playback.Opens();
+  const int captureOpens = st.capture.Opens();
+  std::string error;
+  ASSERT_TRUE(st.station->KeepSoundDevices("Radio", "Radio", error)) << error;
+  EXPECT_TRUE(s.TxActive);
+  EXPECT_EQ(st.playback.Opens(), playbackOpens);
+  EXPECT_EQ(st.playback.card, "Radio");
+  EXPECT_EQ(st.capture.Opens(), captureOpens + 1);
+  EXPECT_FALSE(st.capture.IsCapturing()) << "not while transmitting";
+  EXPECT_TRUE(st.PlayOneBlock()) << "the transmission goes on";
+  st.station->Button5Click();
+  EXPECT_TRUE(st.capture.IsCapturing());
+  EXPECT_EQ(Boxes(), std::vector<std::string>{});
 }
 
 // Devices missing at start-up are said once there, and opened as soon as they come.
