@@ -33,13 +33,14 @@ void SilenceJack() {
   }
 }
 
-// What a start of PortAudio found, for the worker to tell the session.
-struct StartResult {
-  PaError error = paNoError;
-  bool skipped = false;  // a stream was open: nothing was done
-};
-
 }  // namespace
+
+// What a start of PortAudio found, for the worker to tell the session, however late.
+struct PortAudioSession::StartResult {
+  PaError error = paNoError;
+  bool skipped = false;  // the list was in use, or a stream open: nothing was done
+  std::atomic<bool> done{false};
+};
 
 PortAudioSession::PortAudioSession()
     : PortAudioSession([] { return LookAtSoundDevices("/dev/snd", SoundServerSockets()); }) {}
@@ -69,20 +70,26 @@ bool PortAudioSession::Start(bool again) {
         // ALSA's messages are silenced once more: a new start loads its plug-ins anew.
         snd_lib_error_set_handler(IgnoreAlsaMessage);
         result->error = Pa_Initialize();
+        result->done = true;
       },
       kStartBound);
   if (!answered) {
-    // Stuck inside PortAudio's look at the devices, with the list held: PortAudio is of no
-    // more use in this run, and is never terminated.
+    // Stuck inside PortAudio's look at the devices, with the list held. PortAudio is of no use
+    // until that look returns (a frozen server that goes on again); LookAgain then takes up
+    // what it found.
     open_ = false;
-    leaveAlone_ = true;
+    lateStart_ = std::move(result);
     error_ = "the sound system did not answer within " +
              std::to_string(kStartBound.count() / 1000) + " s (a sound server that has stopped?)";
     return false;
   }
-  if (result->skipped) return false;
-  open_ = result->error == paNoError;
-  error_ = open_ ? std::string() : std::string(Pa_GetErrorText(result->error));
+  return TakeUp(*result);
+}
+
+bool PortAudioSession::TakeUp(const StartResult& result) {
+  if (result.skipped) return false;
+  open_ = result.error == paNoError;
+  error_ = open_ ? std::string() : std::string(Pa_GetErrorText(result.error));
   return true;
 }
 
@@ -97,6 +104,16 @@ PortAudioSession::ListLock PortAudioSession::HoldList() {
 }
 
 bool PortAudioSession::LookAgain() {
+  if (lateStart_ != nullptr) {
+    if (!lateStart_->done.load()) return false;
+    // The start that did not answer has returned at last: its worker is free again.
+    worker_ = std::make_unique<CardWorker>();
+    const bool tookUp = TakeUp(*lateStart_);
+    lateStart_.reset();
+    lastLook_ = look_();
+    lastLookTime_ = std::chrono::steady_clock::now();
+    return tookUp && open_.load();
+  }
   if (leaveAlone_.load() || worker_->Stuck() || openStreams_.load() > 0) return false;
   std::string look = look_();
   const auto now = std::chrono::steady_clock::now();
@@ -117,10 +134,7 @@ bool PortAudioSession::MayOpenStreams() const {
 }
 
 PortAudioSession::~PortAudioSession() {
-  if (open_ && !leaveAlone_) {
-    const auto lock = HoldList(kStartBound);
-    if (lock.owns_lock()) Pa_Terminate();
-  }
+  if (open_ && !leaveAlone_) Pa_Terminate();
   snd_lib_error_set_handler(nullptr);
 }
 

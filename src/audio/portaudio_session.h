@@ -33,7 +33,8 @@ class PortAudioSession {
   using DevicesLook = std::function<std::string()>;
 
   // PortAudio is started on a worker of its own and waited for at most kStartBound: with a sound
-  // server that has stopped answering, PortAudio's look at its devices never returns.
+  // server that has stopped answering, PortAudio's look at its devices does not return until
+  // the server goes on again (LookAgain then takes up what it found).
   PortAudioSession();
   explicit PortAudioSession(DevicesLook look);
   ~PortAudioSession();
@@ -75,13 +76,19 @@ class PortAudioSession {
   static constexpr std::chrono::seconds kLookAgainEvery{60};
 
  private:
-  // Starts PortAudio on the worker; false when it did not answer within kStartBound.
+  struct StartResult;
+  // Starts PortAudio on the worker; true when it did, or found it could not. False when it did
+  // not answer within kStartBound, or when the list was in use.
   bool Start(bool again);
+  // What a start found, taken up by the session.
+  bool TakeUp(const StartResult& result);
 
   DevicesLook look_;
   std::string lastLook_;
   std::chrono::steady_clock::time_point lastLookTime_{};
   std::unique_ptr<CardWorker> worker_;
+  // A start that did not answer within its bound, until it returns.
+  std::shared_ptr<StartResult> lateStart_;
   // Shared with the worker, which may outlive the session when stuck in PortAudio.
   std::shared_ptr<std::shared_timed_mutex> list_ = std::make_shared<std::shared_timed_mutex>();
   std::atomic<bool> open_{false};

@@ -13,9 +13,9 @@ SoundCardCaptureDevice::SoundCardCaptureDevice(std::shared_ptr<PortAudioSession>
 
 SoundCardCaptureDevice::Way SoundCardCaptureDevice::LookUp() {
   Way way;
-  if (session_ == nullptr) return way;
+  if (session_ == nullptr || !session_->IsOpen()) return way;
   const auto list = session_->HoldList(kListWait);
-  if (!list.owns_lock() || !session_->IsOpen()) return way;
+  if (!list.owns_lock()) return way;
   const int device = FindSoundDevice(word_, SoundDirection::Input);
   const PaDeviceInfo* info = device >= 0 ? Pa_GetDeviceInfo(device) : nullptr;
   if (info == nullptr) return way;

@@ -21,9 +21,9 @@ namespace {
 void CheckCardDevice(PortAudioSession& session, const std::string& word, bool kept,
                      SoundDirection direction, const char* option, SoundDevices& devices) {
   int device = -1;
-  if (const auto list = session.HoldList(PortAudioSession::kStartBound);
-      list.owns_lock() && session.IsOpen()) {
-    device = FindSoundDevice(word, direction);
+  if (session.IsOpen()) {
+    const auto list = session.HoldList(SoundCardCaptureDevice::kListWait);
+    if (list.owns_lock()) device = FindSoundDevice(word, direction);
   }
   if (device >= 0 || word.empty()) return;
   const char* what = direction == SoundDirection::Input ? "input" : "output";
@@ -91,8 +91,9 @@ std::vector<std::string> SoundDeviceNames(PortAudioSession* session, SoundDirect
   if (session == nullptr) return {};
   // A card plugged in since PortAudio last looked is offered too.
   session->LookAgain();
+  if (!session->IsOpen()) return {};
   const auto list = session->HoldList(SoundCardCaptureDevice::kListWait);
-  if (!list.owns_lock() || !session->IsOpen()) return {};
+  if (!list.owns_lock()) return {};
   return SoundDeviceNamesOf(direction);
 }
 

@@ -351,8 +351,8 @@ TEST(PortAudioSessionTest, LooksAgainWhenTheDevicesChangeAndNothingUsesThem) {
   EXPECT_TRUE(session.LookAgain());
   EXPECT_TRUE(session.IsOpen()) << session.Error();
   EXPECT_FALSE(session.LookAgain()) << "looked at these already";
-  const auto held = session.HoldList(std::chrono::milliseconds(100));
-  EXPECT_TRUE(held.owns_lock()) << "the list is free again";
+  EXPECT_TRUE(session.HoldList(std::chrono::milliseconds(100)).owns_lock())
+      << "the list is free again";
 }
 
 }  // namespace
