@@ -9,6 +9,10 @@ constexpr const char* kNotAgain = "Nothing more is written to it in this run.";
 constexpr const char* kEnded =
     "The transmission was ended: PTT and the key line are down, and the text not yet sent is "
     "still in the transmit box.";
+// A rig keyed through Hamlib has no key line.
+constexpr const char* kEndedWithoutKeyLine =
+    "The transmission was ended: PTT is down, and the text not yet sent is still in the transmit "
+    "box.";
 
 }  // namespace
 
@@ -120,8 +124,12 @@ void DeviceSupervisor::LoseOutput(const std::string& why) {
   const bool transmitting = state_.TxActive;
   transmitter_.EndAfterFault();
   controls_.MessageBox(kAudioInputTitle, "Audio output lost: " + why + "\n" +
-                                             (transmitting ? std::string(kEnded) + "\n" : "") +
+                                             (transmitting ? std::string(Ended()) + "\n" : "") +
                                              (w.forGood ? kNotAgain : kRetry));
+}
+
+const char* DeviceSupervisor::Ended() const {
+  return ptt_.HasKeyLine() || state_.PttPort == "NONE" ? kEnded : kEndedWithoutKeyLine;
 }
 
 void DeviceSupervisor::TxOn() {
@@ -183,7 +191,7 @@ void DeviceSupervisor::PttLost(const std::string& what) {
   pttRetryIn_ = kRetryTicks;
   controls_.MessageBox(
       kStationTitle,
-      "PTT port lost: " + what + "\n" + (transmitting ? std::string(kEnded) + "\n" : "") + kRetry);
+      "PTT port lost: " + what + "\n" + (transmitting ? std::string(Ended()) + "\n" : "") + kRetry);
 }
 
 void DeviceSupervisor::LookAtPtt() {

@@ -79,6 +79,8 @@ class DeviceSupervisor {
   // Whether `watch` has gone quiet: blocks due, and none since the last look for kQuietTicks.
   static bool Quiet(Watch& watch, bool due, std::uint64_t count, bool tick);
   void LoseOutput(const std::string& why);
+  // What a transmission ended by a fault leaves down.
+  const char* Ended() const;
 
   StationState& state_;
   Controls& controls_;

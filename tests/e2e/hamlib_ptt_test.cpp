@@ -74,6 +74,10 @@ class RigDaemon {
       }
     }
     port_ = FreePort();
+    return Launch();
+  }
+  // Started again on the same port, as an operator restarts it.
+  std::string Launch() {
     daemon_ = std::make_unique<ChildProcess>(
         std::vector<std::string>{"rigctld", "-m", "1", "-P", "RIG", "-T", "127.0.0.1", "-t",
                                  std::to_string(port_)},
@@ -274,7 +278,8 @@ TEST_F(HamlibPttTest, ARigThatGoesAwayEndsTheTransmissionWithOneWarning) {
   ASSERT_EQ(pttBoxes().size(), 1u);
   const std::string warning = pttBoxes()[0];
   EXPECT_EQ(warning.rfind("PTT port lost: " + rig.PttName() + ": ", 0), 0u) << warning;
-  EXPECT_NE(warning.find("The transmission was ended"), std::string::npos) << warning;
+  EXPECT_NE(warning.find("The transmission was ended: PTT is down"), std::string::npos)
+      << "a rig has no key line: " << warning;
   EXPECT_EQ(on.station->State().DialFrequencyHz, 0.0) << "a dial no longer known";
   EXPECT_NE(on.controls.Text(Component::Memo1), "") << "what was not sent stays";
 
@@ -284,6 +289,20 @@ TEST_F(HamlibPttTest, ARigThatGoesAwayEndsTheTransmissionWithOneWarning) {
     on.window.RunPending();
   }
   EXPECT_EQ(pttBoxes().size(), 1u) << pttBoxes().back();
+
+  // rigctld started again: taken at the next retry, and keyed by the next Tx ON.
+  ASSERT_EQ(rig.Launch(), "");
+  const bool back = on.RunUntil([&] {
+    on.station->SuperviseDevices();
+    return on.station->State().PortOpen;
+  });
+  ASSERT_TRUE(back) << "the rig was not taken again";
+  ASSERT_EQ(pttBoxes().size(), 2u);
+  EXPECT_EQ(pttBoxes()[1], "PTT port back: " + rig.PttName());
+  on.station->Button4Click();
+  EXPECT_EQ(rig.PttUntil("1"), "1") << "the next Tx ON keys the rig";
+  on.station->Button5Click();
+  EXPECT_EQ(rig.PttUntil("0"), "0");
 }
 
 }  // namespace
