@@ -149,8 +149,8 @@ QWidget* PttDialog::BuildSoundFields() {
   form->addRow(QStringLiteral("Output"), output_);
   // The devices chosen are opened at once; a file the command line named for this run stays.
   auto* note = new QLabel(
-      QStringLiteral(
-          "Used at once; a --capture-wav or --playback-wav file stays until the next start."),
+      QStringLiteral("Used at once. A WAV file given on the command line stays in use until the "
+                     "next start."),
       group);
   note->setWordWrap(true);
   form->addRow(note);
@@ -221,7 +221,10 @@ bool PttDialog::Apply() {
     ShowResult(QStringLiteral("The sound devices are not kept: ") + Q(error), true);
     return false;
   }
-  ShowResult(QStringLiteral("Kept: PTT ") + Q(PttTextOf(PttNameOf(choice))), false);
+  ShowResult(QStringLiteral("Kept: PTT %1, input %2, output %3")
+                 .arg(Q(PttTextOf(PttNameOf(choice))), input_->currentText().trimmed(),
+                      output_->currentText().trimmed()),
+             false);
   return true;
 }
 

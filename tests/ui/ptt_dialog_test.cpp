@@ -87,6 +87,8 @@ TEST_F(PttDialogTest, EachChoiceIsKeptWhereSetUpAndTheSettingsFileKeepIt) {
   EXPECT_EQ(Conf(),
             "ptt = rigctld:127.0.0.1:4599\ninput-device = USB Audio CODEC: Audio (hw:1,0)\n");
   EXPECT_EQ(w.serial.openPort, "rigctld:127.0.0.1:4599") << "the rig is keyed at once";
+  EXPECT_EQ(w.capture.card, "USB Audio CODEC: Audio (hw:1,0)") << "the input is used at once";
+  EXPECT_TRUE(w.capture.IsOpen());
 
   dialog = Open();
   EXPECT_EQ(Field<QComboBox>(dialog, "PttKind")->currentText(), "rigctld");
@@ -100,7 +102,9 @@ TEST_F(PttDialogTest, EachChoiceIsKeptWhereSetUpAndTheSettingsFileKeepIt) {
   EXPECT_EQ(Ini(), "G4ABC COM2");
   EXPECT_EQ(Conf(), "") << "no PTT line, and the default device is no line";
   EXPECT_EQ(w.serial.openPort, "COM2");
+  EXPECT_EQ(w.capture.card, "");
   EXPECT_TRUE(dialog->isVisible()) << "Apply leaves the dialog open";
+  EXPECT_EQ(dialog->Result().toStdString(), "Kept: PTT serial:COM2, input Default, output Default");
 
   Field<QComboBox>(dialog, "PttSerialPort")->setCurrentIndex(2);  // the by-id name
   Press(dialog, QDialogButtonBox::Apply);
