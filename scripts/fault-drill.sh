@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes, for real, the faults an unattended station meets, and prints what the station did and
 # how long it took to answer: the sound server's sink taken away and brought back, the server
-# killed, restarted and frozen, a USB serial adapter lost (a pseudo-terminal hung up and a new
+# killed, restarted and frozen, down or frozen when the station starts, a USB serial adapter lost (a pseudo-terminal hung up and a new
 # one put at the same path), a warning box nobody answers, a capture FIFO, the clipboard, a
 # full disk under --playback-wav, the wall clock stepped a day forward, and every way out while
 # the sound server is frozen. Not run in CI: it needs root (a tmpfs is mounted, /dev/ttyUSB7 is
@@ -370,6 +370,41 @@ restart_receive() {
   stop_station $f
 }
 
+# The station started while the sound server is down (a station that starts at boot, before the
+# operator's desktop), then the server started: heard without a restart of the station.
+server_after_station() {
+  local f=server_after_station
+  pulse_kill
+  start_station $f "NOCALL NONE"
+  local t1 at
+  pulse_start
+  t1=$(now_us)
+  at=$(said_at "$work/$f/err" "Audio input back" "$t1" 30) &&
+    report $f "'Audio input back' after the server answers (ms)" "$(ms_between "$t1" "$at")" ||
+    report $f "'Audio input back'" "never said"
+  wait_streams source-outputs 10 && report $f "capture stream on the server" "yes"
+  stop_station $f
+}
+
+# The sound server frozen (SIGSTOP) when the station starts: the start is not held up by it, and
+# once the server goes on the station hears it.
+frozen_start() {
+  local f=frozen_start
+  kill -STOP "$pulse_pid"
+  local t0 t1 at
+  t0=$(now_us)
+  start_station $f "NOCALL NONE"
+  at=$(said_at "$work/$f/err" "Cannot Open Audio Input Device" "$t0" 30) &&
+    report $f "started, deaf, with the server frozen (ms)" "$(ms_between "$t0" "$at")" ||
+    report $f "start" "not within 30 s"
+  t1=$(now_us)
+  kill -CONT "$pulse_pid"
+  at=$(said_at "$work/$f/err" "Audio input back" "$t1" 30) &&
+    report $f "'Audio input back' after the server goes on (ms)" "$(ms_between "$t1" "$at")" ||
+    report $f "'Audio input back'" "never said"
+  stop_station $f
+}
+
 # A USB serial adapter lost mid-transmission (its pseudo-terminal hung up, its name gone), and
 # a new one at the same path.
 port_loss() {
@@ -598,8 +633,8 @@ box_beacon() {
 }
 
 pulse_start
-all=(sink_receive sink_transmit kill_transmit restart_receive port_loss first_start_box
-  capture_fifo clipboard full_disk clock_step frozen_exit)
+all=(sink_receive sink_transmit kill_transmit restart_receive server_after_station frozen_start
+  port_loss first_start_box capture_fifo clipboard full_disk clock_step frozen_exit)
 for fault in "${@:-${all[@]}}"; do
   "$fault"
 done
