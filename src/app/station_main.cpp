@@ -189,6 +189,7 @@ int main(int argc, char** argv) {
                     folder);
     station.KeepScheduleInSettings();
     if (options.ptt) station.OverridePtt(*options.ptt);
+    if (options.callsign) station.OverrideCallsign(*options.callsign);
     station.WatchDial([&window](double hertz) { window.ShowDial(hertz); });
     WireStation(window, station);
     WirePttDialog(window, station, [session = sound.session.get()] {

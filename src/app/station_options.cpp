@@ -8,6 +8,7 @@
 
 #include "app/option_words.h"
 #include "audio/block_pacer.h"
+#include "core/configuration.h"
 #include "core/ptt_choice.h"
 
 namespace tarnwick::app {
@@ -25,6 +26,8 @@ const char* const kStationUsage =
     "                           card\n"
     "  --input-device NAME|N    the sound card input, by name or number (see --list-devices)\n"
     "  --output-device NAME|N   the sound card output, by name or number\n"
+    "  --callsign CALL          the callsign for this run (its Morse ident), instead of the one\n"
+    "                           QUAMBIX.INI holds; one word of at most 14 characters\n"
     "  --ptt SPEC               what keys the transmitter for this run, instead of the\n"
     "                           settings: none, serial:DEVICE (COM1, USB0, /dev/serial/by-id/..;\n"
     "                           RTS is PTT, DTR the key line), rigctld:HOST:PORT (the rig's own\n"
@@ -141,6 +144,8 @@ ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
     if (arg == "--serve") target = &serve;
     std::string ptt;
     if (arg == "--ptt") target = &ptt;
+    std::string callsign;
+    if (arg == "--callsign") target = &callsign;
     if (target == nullptr) {
       parsed.error = "unknown option '" + std::string(arg) + "'";
       return parsed;
@@ -170,6 +175,14 @@ ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
     if (arg == "--grab-keep" && !ParsePositive(keep, o.grabKeepDays)) {
       parsed.error = "--grab-keep needs a number of days above 0, not '" + keep + "'";
       return parsed;
+    }
+    if (arg == "--callsign") {
+      std::string call;
+      if (!CallsignOfBox(callsign, call) || call.empty()) {
+        parsed.error = "--callsign needs one word of at most 14 characters, not '" + callsign + "'";
+        return parsed;
+      }
+      o.callsign = call;
     }
     if (arg == "--ptt") {
       PttChoice choice;

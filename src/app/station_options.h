@@ -25,6 +25,8 @@ struct StationOptions {
   // The PTT for this run, as the station names it (core/ptt_choice.h); none to use the
   // settings.
   std::optional<std::string> ptt;
+  // The callsign for this run, instead of the one QUAMBIX.INI holds; none to use the file's.
+  std::optional<std::string> callsign;
   bool listDevices = false;
   bool help = false;
   bool version = false;

@@ -33,7 +33,7 @@ bool Station::ChoosePtt(const PttChoice& choice, std::string& error) {
   }
   if (!WriteSettingsFile(settingsPath, settings, error)) return false;
   const std::filesystem::path path = folder_ / kConfigurationFileName;
-  if (!WriteConfigurationFile(path, ConfigurationText(state_->Callsign, word), error)) {
+  if (!WriteConfigurationFile(path, ConfigurationText(configuredCallsign_, word), error)) {
     error = "Cannot create file " + path.string() + ": " + error;
     return false;
   }

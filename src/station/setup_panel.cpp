@@ -17,7 +17,8 @@ void Station::SetUp1Click() {
   controls_.SetEnabled(C::Panel1, true);
   controls_.SetVisible(C::Panel1, true);
   controls_.Clear(C::Memo2);
-  controls_.InsertText(C::Memo2, state_->Callsign);
+  // The callsign the file holds, as for the PTT below, not one the command line gave.
+  controls_.InsertText(C::Memo2, configuredCallsign_);
   controls_.GiveFocus(C::Memo2);
   // A port of another name ("USB0", a device path) matches no item: none is shown chosen, and
   // OK keeps that port unless the operator chooses an item.
@@ -56,6 +57,8 @@ void Station::BitBtn1Click() {
     controls_.MessageBox(kStationTitle, "Cannot create file " + path.string() + "\n" + error);
     return;
   }
+  // The callsign set here replaces the command line's, as a port chosen replaces its PTT.
+  callsignOverride_.reset();
   if (!keep && !ForgetPttSetting(error)) {
     controls_.MessageBox(kStationTitle, "Cannot save the settings: " + error);
   }

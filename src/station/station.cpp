@@ -173,6 +173,8 @@ void Station::UsePttSetting() {
   }
   configuredPtt_ = state_->PttPort;
   if (pttOverride_) state_->PttPort = *pttOverride_;
+  configuredCallsign_ = state_->Callsign;
+  if (callsignOverride_) state_->Callsign = *callsignOverride_;
 }
 
 bool Station::ForgetPttSetting(std::string& error) {

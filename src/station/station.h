@@ -66,6 +66,9 @@ class Station {
   // (core/ptt_choice.h). Called before FormActivate; kept until the operator chooses a PTT in
   // the window.
   void OverridePtt(std::string name) { pttOverride_ = std::move(name); }
+  // The callsign for this run only ("--callsign"), whatever QUAMBIX.INI holds. Called before
+  // FormActivate; kept until the operator sets a callsign on the Set-Up panel.
+  void OverrideCallsign(std::string callsign) { callsignOverride_ = std::move(callsign); }
   // Called on the window's thread whenever the rig's dial frequency changes, in hertz (0 when
   // it is no longer known): the window shows it with the channels' radio frequencies.
   void WatchDial(std::function<void(double)> watcher) { dialWatcher_ = std::move(watcher); }
@@ -179,7 +182,7 @@ class Station {
  private:
   void UseConfiguration(const ConfigurationWords& words);
   // Where QUAMBIX.INI says NONE, the PTT kept in the settings file (a device path, a PTT
-  // through Hamlib); then the command line's for this run.
+  // through Hamlib); then the command line's PTT and callsign for this run.
   void UsePttSetting();
   // The Set-Up panel's port item chosen replaces the PTT kept in the settings file.
   bool ForgetPttSetting(std::string& error);
@@ -204,6 +207,9 @@ class Station {
   std::function<void(const SpectrumRowArray&)> spectrumWatcher_;
   std::function<void(double)> dialWatcher_;
   std::optional<std::string> pttOverride_;
+  std::optional<std::string> callsignOverride_;
+  // The callsign QUAMBIX.INI holds, before the command line's for this run.
+  std::string configuredCallsign_;
   // The PTT the files hold, before the command line's for this run.
   std::string configuredPtt_;
   bool pttTestOn_ = false;

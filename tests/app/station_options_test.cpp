@@ -53,6 +53,18 @@ TEST(StationOptions, ReadsThePttForThisRun) {
       << wrong.error;
 }
 
+// The callsign for one run: one word of at most 14 characters, as the Set-Up panel takes it.
+TEST(StationOptions, ReadsTheCallsignForThisRun) {
+  EXPECT_EQ(Parse({"--callsign", "G4ABC/P"}).options.callsign, "G4ABC/P");
+  EXPECT_EQ(Parse({"--callsign=  G4ABC "}).options.callsign, "G4ABC");
+  EXPECT_FALSE(Parse({}).options.callsign);
+  for (const char* wrong : {"G4ABC P", "ABCDEFGHIJKLMNO", " "}) {
+    const ParsedOptions p = Parse({"--callsign", wrong});
+    EXPECT_EQ(p.error.rfind("--callsign needs one word of at most 14 characters", 0), 0u)
+        << wrong << ": " << p.error;
+  }
+}
+
 // "--name=value" is the same option as "--name value"; the value may itself hold "=".
 TEST(StationOptions, ReadsAValueJoinedByAnEqualsSign) {
   const ParsedOptions p = Parse({"--capture-wav=in.wav", "--pace=max", "--scale=1.5",

@@ -62,6 +62,35 @@ TEST(PttSettingsTest, TheFilesAndTheCommandLineChooseThePtt) {
   }
 }
 
+// The callsign for one run: the ident is built from it, nothing of it is written, the Set-Up
+// panel shows the file's callsign and a callsign set there replaces the command line's; a PTT
+// chosen in the window keeps the file's callsign.
+TEST(PttSettingsTest, TheCommandLinesCallsignHoldsForTheRunAlone) {
+  FakeStation st("G4ABC COM1");
+  st.station->OverrideCallsign("E");
+  st.serial.existingPorts.insert("COM2");
+  st.Start();
+  EXPECT_EQ(st.State().Callsign, "E");
+  EXPECT_EQ(st.State().IdentTickCount, 27) << "the ident is DE E";
+  std::string error;
+  PttChoice com2;
+  com2.kind = PttKind::Serial;
+  com2.device = "COM2";
+  ASSERT_TRUE(st.station->ChoosePtt(com2, error)) << error;
+  EXPECT_EQ(FileText(st.folder.Path() / "QUAMBIX.INI"), "G4ABC COM2");
+  EXPECT_EQ(st.State().Callsign, "E") << "still this run's";
+
+  st.station->SetUp1Click();
+  EXPECT_EQ(st.controls.Text(C::Memo2), "G4ABC");
+  st.station->BitBtn1Click();
+  EXPECT_EQ(FileText(st.folder.Path() / "QUAMBIX.INI"), "G4ABC COM2");
+  EXPECT_EQ(st.State().Callsign, "G4ABC") << "the panel's callsign replaces the command line's";
+  FakeStation fromTheFile("G4ABC COM1");
+  fromTheFile.Start();
+  EXPECT_EQ(st.State().IdentTickCount, fromTheFile.State().IdentTickCount)
+      << "an ident rebuilt from it";
+}
+
 // A rig has no key line: the Hell elements key nothing and the Morse ident goes out as audio.
 TEST(PttSettingsTest, WithARigTheIdentIsAudioAndNoKeyLineIsDriven) {
   FakeStation st("G4ABC NONE");
