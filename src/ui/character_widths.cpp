@@ -19,6 +19,7 @@ CharacterWidths::CharacterWidths(const QFont& font)
     : metrics_(font),
       kerning_(static_cast<size_t>(kLatin1 * kLatin1), std::numeric_limits<float>::quiet_NaN()),
       ascent_(metrics_.ascent()),
+      descent_(metrics_.descent()),
       lineHeight_(std::ceil(metrics_.ascent() + metrics_.descent())),
       tabStop_(kTabStop) {
   for (int c = 0; c < kLatin1; ++c) {

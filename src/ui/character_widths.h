@@ -25,6 +25,7 @@ class CharacterWidths {
   double Overhang(char16_t c) const;
 
   double Ascent() const { return ascent_; }
+  double Descent() const { return descent_; }
   // A line's height as the text layout rounds it: whole pixels.
   double LineHeight() const { return lineHeight_; }
   double TabStop() const { return tabStop_; }
@@ -39,6 +40,7 @@ class CharacterWidths {
   mutable QHash<quint32, double> otherKerning_;
   mutable QHash<quint32, double> pairAdvances_;
   double ascent_ = 0;
+  double descent_ = 0;
   double lineHeight_ = 0;
   double tabStop_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QStyle>
 #include <QStyleHints>
 #include <algorithm>
@@ -172,12 +173,30 @@ QRect TransmitTextBox::TextArea() const {
   return contentsRect();
 }
 
-// The toolkit's box scrolls by whole lines: at the top its margin stands above the first row,
-// scrolled it shows the top row from its first pixel line down.
+bool TransmitTextBox::StartsParagraph(int row) const {
+  return row == 0 || text_.at(rows_.Start(row) - 1) == u'\n';
+}
+
+int TransmitTextBox::ParagraphFirstRow(int row) const {
+  while (!StartsParagraph(row)) --row;
+  return row;
+}
+
+// The toolkit's box scrolls by whole lines, and places them as it does: at the top its margin
+// stands above the first row; scrolled to the start of a paragraph, that row stands at the top
+// edge; scrolled into a paragraph, the top row stands a pixel lower, the row above showing its
+// last pixel line.
 double TransmitTextBox::RowY(int row) const {
   const double height = widths_->LineHeight();
-  if (top_ == 0) return kMargin + row * height;
-  return (row - top_) * height + 1;
+  double topY = 1;
+  if (top_ == 0) {
+    topY = kMargin;
+  } else if (StartsParagraph(top_)) {
+    topY = 0;
+  } else {
+    topY = height - std::floor(widths_->Ascent() + widths_->Descent());
+  }
+  return (row - top_) * height + topY;
 }
 
 // The rows that fit in the box below its margin, as its scrolling counts them.
@@ -200,15 +219,33 @@ void TransmitTextBox::SetTop(int row) {
 
 void TransmitTextBox::EnsureCaretVisible() {
   const int row = rows_.RowOf(caret_);
-  const double height = widths_->LineHeight();
-  const int areaHeight = TextArea().height();
-  if (row < top_) {
+  const double areaHeight = TextArea().height();
+  const double inkHeight = widths_->Ascent() + widths_->Descent();
+  if (row < top_ || RowY(row) < 0) {
     SetTop(row);
-  } else if (RowY(row) + height + 1 > areaHeight) {
-    // The caret's row comes up to the lowest place where it shows whole.
-    const int fit = std::max(1, static_cast<int>(std::floor((areaHeight - 2) / height)));
-    SetTop(std::max(1, row + 1 - fit));
+    return;
   }
+  if (RowY(row) + inkHeight < areaHeight) return;
+  // Below the bottom edge: the caret's row comes up, the rows above it counted paragraph by
+  // paragraph, as the toolkit's box does it.
+  const double height = widths_->LineHeight();
+  int first = ParagraphFirstRow(row);
+  double reach = (row - first) * height + inkHeight;
+  int following = first;
+  while (reach < areaHeight && first > 0) {
+    following = first;
+    const int previous = ParagraphFirstRow(first - 1);
+    reach += (first - previous) * height;
+    first = previous;
+  }
+  const double above = first == 0 ? -kMargin : 0;
+  int rowsInParagraph = 1;
+  while (first + rowsInParagraph < rows_.Count() && !StartsParagraph(first + rowsInParagraph)) {
+    ++rowsInParagraph;
+  }
+  int line = 0;
+  while (line < rowsInParagraph && reach - above - line * height > areaHeight) ++line;
+  SetTop(line < rowsInParagraph ? first + line : following);
 }
 
 void TransmitTextBox::Relayout() {
@@ -256,8 +293,8 @@ void TransmitTextBox::paintEvent(QPaintEvent* event) {
   painter.setFont(font());
   const QRect dirty = event->rect().translated(-area.topLeft());
   const double height = widths_->LineHeight();
-  // The row above the top one shows its last pixel line, as in the toolkit's box.
-  for (int row = std::max(0, top_ - 1); row < rows_.Count(); ++row) {
+  // The row above the top one shows its last pixel line when it is of the same paragraph.
+  for (int row = StartsParagraph(top_) ? top_ : top_ - 1; row < rows_.Count(); ++row) {
     const double y = RowY(row);
     if (y >= area.height() || y >= dirty.bottom() + 1) break;
     if (y + height <= dirty.top()) continue;
@@ -288,16 +325,12 @@ void TransmitTextBox::PaintRow(QPainter& painter, int row) {
   painter.setPen(palette().color(QPalette::Text));
   drawText();
 
-  const int from = std::max(SelectionStart(), start);
-  const int to = std::min(SelectionEnd(), end);
-  if (from < to) {
+  const QPainterPath selected = SelectionOfRow(row);
+  if (!selected.isEmpty()) {
     const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
-    const double left = kMargin + RowX(text_, measure, start, from);
-    const double right = kMargin + RowX(text_, measure, start, to);
-    const QRectF selected(left, y, right - left, height);
     painter.save();
-    painter.fillRect(selected, palette().brush(group, QPalette::Highlight));
-    painter.setClipRect(selected, Qt::IntersectClip);
+    painter.fillPath(selected, palette().brush(group, QPalette::Highlight));
+    painter.setClipPath(selected, Qt::IntersectClip);
     painter.setPen(palette().color(group, QPalette::HighlightedText));
     drawText();
     painter.restore();
@@ -332,6 +365,42 @@ void TransmitTextBox::PaintRow(QPainter& painter, int row) {
                      palette().brush(QPalette::Text));
     painter.restore();
   }
+}
+
+// The selection's part of a row, as the toolkit's layout highlights it: the selected characters
+// (their ends on whole pixels) but not the spaces a row ends with; a row selected through its
+// whole width up to the end of its ink; and a selected line break as a small block after it.
+QPainterPath TransmitTextBox::SelectionOfRow(int row) const {
+  QPainterPath path;
+  const int selectionStart = SelectionStart();
+  const int selectionEnd = SelectionEnd();
+  if (selectionStart == selectionEnd) return path;
+  const int start = rows_.Start(row);
+  const int end = rows_.End(row, text_);
+  const bool endsParagraph = end == text_.size() || text_.at(end) == u'\n';
+  const int length = end - start + (endsParagraph ? 1 : 0);
+  if (start > selectionEnd || start + length <= selectionStart) return path;
+  int inkEnd = end;
+  while (inkEnd > start && text_.at(inkEnd - 1).isSpace()) --inkEnd;
+  const TextRows::Measure measure = Measure();
+  const double y = RowY(row);
+  const double height = widths_->LineHeight();
+  const double inkRight = kMargin + RowX(text_, measure, start, inkEnd);
+  const bool startsHere = selectionStart >= start;
+  const bool endsHere = selectionEnd < start + length;
+  if (inkEnd > start && (startsHere || endsHere)) {
+    const int from = std::max(selectionStart, start);
+    const int to = std::min(selectionEnd, inkEnd);
+    if (from < to) {
+      const double left = std::floor(kMargin + RowX(text_, measure, start, from));
+      const double right = std::ceil(kMargin + RowX(text_, measure, start, to));
+      path.addRect(QRectF(left, y, right - left, height));
+    }
+  } else if (inkEnd > start) {
+    path.addRect(QRectF(kMargin, y, inkRight - kMargin, height));
+  }
+  if (!endsHere && endsParagraph) path.addRect(QRectF(inkRight, y, height / 4, height));
+  return path;
 }
 
 void TransmitTextBox::resizeEvent(QResizeEvent* event) {

@@ -11,6 +11,7 @@
 #include "ui/text_rows.h"
 
 class QMenu;
+class QPainterPath;
 
 namespace tarnwick {
 
@@ -89,6 +90,8 @@ class TransmitTextBox : public QFrame {
   TextRows::Measure Measure() const;
   QRect TextArea() const;
   double RowY(int row) const;
+  bool StartsParagraph(int row) const;
+  int ParagraphFirstRow(int row) const;
   int RowsInSight() const;
   int MaxTop() const;
   bool CaretShown() const;
@@ -98,6 +101,7 @@ class TransmitTextBox : public QFrame {
   int PositionInRow(int row, double x) const;
   double XOf(int position) const;
   void PaintRow(QPainter& painter, int row);
+  QPainterPath SelectionOfRow(int row) const;
 
   // Keys (transmit_text_box_keys.cpp).
   void OwnKeyPress(QKeyEvent* event);

@@ -194,6 +194,9 @@ TEST(TransmitTextBoxLooks, DrawsThePixelsOfTheToolkitsBox) {
       {"Latin-1", QString::fromLatin1(kTexts[7].text), 0, 0},
       {"selection within a row", QString::fromLatin1(kTexts[0].text), 3, 17},
       {"selection over a wrap", QString::fromLatin1(kTexts[0].text), 60, 120},
+      {"selection ending at a wrap", QString::fromLatin1(kTexts[0].text), 20, 103},
+      {"selection over line breaks", QString::fromLatin1(kTexts[5].text), 3, 30},
+      {"a row selected whole", QString::fromLatin1(kTexts[0].text) + kTexts[0].text, 90, 230},
   };
   for (const auto& k : cases) {
     two.SetText(k.text);
@@ -202,7 +205,6 @@ TEST(TransmitTextBoxLooks, DrawsThePixelsOfTheToolkitsBox) {
     cursor.setPosition(k.selectionStart);
     cursor.setPosition(k.selectionEnd, QTextCursor::KeepAnchor);
     two.toolkit.setTextCursor(cursor);
-    two.toolkit.verticalScrollBar()->setValue(0);
     Settle();
     const QImage mine = two.box.grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QImage theirs = two.toolkit.grab().toImage().convertToFormat(QImage::Format_RGB32);
