@@ -374,8 +374,8 @@ void TransmitTextBox::Undo() {
   for (qsizetype i = 0; i + 1 < text_.size(); ++i) {
     if (text_.at(i).isHighSurrogate() && text_.at(i + 1).isLowSurrogate()) ++surrogatePairs_;
   }
-  anchor_ = step->anchorBefore;
-  MoveCaret(step->caretBefore, true);
+  // As in the toolkit's box, the caret comes back where it was, with nothing selected.
+  MoveCaret(step->caretBefore, false);
   top_ = std::min(top_, MaxTop());
   update();
 }

@@ -225,3 +225,61 @@ TEST(TransmitTextBoxLooks, DrawsThePixelsOfTheToolkitsBox) {
 
 }  // namespace
 }  // namespace tarnwick
+
+namespace tarnwick {
+namespace {
+
+// The same keys on both boxes leave the same text, caret and selection.
+TEST(TransmitTextBoxKeys, MoveSelectAndEditAsTheToolkitsBox) {
+  TwoBoxes two;
+  two.SetText(QString::fromLatin1(kTexts[0].text) + QString::fromLatin1(kTexts[5].text));
+  const struct {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  } keys[] = {
+      {"Ctrl+End", Qt::Key_End, Qt::ControlModifier},
+      {"Home", Qt::Key_Home, Qt::NoModifier},
+      {"Up", Qt::Key_Up, Qt::NoModifier},
+      {"Up", Qt::Key_Up, Qt::NoModifier},
+      {"End", Qt::Key_End, Qt::NoModifier},
+      {"Left", Qt::Key_Left, Qt::NoModifier},
+      {"Shift+Left", Qt::Key_Left, Qt::ShiftModifier},
+      {"Shift+Left", Qt::Key_Left, Qt::ShiftModifier},
+      {"Backspace", Qt::Key_Backspace, Qt::NoModifier},
+      {"Ctrl+Left", Qt::Key_Left, Qt::ControlModifier},
+      {"Ctrl+Left", Qt::Key_Left, Qt::ControlModifier},
+      {"Ctrl+Right", Qt::Key_Right, Qt::ControlModifier},
+      {"Shift+Ctrl+Right", Qt::Key_Right, Qt::ShiftModifier | Qt::ControlModifier},
+      {"Delete", Qt::Key_Delete, Qt::NoModifier},
+      {"Down", Qt::Key_Down, Qt::NoModifier},
+      {"Shift+Home", Qt::Key_Home, Qt::ShiftModifier},
+      {"Right", Qt::Key_Right, Qt::NoModifier},
+      {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier},
+      {"Shift+Down", Qt::Key_Down, Qt::ShiftModifier},
+      {"Shift+End", Qt::Key_End, Qt::ShiftModifier},
+      {"Delete", Qt::Key_Delete, Qt::NoModifier},
+      {"Ctrl+Z", Qt::Key_Z, Qt::ControlModifier},
+      {"Ctrl+Shift+Z", Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier},
+      {"Ctrl+Z", Qt::Key_Z, Qt::ControlModifier},
+      {"Ctrl+A", Qt::Key_A, Qt::ControlModifier},
+  };
+  for (const auto& k : keys) {
+    QTest::keyClick(&two.box, k.key, k.modifiers);
+    QTest::keyClick(&two.toolkit, k.key, k.modifiers);
+    const QTextCursor theirs = two.toolkit.textCursor();
+    ASSERT_EQ(two.box.Text(), two.toolkit.toPlainText()) << k.name;
+    EXPECT_EQ(two.box.Caret(), theirs.position()) << k.name;
+    EXPECT_EQ(two.box.Anchor(), theirs.anchor()) << k.name;
+  }
+  // Typing over the selection, then undoing the typing at once.
+  QTest::keyClicks(&two.box, "qrz? ");
+  QTest::keyClicks(&two.toolkit, "qrz? ");
+  EXPECT_EQ(two.box.Text(), two.toolkit.toPlainText());
+  QTest::keyClick(&two.box, Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(&two.toolkit, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(two.box.Text(), two.toolkit.toPlainText());
+}
+
+}  // namespace
+}  // namespace tarnwick
