@@ -18,4 +18,25 @@ enum class KeyOutcome { Unchanged, Replaced, Dropped };
 KeyOutcome ApplyKeyPress(const KeyPressHandler& handler, const QKeyEvent& event,
                          QString& replacement);
 
+// Hands the key, or the character the station put in its place, to the box's own handling.
+template <class OwnHandling>
+void TypeInto(const KeyPressHandler& handler, QKeyEvent* event, OwnHandling ownHandling) {
+  QString replacement;
+  switch (ApplyKeyPress(handler, *event, replacement)) {
+    case KeyOutcome::Dropped:
+      event->accept();
+      return;
+    case KeyOutcome::Replaced: {
+      QKeyEvent replaced(event->type(), event->key(), event->modifiers(), replacement,
+                         event->isAutoRepeat(), event->count());
+      ownHandling(&replaced);
+      event->setAccepted(replaced.isAccepted());
+      return;
+    }
+    case KeyOutcome::Unchanged:
+      ownHandling(event);
+      return;
+  }
+}
+
 }  // namespace tarnwick

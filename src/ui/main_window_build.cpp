@@ -19,6 +19,7 @@
 #include "ui/station_slider.h"
 #include "ui/station_text.h"
 #include "ui/text_boxes.h"
+#include "ui/transmit_text_box.h"
 
 namespace tarnwick {
 
@@ -118,7 +119,11 @@ void MainWindow::BuildComponents() {
         break;
       }
       case K::Memo:
-        part.widget = new StationMemo(BreaksLines(c), parent);
+        if (BreaksLines(c)) {
+          part.widget = new StationMemo(parent);
+        } else {
+          part.widget = new TransmitTextBox(parent);
+        }
         break;
       case K::Button:
       case K::OkButton:

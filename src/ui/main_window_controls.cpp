@@ -201,7 +201,8 @@ void MainWindow::InsertText(Component c, std::string_view text) {
 }
 
 int MainWindow::TextLength(Component c) const {
-  return static_cast<int>(Text(c).size());
+  const QWidget* box = TextBox(c);
+  return box != nullptr ? BoxTextLength(*box) : 0;
 }
 
 std::string MainWindow::Text(Component c) const {
@@ -225,10 +226,7 @@ int MainWindow::SelectionLength(Component c) const {
 
 std::string MainWindow::SelectedText(Component c) const {
   const QWidget* box = TextBox(c);
-  if (box == nullptr) return {};
-  const BoxSelection selection = SelectionOf(*box);
-  return BoxText(*box).substr(static_cast<size_t>(selection.start),
-                              static_cast<size_t>(selection.length));
+  return box != nullptr ? BoxSelectedText(*box) : std::string();
 }
 
 void MainWindow::CutSelection(Component c) {

@@ -10,6 +10,7 @@
 #include "ui/main_window.h"
 #include "ui/radio_group.h"
 #include "ui/text_boxes.h"
+#include "ui/transmit_text_box.h"
 
 namespace tarnwick {
 
@@ -97,6 +98,10 @@ bool MainWindow::OnKeyPress(Component c, KeyPressHandler handler) {
   }
   if (auto* edit = dynamic_cast<StationEdit*>(widget)) {
     edit->SetKeyPress(std::move(handler));
+    return true;
+  }
+  if (auto* box = dynamic_cast<TransmitTextBox*>(widget)) {
+    box->SetKeyPress(std::move(handler));
     return true;
   }
   return false;

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "ui/station_text.h"
+#include "ui/transmit_text_box.h"
 
 namespace tarnwick {
 
@@ -26,11 +27,32 @@ QString WindowTextOf(const QWidget& box) {
 }  // namespace
 
 std::string BoxText(const QWidget& box) {
+  if (const auto* transmit = dynamic_cast<const TransmitTextBox*>(&box)) {
+    return ToStationText(transmit->Text());
+  }
   return ToStationText(WindowTextOf(box));
 }
 
+int BoxTextLength(const QWidget& box) {
+  if (const auto* transmit = dynamic_cast<const TransmitTextBox*>(&box)) {
+    return transmit->CharacterCount();
+  }
+  return static_cast<int>(BoxText(box).size());
+}
+
+std::string BoxSelectedText(const QWidget& box) {
+  if (const auto* transmit = dynamic_cast<const TransmitTextBox*>(&box)) {
+    return ToStationText(transmit->SelectedText());
+  }
+  const BoxSelection selection = SelectionOf(box);
+  return BoxText(box).substr(static_cast<size_t>(selection.start),
+                             static_cast<size_t>(selection.length));
+}
+
 void SetBoxText(QWidget& box, std::string_view text) {
-  if (auto* memo = qobject_cast<QPlainTextEdit*>(&box)) {
+  if (auto* transmit = dynamic_cast<TransmitTextBox*>(&box)) {
+    transmit->SetText(ToWindowText(text));
+  } else if (auto* memo = qobject_cast<QPlainTextEdit*>(&box)) {
     memo->setPlainText(ToWindowText(text));
     QTextCursor cursor = memo->textCursor();
     cursor.movePosition(QTextCursor::Start);
@@ -42,7 +64,9 @@ void SetBoxText(QWidget& box, std::string_view text) {
 }
 
 void InsertAtCaret(QWidget& box, std::string_view text) {
-  if (auto* memo = qobject_cast<QPlainTextEdit*>(&box)) {
+  if (auto* transmit = dynamic_cast<TransmitTextBox*>(&box)) {
+    transmit->InsertAtCaret(ToWindowText(text));
+  } else if (auto* memo = qobject_cast<QPlainTextEdit*>(&box)) {
     QTextCursor cursor = memo->textCursor();
     cursor.insertText(ToWindowText(text));
     memo->setTextCursor(cursor);
@@ -52,6 +76,10 @@ void InsertAtCaret(QWidget& box, std::string_view text) {
 }
 
 BoxSelection SelectionOf(const QWidget& box) {
+  if (const auto* transmit = dynamic_cast<const TransmitTextBox*>(&box)) {
+    const int start = transmit->CharacterOf(transmit->SelectionStart());
+    return BoxSelection{start, transmit->CharacterOf(transmit->SelectionEnd()) - start};
+  }
   int startUnit = 0;
   int endUnit = 0;
   if (const auto* memo = qobject_cast<const QPlainTextEdit*>(&box)) {
@@ -68,6 +96,13 @@ BoxSelection SelectionOf(const QWidget& box) {
 }
 
 void SelectInBox(QWidget& box, int start, int length) {
+  if (auto* transmit = dynamic_cast<TransmitTextBox*>(&box)) {
+    const int count = transmit->CharacterCount();
+    start = std::clamp(start, 0, count);
+    length = std::clamp(length, 0, count - start);
+    transmit->Select(transmit->UnitOf(start), transmit->UnitOf(start + length));
+    return;
+  }
   const QString text = WindowTextOf(box);
   const int count = CharacterCount(text);
   start = std::clamp(start, 0, count);
@@ -89,7 +124,9 @@ void SelectInBox(QWidget& box, int start, int length) {
 }
 
 void RemoveSelected(QWidget& box) {
-  if (auto* memo = qobject_cast<QPlainTextEdit*>(&box)) {
+  if (auto* transmit = dynamic_cast<TransmitTextBox*>(&box)) {
+    transmit->RemoveSelection();
+  } else if (auto* memo = qobject_cast<QPlainTextEdit*>(&box)) {
     QTextCursor cursor = memo->textCursor();
     cursor.removeSelectedText();
     memo->setTextCursor(cursor);

@@ -10,6 +10,10 @@ namespace tarnwick {
 // QLineEdit). Positions count the station's characters (see station_text.h).
 
 std::string BoxText(const QWidget& box);
+// The text's length in characters, and its selected characters: for the transmit box without
+// going through its whole text.
+int BoxTextLength(const QWidget& box);
+std::string BoxSelectedText(const QWidget& box);
 // Replaces the whole text; the caret stands at the start, as after loading a file.
 void SetBoxText(QWidget& box, std::string_view text);
 // Inserts at the caret, replacing the selection; the caret then stands after the insertion.

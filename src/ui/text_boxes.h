@@ -7,18 +7,17 @@
 
 namespace tarnwick {
 
-// A multi-line text box. Tab moves on to the next control. When it does not break lines,
-// Enter passes on to the window, where it presses the OK button of a shown panel.
+// A multi-line text box where Enter breaks the line. Tab moves on to the next control. (The
+// transmit text, which Enter does not break, is a TransmitTextBox.)
 class StationMemo : public QPlainTextEdit {
  public:
-  StationMemo(bool breaksLines, QWidget* parent);
+  explicit StationMemo(QWidget* parent);
   void SetKeyPress(KeyPressHandler handler) { keyPress_ = std::move(handler); }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  bool breaksLines_;
   KeyPressHandler keyPress_;
 };
 

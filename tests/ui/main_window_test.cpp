@@ -13,7 +13,6 @@
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -30,6 +29,7 @@
 #include "ui/image_view.h"
 #include "ui/panel.h"
 #include "ui/radio_group.h"
+#include "ui/transmit_text_box.h"
 #include "ui_test_support.h"
 
 namespace tarnwick {
@@ -313,8 +313,9 @@ TEST_F(MainWindowTest, AKeyHandlerReplacesOrDropsTheTypedCharacter) {
 }
 
 TEST_F(MainWindowTest, CharactersBeyondLatin1ReadAsDelete) {
-  auto* memo = static_cast<QPlainTextEdit*>(Widget(C::Memo1));
-  memo->insertPlainText(QString::fromUtf8("A\u20ACB\U0001F600C"));
+  auto* memo = dynamic_cast<TransmitTextBox*>(Widget(C::Memo1));
+  ASSERT_NE(memo, nullptr);
+  memo->InsertAtCaret(QString::fromUtf8("A\u20ACB\U0001F600C"));
   EXPECT_EQ(window.Text(C::Memo1),
             "A\x7F"
             "B\x7F"
@@ -327,7 +328,7 @@ TEST_F(MainWindowTest, CharactersBeyondLatin1ReadAsDelete) {
   EXPECT_EQ(window.Text(C::Memo1),
             "A\x7F"
             "BC");
-  EXPECT_EQ(memo->toPlainText(), QString::fromUtf8("A\u20ACBC"));
+  EXPECT_EQ(memo->Text(), QString::fromUtf8("A\u20ACBC"));
 }
 
 TEST_F(MainWindowTest, ASmallerWindowScrollsOverTheContent) {
