@@ -5,8 +5,10 @@
 #     45-minute recording;
 #   - `tarnwick-cli hell` of a 45-minute WAV file, before the PNG is written;
 #   - a blink of the transmit box's caret at the end of a short and of a 1 MB text;
-#   - the idle station receiving in real time on a virtual screen: its share of a core and its
-#     wake-ups per second, over a minute, each thread's too.
+#   - the idle station receiving in real time on a virtual screen: its share of a core, its
+#     wake-ups per second, over a minute, each thread's too, and its memory at the end; once
+#     more with 1 MB pasted into its transmit box, when xclip and xdotool are installed
+#     (LONG_TEXT=0 leaves that out).
 # Uses the build in build/ (made by scripts/build.sh), or the one BUILD_DIR names (a tree of an
 # older commit, to compare). The machine should be otherwise quiet;
 # on a shared machine run it twice and compare.
@@ -121,13 +123,23 @@ figures() {
     }'
 }
 
+# The program's memory as a user's tools show it: resident, and its proportional share (the
+# libraries it shares with other programs counted in part).
+memory() {
+  awk '/^Rss:/ { r = $2 } /^Pss:/ { p = $2 }
+       END { printf "memory: %.1f MB resident, %.1f MB proportional\n", r / 1024, p / 1024 }' \
+    "/proc/$station_pid/smaps_rollup"
+}
+
 # measure PROGRAM ARGS...: the program started on the virtual screen, its figures printed; with
-# beside_pid set, that program's figures over the same minute too.
+# beside_pid set, that program's figures over the same minute too; with prepare set, that
+# function run once the program has settled, before the measured time.
 measure() {
   DISPLAY=":$(cat "$work/display")" "$@" 2>"$work/station.err" &
   station_pid=$!
   sleep "$settle"
   kill -0 "$station_pid" 2>/dev/null || { cat "$work/station.err" >&2; exit 1; }
+  [ -n "${prepare:-}" ] && "$prepare"
   threads >"$work/threads0"
   [ -n "${beside_pid:-}" ] && read -r bcpu0 bmain0 ball0 bt0 <<<"$(sample "$beside_pid")"
   read -r cpu0 main0 all0 t0 <<<"$(sample)"
@@ -136,6 +148,7 @@ measure() {
   [ -n "${beside_pid:-}" ] && read -r bcpu1 bmain1 ball1 bt1 <<<"$(sample "$beside_pid")"
   threads >"$work/threads1"
   figures "$cpu0" "$cpu1" "$main0" "$main1" "$all0" "$all1" "$t0" "$t1" | tee "$work/last.txt"
+  memory
   join "$work/threads0" "$work/threads1" |
     awk -v s="$measured" -v main="$station_pid" '
       $5 - $2 > 1e6 { printf "  thread %s%s: %.3f %% of a core, %.1f wake-ups a second\n",
@@ -167,6 +180,24 @@ rpc() {
 echo "== Idle station receiving a WAV file in real time under Xvfb (${measured} s after ${settle} s)"
 station=("$build/src/app/tarnwick" --folder "$work" ${STATION_OPTIONS:-})
 measure "${station[@]}" --capture-wav "$work/signal.wav" --playback-wav "$work/out.wav"
+
+# The same with a megabyte of text (one paragraph, as a paste of a long file gives it) in the
+# transmit box, pasted as the operator pastes: its idle cost must not grow with the text.
+if command -v xclip >/dev/null && command -v xdotool >/dev/null && [ "${LONG_TEXT:-1}" != "0" ]; then
+  paste_long_text() {
+    # (yes ends on the closed pipe, which is no failure here.)
+    yes "THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG" | tr '\n' ' ' | head -c 1048576 \
+      >"$work/long.txt" || true
+    DISPLAY=":$(cat "$work/display")" xclip -selection clipboard <"$work/long.txt" 2>/dev/null
+    # The transmit box of the window the station has maximised on the bare 1280 x 800 screen.
+    DISPLAY=":$(cat "$work/display")" xdotool mousemove 600 700 click 1 key ctrl+v
+    sleep "$settle"
+  }
+  echo
+  echo "== The same with 1 MB pasted into the transmit box (${measured} s after ${settle} s)"
+  prepare=paste_long_text measure "${station[@]}" --capture-wav "$work/signal.wav" \
+    --playback-wav "$work/out.wav"
+fi
 
 # The yardstick: the least any Qt Widgets program costs here for the same wake-ups and the
 # smallest of the same redraws (bench/redraw_floor.cpp), and for the wake-ups alone.
