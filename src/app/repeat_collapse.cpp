@@ -34,8 +34,13 @@ void Shorten(std::vector<std::string>& cycle) {
 void RepeatCollapse::Take(std::string line, Clock::time_point now, std::vector<std::string>& out) {
   Tick(now, out);
   if (!cycle_.empty()) {
-    if (line == cycle_[next_]) {
-      next_ = (next_ + 1) % cycle_.size();
+    // One of the cycle's lines, and most often the next. A library that writes faster than
+    // its lines are taken loses some where the pipe is full: the cycle goes on from the line
+    // that did come, rather than break at every gap and be found again as a longer one.
+    for (std::size_t k = 0; k < cycle_.size(); ++k) {
+      const std::size_t at = (next_ + k) % cycle_.size();
+      if (line != cycle_[at]) continue;
+      next_ = (at + 1) % cycle_.size();
       ++leftOut_;
       lastRepeat_ = now;
       // Still remembered, so that what comes after the cycle is seen beside it.

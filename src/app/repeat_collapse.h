@@ -14,7 +14,8 @@ namespace tarnwick::app {
 // failing on a sink that went away, says the same three "Expression ... failed" lines at every
 // try), written once and then counted. A cycle is taken for one only once it has come round a
 // whole second time; until then its lines are held back, so a line that merely resembles the
-// one before is written as it is. Lines and counts come out in the order they were said.
+// one before is written as it is. Once a cycle repeats, any of its lines, in whatever order,
+// is counted with it. Lines and counts come out in the order they were said.
 class RepeatCollapse {
  public:
   using Clock = std::chrono::steady_clock;

@@ -4,9 +4,11 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <condition_variable>
 #include <csignal>
 #include <cstdint>
@@ -200,17 +202,26 @@ void StderrGuard::Take(const std::shared_ptr<Shared>& shared) {
     MessageFilter filter;
     std::size_t room;
     bool open = true;
+    // A pipe found full: what its writers wrote meanwhile was lost with nobody to count it.
+    bool full = false;
+    Clock::time_point fullTold{};
   };
   Source station{s.ownRead, MessageFilter("the station", s.limits.station), s.limits.waiting};
   Source library{s.libraryRead, MessageFilter("the libraries", s.limits.libraries),
                  s.limits.librariesWaiting};
   std::vector<std::string> lines;
   std::vector<char> chunk(64 * 1024);
+  const int libraryBytes = fcntl(library.fd, F_GETPIPE_SZ);
   // One read: whether there was something.
   const auto readOnce = [&](Source& source, Clock::time_point now) {
     const ssize_t n = read(source.fd, chunk.data(), chunk.size());
     if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) source.open = false;
     if (n <= 0) return false;
+    if (&source == &library && static_cast<std::size_t>(n) == chunk.size()) {
+      int left = 0;
+      ioctl(source.fd, FIONREAD, &left);
+      source.full = source.full || n + left + PIPE_BUF >= libraryBytes;
+    }
     source.filter.Take(std::string_view(chunk.data(), static_cast<std::size_t>(n)), now, lines);
     std::lock_guard lock(s.mutex);
     s.Queue(lines, source.room);
@@ -222,6 +233,15 @@ void StderrGuard::Take(const std::shared_ptr<Shared>& shared) {
         source->filter.Finish(now, lines);
       } else {
         source->filter.Tick(now, lines);
+      }
+      // Said at once, and then at most once a minute.
+      if (source->full && (source->fullTold == Clock::time_point{} ||
+                           now - source->fullTold >= LineBudget::kTellEvery || atEnd)) {
+        lines.push_back(
+            "tarnwick: the pipe of stderr was full at times: lines written to it then were lost "
+            "uncounted (a library writing faster than they could be read)");
+        source->full = false;
+        source->fullTold = now;
       }
       std::lock_guard lock(s.mutex);
       s.Queue(lines, source->room);

@@ -60,6 +60,12 @@ Lines Times(const Lines& lines, int times) {
   return all;
 }
 
+// As a reader that falls behind a library's loop sees it: now and then a line lost.
+Lines WithLost(Lines lines, std::size_t every) {
+  for (std::size_t i = every; i < lines.size(); i += every - 1) lines.erase(lines.begin() + i);
+  return lines;
+}
+
 struct RepeatCase {
   const char* name;
   Lines said;
@@ -90,6 +96,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {kAlsa1, kAlsa2, kAlsa3,
                     "tarnwick: left out 2997 lines repeating the cycle of 3 lines that begins \"" +
                         kAlsa1.substr(0, 100) + "\""}},
+        // 3000 lines, every 50th of them lost: 2941 said.
+        RepeatCase{"PortAudiosThreeLinesWithSomeLost",
+                   WithLost(Times({kAlsa1, kAlsa2, kAlsa3}, 1000), 50),
+                   {kAlsa1, kAlsa2, kAlsa3,
+                    "tarnwick: left out 2938 lines repeating the cycle of 3 lines that begins \"" +
+                        kAlsa1 + "\""}},
         // A line that merely comes back is no cycle until the whole cycle has come round again.
         RepeatCase{"CycleBrokenBeforeItsSecondRound",
                    {"a", "b", "c", "a", "b", "d"},
