@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,10 @@ struct RepeatCase {
   Lines said;
   Lines written;
 };
+
+void PrintTo(const RepeatCase& repeat, std::ostream* out) {
+  *out << repeat.name;
+}
 
 class RepeatsTest : public testing::TestWithParam<RepeatCase> {};
 

@@ -151,6 +151,10 @@ struct FloodCase {
   const char* count;  // the count it is told with, as a pattern
 };
 
+void PrintTo(const FloodCase& flood, std::ostream* out) {
+  *out << flood.name;
+}
+
 class FloodTest : public testing::TestWithParam<FloodCase> {};
 
 // A library's thread says the same again and again, as fast as it can: the real stderr hears
