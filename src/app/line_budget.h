@@ -23,6 +23,9 @@ class LineBudget {
   // whenever there are some), and then counted afresh.
   std::uint64_t Due(Clock::time_point now, bool atEnd = false);
 
+  // Whether lines left out are still to be told.
+  bool Waiting() const { return leftOut_ > 0; }
+
   std::size_t Burst() const { return burst_; }
   std::size_t PerMinute() const { return perMinute_; }
 

@@ -36,6 +36,9 @@ class MessageFilter {
   void Tick(Clock::time_point now, std::vector<std::string>& out);
   // The end: a last line that never ended, what is held back and every count, written.
   void Finish(Clock::time_point now, std::vector<std::string>& out);
+  // Whether Tick has anything to do: lines held back, a cycle going on, a count to tell. While
+  // it has not, nobody need look at the time.
+  bool Waiting() const { return repeats_.Waiting() || budget_.Waiting(); }
 
  private:
   void Line(Clock::time_point now);

@@ -39,6 +39,8 @@ class RepeatCollapse {
   void Tick(Clock::time_point now, std::vector<std::string>& out);
   // The end: everything held is written and the last count told.
   void Finish(std::vector<std::string>& out);
+  // Whether Tick has anything to do: lines held back, or a cycle going on.
+  bool Waiting() const { return !held_.empty() || !cycle_.empty(); }
 
  private:
   struct Said {

@@ -26,7 +26,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How often the counts and the held lines are looked at while nothing is said.
+// How often the counts and the held lines are looked at while nothing is said; with none of
+// them, the reader sleeps until something is written (an idle station's threads wake only
+// when they must).
 constexpr std::chrono::milliseconds kTickEvery{500};
 
 // A descriptor of ours above the standard three, so that a process started with one of them
@@ -253,7 +255,11 @@ void StderrGuard::Take(const std::shared_ptr<Shared>& shared) {
     pollfd fds[3] = {{station.open ? station.fd : -1, POLLIN, 0},
                      {library.open ? library.fd : -1, POLLIN, 0},
                      {s.wake, POLLIN, 0}};
-    if (poll(fds, 3, static_cast<int>(kTickEvery.count())) < 0 && errno != EINTR) break;
+    const bool ticking =
+        station.filter.Waiting() || library.filter.Waiting() || station.full || library.full;
+    if (poll(fds, 3, ticking ? static_cast<int>(kTickEvery.count()) : -1) < 0 && errno != EINTR) {
+      break;
+    }
     const Clock::time_point now = Clock::now();
     // The station's own lines first: a library's flood waits behind them, not they behind it.
     if (fds[0].revents != 0) readOnce(station, now);

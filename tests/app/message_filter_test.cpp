@@ -193,5 +193,29 @@ TEST(MessageFilterTest, AFloodOfDifferentLinesIsCountedBeyondTheLimits) {
             "10 a minute are written");
 }
 
+// The reader of the station's stderr sleeps until something is written, unless the filter
+// still has something to say in its own time: a line held back, a cycle going on, a count.
+TEST(MessageFilterTest, NothingToSayInItsOwnTimeOnceAllIsWrittenAndTold) {
+  Filter filter;
+  EXPECT_FALSE(filter.Raw().Waiting());
+  filter.Say({"Audio input lost"});
+  EXPECT_FALSE(filter.Raw().Waiting()) << "a line written at once leaves nothing";
+  filter.Say({"a", "b", "a"});
+  EXPECT_TRUE(filter.Raw().Waiting()) << "a line held back as a possible repeat";
+  filter.Wait(RepeatCollapse::kHoldAtMost + 1ms);
+  EXPECT_FALSE(filter.Raw().Waiting());
+  filter.Say(Times({kAlsa1, kAlsa2, kAlsa3}, 3));
+  EXPECT_TRUE(filter.Raw().Waiting()) << "a cycle going on";
+  filter.Wait(RepeatCollapse::kRepeatWithin + 1s);
+  filter.Wait(LineBudget::kTellEvery);
+  EXPECT_FALSE(filter.Raw().Waiting()) << "the cycle over and told";
+
+  Filter small(LineLimits{1, 10});
+  small.Say({"underrun 1", "underrun 2"});
+  EXPECT_TRUE(small.Raw().Waiting()) << "a line left out, to be told";
+  small.Wait(LineBudget::kTellEvery);
+  EXPECT_FALSE(small.Raw().Waiting());
+}
+
 }  // namespace
 }  // namespace tarnwick::app
