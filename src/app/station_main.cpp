@@ -1,4 +1,6 @@
 // The station: the window, the sound card (or WAV files), the serial port and the clock.
+#include <unistd.h>
+
 #include <QApplication>
 #include <QScreen>
 #include <QTimer>
@@ -16,6 +18,7 @@
 #include "app/kept_sound_devices.h"
 #include "app/page_publisher.h"
 #include "app/station_options.h"
+#include "app/stderr_guard.h"
 #include "app/version.h"
 #include "app/way_out.h"
 #include "audio/sound_setup.h"
@@ -98,6 +101,9 @@ int main(int argc, char** argv) {
   // other thread starts, so that the sound system's threads inherit the signals' block.
   ExitDeadline deadline;
   ExitSignals exitSignals(deadline);
+  // Next, before any library is started: stderr, which nobody may read for days, made unable to
+  // fill the disk or to stop the station. Its threads, too, inherit the exit signals' block.
+  app::StderrGuard stderrGuard(STDERR_FILENO, std::cerr, app::GuardEnd::KeepToExit);
   const app::ParsedOptions parsed = app::ParseStationOptions(argc - 1, argv + 1);
   if (!parsed.error.empty()) return Fail(parsed.error + " (try --help)");
   const app::StationOptions& options = parsed.options;
