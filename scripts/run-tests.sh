@@ -32,13 +32,13 @@ fi
 sanitize="${TARNWICK_SANITIZE:-}"
 [ -z "$sanitize" ] && [ "${CI:-}" = "true" ] && sanitize=1
 if [ "$sanitize" = "1" ]; then
-  # Optimised a little (-O1) and without benchmarks: the sanitizers' checks are the point here.
-  # The soak is left to the plain build: its simulated hours repeat the paths that the other
-  # tests take, and under the sanitizers they would take many minutes.
+  # Optimised a little (-O1; the tests' own code not at all) and without benchmarks: the
+  # sanitizers' checks are the point here. The soak is left to the plain build
+  # (tests/schedule/CMakeLists.txt leaves it out of this tree).
   CC=clang CXX=clang++ "$top/scripts/build.sh" "$top/build-asan" -DTARNWICK_ASAN=ON \
     -DTARNWICK_FUZZ=ON -DTARNWICK_BUILD_BENCH=OFF
   (cd "$top/build-asan" &&
     ASAN_OPTIONS="halt_on_error=1 detect_leaks=1 strict_string_checks=1" \
     UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
-    ctest --output-on-failure -j"$(nproc)" -E '^StationSoakTest\.')
+    ctest --output-on-failure -j"$(nproc)")
 fi
