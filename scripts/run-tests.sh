@@ -12,6 +12,20 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/install-deps.sh" tests
 export QT_QPA_PLATFORM=offscreen
 
+# Runs the tests of a build folder, with ctest's further arguments. The processors are shared
+# out through a resource spec file, one to each test at a time, but for the tests that mostly
+# wait on the clock (WAITS in tests/CMakeLists.txt): those hold none, start first and run
+# beside the others, up to eight of them, so that their minutes of audio played in real time
+# pass while the rest run instead of after them.
+run_ctest() {
+  local dir="$1"
+  shift
+  printf '{"version": {"major": 1, "minor": 0},
+  "local": [{"cores": [{"id": "0", "slots": %d}]}]}\n' "$(nproc)" >"$dir/cores.json"
+  (cd "$dir" && ctest --output-on-failure --resource-spec-file cores.json \
+    -j"$(($(nproc) + 8))" "$@")
+}
+
 # A clean clone in CI is built once and thrown away: without debugging information it builds
 # in about half the time, and the package made from it is what a distribution would ship.
 plain=()
@@ -19,11 +33,10 @@ if [ "${CI:-}" = "true" ]; then
   plain=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG")
 fi
 "$top/scripts/build.sh" "$top/build" "${plain[@]}"
-(cd "$top/build" && ctest --output-on-failure -j"$(nproc)")
+run_ctest "$top/build"
 
 "$top/scripts/build.sh" "$top/build-tsan" -DTARNWICK_TSAN=ON -DTARNWICK_BUILD_UI=OFF
-(cd "$top/build-tsan" && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-  ctest --output-on-failure -j"$(nproc)")
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_ctest "$top/build-tsan"
 
 if [ "${CI:-}" = "true" ]; then
   "$top/scripts/check-package.sh" "$top/build"
@@ -37,8 +50,6 @@ if [ "$sanitize" = "1" ]; then
   # (tests/schedule/CMakeLists.txt leaves it out of this tree).
   CC=clang CXX=clang++ "$top/scripts/build.sh" "$top/build-asan" -DTARNWICK_ASAN=ON \
     -DTARNWICK_FUZZ=ON -DTARNWICK_BUILD_BENCH=OFF
-  (cd "$top/build-asan" &&
-    ASAN_OPTIONS="halt_on_error=1 detect_leaks=1 strict_string_checks=1" \
-    UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
-    ctest --output-on-failure -j"$(nproc)")
+  ASAN_OPTIONS="halt_on_error=1 detect_leaks=1 strict_string_checks=1" \
+    UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" run_ctest "$top/build-asan"
 fi
