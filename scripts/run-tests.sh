@@ -12,18 +12,19 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/install-deps.sh" tests
 export QT_QPA_PLATFORM=offscreen
 
-# Runs the tests of a build folder, with ctest's further arguments. The processors are shared
-# out through a resource spec file, one to each test at a time, but for the tests that mostly
-# wait on the clock (WAITS in tests/CMakeLists.txt): those hold none, start first and run
-# beside the others, up to eight of them, so that their minutes of audio played in real time
-# pass while the rest run instead of after them.
+# Runs the tests of a build folder, with ctest's further arguments: first those that mostly
+# wait on the clock (label "waits", WAITS in tests/CMakeLists.txt), all of them at once, so that
+# their minutes of audio played in real time pass side by side instead of one or two at a time;
+# then the others, one to a processor. The real-time ones never share the processors with the
+# busy ones, whose load could starve a stream of the sound server into a gap. Both runs go to
+# the end; a failure in either fails the whole.
 run_ctest() {
   local dir="$1"
   shift
-  printf '{"version": {"major": 1, "minor": 0},
-  "local": [{"cores": [{"id": "0", "slots": %d}]}]}\n' "$(nproc)" >"$dir/cores.json"
-  (cd "$dir" && ctest --output-on-failure --resource-spec-file cores.json \
-    -j"$(($(nproc) + 8))" "$@")
+  local status=0
+  (cd "$dir" && ctest --output-on-failure -j8 -L '^waits$' "$@") || status=$?
+  (cd "$dir" && ctest --output-on-failure -j"$(nproc)" -LE '^waits$' "$@") || status=$?
+  return "$status"
 }
 
 # A clean clone in CI is built once and thrown away: without debugging information it builds
