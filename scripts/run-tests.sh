@@ -5,8 +5,8 @@
 #
 # Then, in CI or with TARNWICK_SANITIZE=1, it runs every test again, built with clang, under
 # AddressSanitizer and UndefinedBehaviorSanitizer, together with a short run of each fuzz
-# harness from its seed corpus. TARNWICK_SANITIZE=0 leaves that tree out (it takes about as
-# long to build as the other two together on a two-core machine).
+# harness from its seed corpus. TARNWICK_SANITIZE=0 leaves that tree out (on two cores it
+# takes about two thirds as long to build as the plain tree).
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/install-deps.sh" tests
