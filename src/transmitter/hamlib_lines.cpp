@@ -211,7 +211,11 @@ HamlibLines::HamlibLines()
 }
 
 HamlibLines::~HamlibLines() {
-  CloseForExit();
+  // The exit has had its CloseForExit; a rig still held (a station left some other way) gets
+  // its PTT off and close, waited for as at the exit, but no second connection.
+  if (!rig_) return;
+  LetGo();
+  Worker().Run([] {}, kCloseBound);
 }
 
 CardWorker& HamlibLines::Worker() {

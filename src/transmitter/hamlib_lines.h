@@ -50,6 +50,7 @@ class HamlibLines final : public SerialLines {
   static constexpr int kRigctldTimeoutMs = 3000;
 
   HamlibLines();
+  // PTT off and the rig let go, waited for at most kCloseBound.
   ~HamlibLines() override;
   HamlibLines(const HamlibLines&) = delete;
   HamlibLines& operator=(const HamlibLines&) = delete;
