@@ -14,6 +14,11 @@ struct HamlibLines::Keying {
   std::uint64_t asked = 0;  // caller's thread only
   std::atomic<std::uint64_t> lastOn{0};
   std::atomic<std::uint64_t> offTaken{0};
+  // HACK: Hamlib 4.5 formats every debug message into one buffer that all threads share, at any
+  // debug level (Hamlib issue #678; fixed upstream by pull request #2105, in 4.7.3), so calls
+  // on two workers at once (a worker held up while a newer one opens the rig again, or the
+  // exit's own connection) race there. Every call on a rig of these lines takes its turn.
+  std::mutex hamlibTurn;
 
   std::uint64_t Ask(bool on) {
     const std::uint64_t n = ++asked;
@@ -243,6 +248,7 @@ bool HamlibLines::Open(const std::string& name) {
   const std::uint64_t off = keying_->Ask(false);
   rig->readingsDue.store(1);  // the dial at once, not only at the first check
   Worker().Post([rig, choice, off] {
+    std::lock_guard turn(rig->keying->hamlibTurn);
     const std::string why = OpenRig(*rig, choice);
     if (why.empty()) {
       rig->keying->Took(off);
@@ -291,6 +297,7 @@ bool HamlibLines::SetRts(bool on) {
   if (on && stage != Stage::Held) return stage != Stage::Failed;
   const std::uint64_t n = keying_->Ask(on);
   auto change = [rig = rig_, on, n] {
+    std::lock_guard turn(rig->keying->hamlibTurn);
     if (rig->rig == nullptr) return;
     if (on && rig->stage.load() != Stage::Held) return;
     const int set = rig_set_ptt(rig->rig, RIG_VFO_CURR, on ? RIG_PTT_ON : RIG_PTT_OFF);
@@ -320,7 +327,10 @@ bool HamlibLines::Check() {
     return false;
   }
   rig_->readingsDue.fetch_add(1);
-  Worker().Post([rig = rig_] { Look(*rig); });
+  Worker().Post([rig = rig_] {
+    std::lock_guard turn(rig->keying->hamlibTurn);
+    Look(*rig);
+  });
   return true;
 }
 
@@ -333,7 +343,10 @@ void HamlibLines::LetGo() {
   while (stage != Stage::Failed && !rig->stage.compare_exchange_weak(stage, Stage::LetGo)) {
   }
   const std::uint64_t off = keying_->Ask(false);
-  Worker().PostAlways([rig, off] { CloseRig(*rig, off); });
+  Worker().PostAlways([rig, off] {
+    std::lock_guard turn(rig->keying->hamlibTurn);
+    CloseRig(*rig, off);
+  });
 }
 
 void HamlibLines::Close() {
@@ -356,6 +369,7 @@ void HamlibLines::CloseForExit() {
   const std::uint64_t off = keying_->Ask(false);
   fresh.Run(
       [rig, choice = choice_, off] {
+        std::lock_guard turn(rig->keying->hamlibTurn);
         if (OpenRig(*rig, choice).empty()) rig->keying->Took(off);
         CloseRig(*rig, off);
       },
