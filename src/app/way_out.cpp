@@ -6,7 +6,11 @@ void BeginWayOut(ExitDeadline& deadline, ExitSignals& exitSignals, SerialLines& 
                  int status) {
   deadline.Start(status, kWayOut);
   exitSignals.Watch(nullptr, kWayOut);
-  serial.Close();
+  // A rig that may still be keyed is waited for, and asked again on a connection of its own if
+  // need be, apart from the bound of the rest; a serial port's lines go down at once.
+  deadline.Hold(kUnkeyAtExit);
+  serial.CloseForExit();
+  deadline.Release();
   // The port is closed: nothing is left for a forced end to lower.
   deadline.SetLastAct(nullptr);
 }

@@ -4,6 +4,7 @@
 
 #include "app/exit_deadline.h"
 #include "app/exit_signals.h"
+#include "transmitter/hamlib_lines.h"
 #include "transmitter/serial_lines.h"
 
 namespace tarnwick {
@@ -16,6 +17,10 @@ inline constexpr std::chrono::milliseconds kWayOut{2000};
 // that alone can take a second or more, which left the rest of the way out without its time.
 // A save that takes longer than this is given up with the process.
 inline constexpr std::chrono::milliseconds kPicturesAtExit{5000};
+// The PTT let go at exit: a rig that does not take its PTT off at once is asked again on a new
+// connection, which must not be cut short by the rest of the way out.
+inline constexpr std::chrono::milliseconds kUnkeyAtExit =
+    HamlibLines::kExitBound + std::chrono::milliseconds(500);
 
 // The station program's way out, once its window's loop has ended, however that came about
 // (Exit, a closed window, a signal): from here the process ends within kWayOut whatever the

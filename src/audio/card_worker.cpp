@@ -15,6 +15,7 @@ CardWorker::~CardWorker() {
   queue_->stopping = true;
   queue_->wake.notify_all();
   // A worker that is free ends at once; one stuck in a call is not waited for.
+  if (queue_->stuck) return;
   queue_->wake.wait_for(lock, kEndBound, [&] { return queue_->ended; });
 }
 
@@ -39,6 +40,17 @@ void CardWorker::Post(std::function<void()> call) {
   if (queue_->stuck || queue_->stopping) return;
   queue_->calls.push_back(std::move(call));
   queue_->wake.notify_all();
+}
+
+void CardWorker::PostAlways(std::function<void()> call) {
+  std::lock_guard lock(queue_->mutex);
+  queue_->calls.push_back(std::move(call));
+  queue_->wake.notify_all();
+}
+
+void CardWorker::GiveUp() {
+  std::lock_guard lock(queue_->mutex);
+  queue_->stuck = true;
 }
 
 bool CardWorker::Run(std::function<void()> call, std::chrono::milliseconds bound) {

@@ -29,8 +29,16 @@ class CardWorker {
   bool Run(std::function<void()> call, std::chrono::milliseconds bound);
   // Queues `call` without waiting for it.
   void Post(std::function<void()> call);
+  // Queues `call` even on a worker that is stuck or being ended: it runs whenever the worker is
+  // free again, however late, and the thread lives on for it. For what must never be dropped,
+  // such as a transmitter's PTT off.
+  void PostAlways(std::function<void()> call);
   // A call did not return within its bound.
   bool Stuck() const;
+  // Gives the worker up without waiting for its call in hand (a rig that has not answered an
+  // opening for longer than the station waits): it is stuck from now on, as after a Run that
+  // was not answered, and its destructor does not wait for it.
+  void GiveUp();
 
   // How long the destructor waits for the thread to end.
   static constexpr std::chrono::milliseconds kEndBound{200};

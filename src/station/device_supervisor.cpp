@@ -9,16 +9,21 @@ constexpr const char* kNotAgain = "Nothing more is written to it in this run.";
 constexpr const char* kEnded =
     "The transmission was ended: PTT and the key line are down, and the text not yet sent is "
     "still in the transmit box.";
-// A rig keyed through Hamlib has no key line.
+// A rig keyed through Hamlib has no key line, and it cannot be seen to take its PTT off when it
+// has stopped answering: it is sent again at every opening until it does.
 constexpr const char* kEndedWithoutKeyLine =
-    "The transmission was ended: PTT is down, and the text not yet sent is still in the transmit "
-    "box.";
+    "The transmission was ended and the rig sent PTT off (sent again when it answers), and the "
+    "text not yet sent is still in the transmit box.";
+constexpr const char* kNoKeyNoAir = "Nothing is sent without the key.";
 
 }  // namespace
 
 DeviceSupervisor::DeviceSupervisor(StationState& state, Controls& controls, SoundStreams& streams,
                                    PttPort& ptt, Transmitter& transmitter)
-    : state_(state), controls_(controls), streams_(streams), ptt_(ptt), transmitter_(transmitter) {}
+    : state_(state), controls_(controls), streams_(streams), ptt_(ptt), transmitter_(transmitter) {
+  ptt_.SetBackHandler(
+      [this] { controls_.MessageBox(kStationTitle, "PTT port back: " + ptt_.PortDescription()); });
+}
 
 void DeviceSupervisor::Begin() {
   begun_ = true;
@@ -133,22 +138,31 @@ const char* DeviceSupervisor::Ended() const {
 }
 
 void DeviceSupervisor::TxOn() {
-  if (!output_.lost && streams_.PlaybackIsOpen()) {
+  const bool outputLost = output_.lost || !streams_.PlaybackIsOpen();
+  if (!outputLost && !ptt_.Missing()) {
     transmitter_.TxOn();
     return;
   }
-  // The radio is not keyed for a transmission that nobody would hear. A beacon falling due
-  // meanwhile is dropped like one refused for a recording: its text stays in the box, and a
-  // single beacon's stop goes with it (a series goes on at its next repeat, up to its stop).
+  // The radio is not keyed for a transmission that nobody would hear, and no audio goes out
+  // with the PTT chosen not there to key it: it would come back in the middle of a character.
+  // A beacon falling due meanwhile is dropped like one refused for a recording: its text stays
+  // in the box, and a single beacon's stop goes with it (a series goes on at its next repeat,
+  // up to its stop).
   if (state_.BeaconActive && state_.BeaconStopArmed && !state_.BeaconStartArmed) {
     state_.BeaconStopArmed = false;
     controls_.Clear(Component::Edit12);
   }
   state_.BeaconActive = false;
-  const std::string why = !output_.why.empty() ? output_.why : "it could not be opened";
-  controls_.MessageBox(kAudioInputTitle, "Cannot transmit: the audio output is lost (" + why +
-                                             ").\nNothing is keyed without audio. " +
-                                             (output_.forGood ? kNotAgain : kRetry));
+  if (outputLost) {
+    const std::string why = !output_.why.empty() ? output_.why : "it could not be opened";
+    controls_.MessageBox(kAudioInputTitle, "Cannot transmit: the audio output is lost (" + why +
+                                               ").\nNothing is keyed without audio. " +
+                                               (output_.forGood ? kNotAgain : kRetry));
+    return;
+  }
+  controls_.MessageBox(kStationTitle, "Cannot transmit: the PTT is not held (" +
+                                          ptt_.PortDescription() + ": " + ptt_.MissingWhy() +
+                                          ").\n" + kNoKeyNoAir + " " + kRetry);
 }
 
 namespace {
@@ -195,6 +209,8 @@ void DeviceSupervisor::PttLost(const std::string& what) {
 }
 
 void DeviceSupervisor::LookAtPtt() {
+  // An opening that answers later is taken at once, or given up once it is overdue.
+  ptt_.SettleOpen();
   if (--pttRetryIn_ > 0) return;
   pttRetryIn_ = kRetryTicks;
   if (!ptt_.Missing()) {
@@ -202,9 +218,8 @@ void DeviceSupervisor::LookAtPtt() {
     ptt_.CheckPort();
     return;
   }
-  if (ptt_.TryReopen()) {
-    controls_.MessageBox(kStationTitle, "PTT port back: " + ptt_.PortDescription());
-  }
+  // Said by the back handler once it is held again.
+  ptt_.TryReopen();
 }
 
 }  // namespace tarnwick

@@ -16,8 +16,8 @@ namespace tarnwick {
 // hang-up). A device that fails is said once, tried again every few seconds until it answers,
 // and said again when it is back; the station goes on meanwhile. A transmission whose output
 // or PTT port fails ends at once, so nothing is keyed without audio and nothing is sent without
-// the key, and what was not yet sent stays in the transmit text. Tx ON without an output is
-// refused.
+// the key, and what was not yet sent stays in the transmit text. Tx ON without an output, or
+// without the PTT chosen, is refused.
 //
 // A device fails by saying so (an error of the sound library, a line change refused) or by
 // going quiet: no block for kQuietTicks looks while blocks are due (kFirstBlockTicks for the
@@ -49,7 +49,8 @@ class DeviceSupervisor {
   // The keying failed (the PTT port went, or another keying device reports a failure), with
   // what failed and why.
   void PttLost(const std::string& what);
-  // Tx ON, from the button or the schedule: refused, and said, while the output is lost.
+  // Tx ON, from the button or the schedule: refused, and said, while the output is lost or the
+  // PTT chosen is not held (lost, or still being opened).
   void TxOn();
   // The operator chose another sound card (SoundStreams::ChooseCaptureCard and
   // ChoosePlaybackCard): the device is opened again at once on it, and one that cannot be

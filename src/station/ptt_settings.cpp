@@ -92,7 +92,7 @@ bool Station::StartPttTest(std::string& error) {
     return false;
   }
   if (ptt_.Missing()) {
-    error = ptt_.PortDescription() + " is not open";
+    error = ptt_.PortDescription() + " is not held: " + ptt_.MissingWhy();
     return false;
   }
   ptt_.SetPttLine(true);

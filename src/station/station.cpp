@@ -16,6 +16,7 @@ constexpr float kPhaseIncrement = 0.56990343f;
 
 Station::Station(Controls& controls, const StationDevices& devices, std::filesystem::path folder)
     : controls_(controls),
+      serial_(devices.serial),
       folder_(std::move(folder)),
       notes_(devices.notes ? devices.notes : &std::cerr),
       state_(std::make_unique<StationState>()),
@@ -53,6 +54,9 @@ Station::Station(Controls& controls, const StationDevices& devices, std::filesys
   // is brought here and dealt with as a step of its own.
   devices.serial.SetFailureNotice(
       [this, &window = devices.window] { window.Post([this] { ptt_.CheckPort(); }); });
+  // A rig opens on its worker too: the answer is taken as a step of the window's thread.
+  devices.serial.SetOpenedNotice(
+      [this, &window = devices.window] { window.Post([this] { ptt_.SettleOpen(); }); });
   devices.serial.SetDialNotice([this, &window = devices.window](double hertz) {
     window.Post([this, hertz] {
       if (state_->PortOpen) SetDial(hertz);
@@ -110,10 +114,14 @@ void Station::FormActivate() {
 }
 
 void Station::ApplyStationSettings() {
+  ptt_.ReopenPttPort();
+  ApplySpeed();
+}
+
+void Station::ApplySpeed() {
   receiver_.SetAnalysisConstants();
   receiver_.ShowFrequencyCaptions();
   // The scroll rectangles of the two displays follow from their fixed sizes.
-  ptt_.ReopenPttPort();
   transmitter_.ApplySpeedSelection();
   receiver_.FillAnalysisWindow();
 }
@@ -121,6 +129,10 @@ void Station::ApplyStationSettings() {
 Station::~Station() {
   // A PTT test cut short by the end leaves the radio unkeyed.
   EndPttTest();
+  // A rig's worker may still be busy: it tells a station that has gone nothing.
+  serial_.SetFailureNotice(nullptr);
+  serial_.SetOpenedNotice(nullptr);
+  serial_.SetDialNotice(nullptr);
 }
 
 void Station::Exit1Click() {
@@ -216,7 +228,9 @@ void Station::Button5Click() {
 }
 
 void Station::RadioGroup1Click() {
-  ApplyStationSettings();
+  // A change of speed leaves the PTT as it is: opened again, it would drop and raise the
+  // transmitter under a transmission, or hold up the window while a rig answers.
+  ApplySpeed();
   controls_.GiveFocus(Component::Memo1);
 }
 

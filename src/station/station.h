@@ -187,10 +187,14 @@ class Station {
   // The Set-Up panel's port item chosen replaces the PTT kept in the settings file.
   bool ForgetPttSetting(std::string& error);
   void SetDial(double hertz);
+  // The settings that follow the Speed group, without opening the PTT again.
+  void ApplySpeed();
   // Tx ON, by the button or a beacon's start.
   void TxOn();
 
   Controls& controls_;
+  // The PTT's lines, which may outlive the station: their notices are cleared when it goes.
+  SerialLines& serial_;
   std::filesystem::path folder_;
   std::ostream* notes_;
   std::unique_ptr<StationState> state_;  // large tables: kept off the stack

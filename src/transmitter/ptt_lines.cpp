@@ -18,6 +18,11 @@ void PttLines::Close() {
   rig_.Close();
 }
 
+void PttLines::CloseForExit() {
+  serial_.CloseForExit();
+  rig_.CloseForExit();
+}
+
 void PttLines::SetFailureNotice(std::function<void()> notice) {
   serial_.SetFailureNotice(notice);
   rig_.SetFailureNotice(notice);

@@ -14,13 +14,16 @@ class PttLines final : public SerialLines {
   PttLines(SerialLines& serial, SerialLines& rig) : serial_(serial), rig_(rig) {}
 
   bool Open(const std::string& name) override;
+  OpenAnswer LastOpen() override { return active_->LastOpen(); }
   bool SetRts(bool on) override { return active_->SetRts(on); }
   bool SetDtr(bool on) override { return active_->SetDtr(on); }
   bool Check() override { return active_->Check(); }
   void Close() override;
+  void CloseForExit() override;
   std::string Device() const override { return active_->Device(); }
   std::string Error() const override { return active_->Error(); }
   void SetFailureNotice(std::function<void()> notice) override;
+  void SetOpenedNotice(std::function<void()> notice) override { rig_.SetOpenedNotice(notice); }
   void SetDialNotice(std::function<void(double)> notice) override { rig_.SetDialNotice(notice); }
 
  private:

@@ -10,14 +10,38 @@ namespace tarnwick::testing {
 
 // A serial port in memory: which ports exist, what is open, the two lines, and every line
 // operation in order. A port taken out of `existingPorts` while open has gone, as an unplugged
-// adapter has: its line changes and checks fail until it is opened again.
+// adapter has: its line changes and checks fail until it is opened again. With `opensLater` an
+// opening answers only at AnswerOpen, as a rig asked over the network does.
 class FakeSerialLines : public SerialLines {
  public:
   std::set<std::string> existingPorts{"COM1", "COM2", "COM3", "COM4"};
+  bool opensLater = false;
 
   bool Open(const std::string& portName) override {
     log.push_back("open " + portName);
     device = "/dev/fake/" + portName;
+    openPort.clear();
+    if (opensLater) {
+      pendingPort = portName;
+      return false;
+    }
+    return OpenNow(portName);
+  }
+  OpenAnswer LastOpen() override {
+    if (!pendingPort.empty()) return OpenAnswer::Pending;
+    return openPort.empty() ? OpenAnswer::Failed : OpenAnswer::Held;
+  }
+  // The opening asked for answers now, on the port as it is then; the notice is called as the
+  // lines' own thread would.
+  void AnswerOpen() {
+    const std::string port = pendingPort;
+    pendingPort.clear();
+    OpenNow(port);
+    if (openedNotice) openedNotice();
+  }
+  void SetOpenedNotice(std::function<void()> notice) override { openedNotice = std::move(notice); }
+
+  bool OpenNow(const std::string& portName) {
     if (existingPorts.count(portName) == 0) {
       openPort.clear();
       error = "No such file or directory";
@@ -53,11 +77,14 @@ class FakeSerialLines : public SerialLines {
     rts = false;
     dtr = false;
     openPort.clear();
+    pendingPort.clear();
   }
 
-  std::string openPort;  // empty when none is open
-  std::string device;    // the device of the last open
-  std::string error;     // why the last open or line change failed
+  std::string openPort;     // empty when none is open
+  std::string pendingPort;  // an opening not yet answered
+  std::function<void()> openedNotice;
+  std::string device;  // the device of the last open
+  std::string error;   // why the last open or line change failed
   bool rts = false;
   bool dtr = false;
   std::vector<std::string> log;

@@ -468,3 +468,116 @@ TEST(DeviceSupervisionPttTest, APortLostMidTransmissionEndsItAndSaysWhichAndWhy)
 
 }  // namespace
 }  // namespace tarnwick
+
+namespace tarnwick {
+namespace {
+
+std::vector<std::string> TextsOf(const testing::FakeControls& controls) {
+  std::vector<std::string> texts;
+  for (const auto& box : controls.Boxes()) texts.push_back(box.text);
+  return texts;
+}
+
+// Tx ON while the PTT chosen is not held (an adapter unplugged, a port missing since the
+// start, a rig still being opened) used to send the audio with nothing keyed, and PTT rose in
+// the middle of a character when the port came back. It is refused, saying why, as without an
+// audio output; the text stays; a port back is unkeyed until the next Tx ON.
+TEST(DeviceSupervisionPttTest, TxOnIsRefusedWhileThePttChosenIsNotHeld) {
+  struct Case {
+    const char* name;
+    const char* config;
+    bool opensLater;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"unplugged while idle", "G4ABC COM1", false, "COM1 (/dev/fake/COM1): Input/output error"},
+      {"missing since the start", "G4ABC COM3", false,
+       "COM3 (/dev/fake/COM3): No such file or directory"},
+      {"still being opened", "G4ABC COM1", true, "COM1 (/dev/fake/COM1): it is still being opened"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeStation st(c.config);
+    st.serial.opensLater = c.opensLater;
+    const std::string port = std::string(c.config).substr(6);
+    if (port == "COM3") st.serial.existingPorts.erase("COM3");
+    st.Start();
+    if (std::string(c.name) == "unplugged while idle") {
+      st.serial.existingPorts.erase("COM1");
+      Look(st, kRetry);
+    }
+    st.controls.ClearBoxes();
+    st.controls.InsertText(C::Memo1, "TEST");
+    st.station->Button4Click();
+    EXPECT_FALSE(st.State().TxActive);
+    EXPECT_TRUE(st.playback.IsPaused()) << "no audio goes out";
+    EXPECT_EQ(st.controls.Text(C::Memo1), "TEST");
+    EXPECT_TRUE(st.controls.IsEnabled(C::Button4));
+    EXPECT_EQ(
+        TextsOf(st.controls),
+        std::vector<std::string>{std::string("Cannot transmit: the PTT is not held (") + c.why +
+                                 ").\nNothing is sent without the key. It is tried again "
+                                 "every 3 seconds."});
+
+    // Back: held with PTT down, said once, and keyed by the next Tx ON alone.
+    st.controls.ClearBoxes();
+    st.serial.existingPorts.insert(port);
+    if (c.opensLater) {
+      st.serial.AnswerOpen();
+      st.window.RunPending();
+    } else {
+      Look(st, kRetry);
+    }
+    ASSERT_TRUE(st.State().PortOpen);
+    EXPECT_FALSE(st.serial.rts);
+    EXPECT_EQ(TextsOf(st.controls), c.opensLater
+                                        ? std::vector<std::string>{}
+                                        : std::vector<std::string>{"PTT port back: " + port +
+                                                                   " (/dev/fake/" + port + ")"});
+    st.station->Button4Click();
+    EXPECT_TRUE(st.State().TxActive);
+    EXPECT_TRUE(st.serial.rts);
+  }
+}
+
+// A beacon falling due while the PTT is not held is dropped as one with no audio output is: a
+// single beacon's stop goes with it, and nothing is keyed or played.
+TEST(DeviceSupervisionPttTest, ABeaconDueWhileThePttIsNotHeldIsDroppedWithItsStop) {
+  FakeStation st("G4ABC COM3");
+  st.serial.existingPorts.erase("COM3");
+  st.Start();
+  st.controls.ClearBoxes();
+  StationState& s = st.State();
+  s.BeaconText = "E";
+  s.BeaconStartArmed = true;  // due now
+  s.BeaconStopArmed = true;
+  s.BeaconStopTime = LocalDateTime{2100, 1, 1, 0, 0, 0};
+  st.controls.InsertText(C::Edit12, "00:00 01/01/2100");
+  st.station->Timer4Timer();
+  EXPECT_FALSE(s.TxActive);
+  EXPECT_TRUE(st.playback.IsPaused());
+  EXPECT_FALSE(s.BeaconActive);
+  EXPECT_FALSE(s.BeaconStopArmed);
+  EXPECT_EQ(st.controls.Text(C::Edit12), "");
+  ASSERT_EQ(TextsOf(st.controls).size(), 1u);
+  EXPECT_EQ(TextsOf(st.controls)[0].find("Cannot transmit: the PTT is not held"), 0u);
+}
+
+// An opening that answers later keeps the window's thread free: the station starts with the PTT
+// not yet held, says nothing, and holds it once the answer comes, as a step of its own.
+TEST(DeviceSupervisionPttTest, APttThatAnswersLaterIsHeldOnceItsAnswerComes) {
+  FakeStation st("G4ABC COM1");
+  st.serial.opensLater = true;
+  st.Start();
+  EXPECT_FALSE(st.State().PortOpen);
+  EXPECT_TRUE(st.controls.Boxes().empty());
+  st.serial.AnswerOpen();
+  EXPECT_FALSE(st.State().PortOpen) << "taken on the window's thread, not on the lines'";
+  st.window.RunPending();
+  EXPECT_TRUE(st.State().PortOpen);
+  EXPECT_TRUE(st.controls.Boxes().empty());
+  EXPECT_FALSE(st.serial.rts);
+}
+
+}  // namespace
+}  // namespace tarnwick

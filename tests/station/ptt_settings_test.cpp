@@ -243,7 +243,7 @@ TEST(PttSettingsTest, ThePttTestIsRefusedWithNothingToKey) {
   } cases[] = {
       {"no PTT", "G4ABC NONE", false, false, "No PTT"},
       {"on the air", "G4ABC COM1", true, false, "transmitting"},
-      {"a port not there", "G4ABC COM4", false, true, "not open"},
+      {"a port not there", "G4ABC COM4", false, true, "not held: No such file or directory"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -112,8 +112,8 @@ TEST_F(PttPortTest, ChangingToNoneClosesThePortHeldWithBothLinesLow) {
 
 // The port goes while it is held (an adapter unplugged): the first line change that fails lets
 // the port go and tells the station once, with the device and the reason; nothing more is sent
-// to it. Back, it is opened again with both lines low, and PTT comes up at once while a
-// transmission runs.
+// to it. Back, it is opened again with both lines low, and stays so even should a transmission
+// be under way: a PTT rising in the middle of a character would key half of it.
 TEST_F(PttPortTest, APortThatGoesIsLostOnceAndHeldAgainWhenItIsBack) {
   std::vector<std::string> lost;
   ptt.SetLostHandler([&](const std::string& what) { lost.push_back(what); });
@@ -136,11 +136,78 @@ TEST_F(PttPortTest, APortThatGoesIsLostOnceAndHeldAgainWhenItIsBack) {
   EXPECT_TRUE(controls.Boxes().empty()) << "retries are quiet";
   serial.existingPorts.insert("COM1");
   s.TxActive = true;
+  int back = 0;
+  ptt.SetBackHandler([&] { ++back; });
   EXPECT_TRUE(ptt.TryReopen());
   EXPECT_FALSE(ptt.Missing());
-  EXPECT_EQ(serial.log, (Log{"open COM1", "open COM1", "rts on"}));
-  EXPECT_TRUE(serial.rts);
+  EXPECT_EQ(back, 1);
+  EXPECT_EQ(serial.log, (Log{"open COM1", "open COM1"}));
+  EXPECT_FALSE(serial.rts);
   EXPECT_FALSE(serial.dtr);
+}
+
+// A PTT that answers its opening later (a rig asked over the network): nothing is held, and
+// nothing said, until the answer is in; then it is held as at once, or its failure said as an
+// opening's. A quiet retry that answers is told as the port back; one asked again while the
+// last has not answered is not asked twice.
+TEST_F(PttPortTest, AnOpeningThatAnswersLaterIsTakenWhenItsAnswerIsIn) {
+  serial.opensLater = true;
+  int back = 0;
+  ptt.SetBackHandler([&] { ++back; });
+  s.PttPort = "COM1";
+  ptt.ReopenPttPort();
+  EXPECT_FALSE(s.PortOpen);
+  EXPECT_TRUE(ptt.Missing());
+  EXPECT_TRUE(ptt.Opening());
+  EXPECT_EQ(ptt.MissingWhy(), "it is still being opened");
+  ptt.SettleOpen();
+  EXPECT_FALSE(s.PortOpen) << "no answer yet";
+  ptt.SetPttLine(true);
+  EXPECT_EQ(serial.log, (Log{"open COM1"})) << "nothing reaches a PTT not yet held";
+  serial.AnswerOpen();
+  ptt.SettleOpen();
+  EXPECT_TRUE(s.PortOpen);
+  EXPECT_FALSE(ptt.Opening());
+  EXPECT_TRUE(controls.Boxes().empty());
+  EXPECT_EQ(back, 0) << "an opening asked for is no port coming back";
+
+  // Told: the failure of an opening asked for is said once its answer is in.
+  s.PttPort = "COM9";
+  ptt.ReopenPttPort();
+  EXPECT_TRUE(controls.Boxes().empty());
+  serial.AnswerOpen();
+  ptt.SettleOpen();
+  ptt.SettleOpen();
+  ASSERT_EQ(controls.Boxes().size(), 1u);
+  EXPECT_EQ(controls.Boxes()[0].text,
+            "Cannot open COM Port\nCOM9 (/dev/fake/COM9): No such file or directory");
+  EXPECT_EQ(ptt.MissingWhy(), "No such file or directory");
+
+  // Quiet: a retry is not said when it fails, and said as back when it answers.
+  serial.log.clear();
+  EXPECT_FALSE(ptt.TryReopen());
+  EXPECT_FALSE(ptt.TryReopen()) << "still waiting for the last";
+  EXPECT_EQ(serial.log, (Log{"open COM9"}));
+  serial.AnswerOpen();
+  ptt.SettleOpen();
+  EXPECT_EQ(controls.Boxes().size(), 1u);
+  serial.existingPorts.insert("COM9");
+  EXPECT_FALSE(ptt.TryReopen());
+  serial.AnswerOpen();
+  ptt.SettleOpen();
+  EXPECT_TRUE(s.PortOpen);
+  EXPECT_EQ(back, 1);
+  EXPECT_EQ(controls.Boxes().size(), 1u);
+
+  // Another choice while an opening is under way lets the one under way go.
+  s.PttPort = "COM2";
+  ptt.ReopenPttPort();
+  s.PttPort = "NONE";
+  serial.log.clear();
+  ptt.ReopenPttPort();
+  EXPECT_EQ(serial.log, (Log{"close"}));
+  EXPECT_EQ(serial.pendingPort, "");
+  EXPECT_FALSE(ptt.Missing());
 }
 
 // A port that goes while nothing is sent is found by the check, before a transmission needs

@@ -195,22 +195,26 @@ TEST_F(StationTransmitTest, ARefillPostedBeforeATxOnOverARunningTransmissionIsDr
   }
 }
 
-// The speed group re-opens the port, which lowers both lines. The transmission went on with
-// the radio unkeyed and the text was used up unheard.
-TEST_F(StationTransmitTest, ASpeedChangeWhileTransmittingKeepsPttUpAndKeysTheNextToneElement) {
+// The speed group used to re-open the port, which lowered both lines: the transmission went on
+// with the radio unkeyed and the text was used up unheard. The PTT is left as it is.
+TEST_F(StationTransmitTest, ASpeedChangeWhileTransmittingLeavesThePttAlone) {
   Type("II");
   st.station->Button4Click();
   PlayUntilKeyed();
+  st.serial.log.clear();
   st.controls.SelectItem(Component::RadioGroup1, 1);
   st.station->RadioGroup1Click();
-  EXPECT_TRUE(st.serial.rts) << "PTT is up again on the re-opened port";
-  EXPECT_FALSE(st.serial.dtr);
-  PlayUntilKeyed();  // the key line follows the next tone element
+  EXPECT_TRUE(st.serial.log.empty()) << "not closed, not opened, no line changed";
+  EXPECT_TRUE(st.serial.rts);
+  EXPECT_EQ(st.State().SpeedFactor, 2) << "the new speed is taken";
+  PlayUntilKeyed();
   EXPECT_TRUE(st.serial.rts);
 
   // Received, the same change leaves both lines down.
   st.station->Button5Click();
+  st.serial.log.clear();
   st.station->RadioGroup1Click();
+  EXPECT_TRUE(st.serial.log.empty());
   EXPECT_FALSE(st.serial.rts);
   EXPECT_FALSE(st.serial.dtr);
 }

@@ -100,25 +100,25 @@ TEST_F(TextFetchTest, ABeaconWithNoIdentYetStillEndsAndArmsTheDelayedTxOff) {
   EXPECT_TRUE(st.controls.IsEnabled(Component::Timer5));
 }
 
-TEST_F(TextFetchTest, TheSpeedGroupSetsTheFactorAndReopensThePortWithTheKeyLineOff) {
+// The speed group sets the factor and leaves the port, and both its lines, as they are.
+TEST_F(TextFetchTest, TheSpeedGroupSetsTheFactorAndLeavesThePortAlone) {
   struct Case {
     int item;
     int factor;
   };
   for (Case c : {Case{2, 4}, Case{1, 2}, Case{-1, 2}, Case{0, 1}}) {
     st.controls.SelectItem(Component::RadioGroup1, c.item);
-    st.station->Transmit().TxOn();  // PTT on, so the re-open has something to switch off
+    st.station->Transmit().TxOn();  // PTT on, which a re-open would switch off
     s.KeyLineOn = true;
     st.serial.dtr = true;
     st.serial.log.clear();
     st.controls.GiveFocus(Component::Button4);
     st.station->RadioGroup1Click();
     EXPECT_EQ(s.SpeedFactor, c.factor) << "item " << c.item;
-    // Transmitting: PTT is up again at once on the re-opened port.
-    EXPECT_EQ(st.serial.log, (std::vector<std::string>{"close", "open COM1", "rts on"}));
+    EXPECT_EQ(st.serial.log, std::vector<std::string>{}) << "no close, open or line change";
     EXPECT_TRUE(st.serial.rts);
-    EXPECT_FALSE(st.serial.dtr);
-    EXPECT_FALSE(s.KeyLineOn);
+    EXPECT_TRUE(st.serial.dtr);
+    EXPECT_TRUE(s.KeyLineOn);
     EXPECT_EQ(st.controls.FocusedControl(), Component::Memo1);
   }
 }
