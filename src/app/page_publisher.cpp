@@ -13,7 +13,13 @@ void PagePublisher::TakePictures(const GrabbedPictures& pictures) {
       pictures.waterfallPng.constData(), static_cast<std::size_t>(pictures.waterfallPng.size()));
 }
 
+void PagePublisher::StationStarted() {
+  started_ = true;
+  Publish();
+}
+
 void PagePublisher::Publish() {
+  if (!started_) return;
   auto content = std::make_shared<PageContent>();
   const std::vector<std::string> lines = StatusLines(state_, picturesUtc_);
   content->status = StatusText(lines);

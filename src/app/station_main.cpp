@@ -255,7 +255,7 @@ int main(int argc, char** argv) {
       statusTimer.setInterval(2000);
       QObject::connect(&statusTimer, &QTimer::timeout, &window, [&] { page->Publish(); });
       statusTimer.start();
-      page->Publish();
+      station.WatchStartUp([&page] { page->StationStarted(); });
     }
     const StartupReport startupReport(window);
     ShowMaximised(window);

@@ -111,6 +111,7 @@ void Station::FormActivate() {
   supervisor_.Begin();
   // Last, with the window ready: the slots left armed by the station's last run.
   schedule_.RestoreSlots();
+  if (startUpWatcher_) startUpWatcher_();
 }
 
 void Station::ApplyStationSettings() {

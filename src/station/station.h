@@ -72,6 +72,9 @@ class Station {
   // Called on the window's thread whenever the rig's dial frequency changes, in hertz (0 when
   // it is no longer known): the window shows it with the channels' radio frequencies.
   void WatchDial(std::function<void(double)> watcher) { dialWatcher_ = std::move(watcher); }
+  // Called on the window's thread when FormActivate has run: the settings are read, the
+  // streams opened and the slots restored, so what the state says is the station's own.
+  void WatchStartUp(std::function<void()> watcher) { startUpWatcher_ = std::move(watcher); }
 
   // Start-up, settings and the end.
   void FormActivate();
@@ -210,6 +213,7 @@ class Station {
   DeviceSupervisor supervisor_;
   std::function<void(const SpectrumRowArray&)> spectrumWatcher_;
   std::function<void(double)> dialWatcher_;
+  std::function<void()> startUpWatcher_;
   std::optional<std::string> pttOverride_;
   std::optional<std::string> callsignOverride_;
   // The callsign QUAMBIX.INI holds, before the command line's for this run.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -9,6 +10,8 @@
 struct MHD_Daemon;
 
 namespace tarnwick {
+
+class ConnectionWatch;
 
 // What the station's page shows at one moment, made on the window's thread and handed over
 // whole: the page, the status as plain text, and the newest pictures as their PNG files hold
@@ -25,20 +28,33 @@ struct PageContent {
 // naming a part of that content, so nothing a request says reaches the file system or the
 // station. GET and HEAD only; anything else is refused. The window's thread only ever swaps
 // the published content under a short lock; however many clients come, however slowly, they
-// wait on the server's thread, which gives each connection a timeout and caps their number.
+// wait on the server's threads, which give each request and each answer a time of its own and
+// share the connections out between the clients' addresses.
 class PageServer {
  public:
-  // What a client may take of the server. A client that has sent nothing for the timeout is
-  // dropped, so a slow or idle one cannot keep its connection, and so one of the places, for
-  // ever; past the limits new connections wait in the listen queue or are refused.
+  // What a client may take of the server. A request must arrive whole within the timeout of
+  // its connection's opening (or of the answer before it on a kept connection), however it
+  // trickles in, and a connection silent for as long is dropped too: a slow or idle client
+  // cannot keep its connection, and so one of the places, for ever. An answer has
+  // `answerSeconds` to go out, however slowly the client takes it.
+  //
+  // Each address is sure of `connectionsPerAddress` places; it may hold more, up to three
+  // quarters of them all, while the rest stay free for others. So one greedy client cannot
+  // crowd the others out, while a reverse proxy, through which every visitor comes from the
+  // proxy's address, has the server to itself when nobody else is there. When an address, or
+  // the whole server, has no place left, the connection that has waited longest for its
+  // request gives its place up to the newcomer; one whose request has arrived is never dropped
+  // for another.
   struct Limits {
     unsigned timeoutSeconds = 10;
-    // Enough for a few people and their browsers' parallel fetches.
-    unsigned connections = 64;
+    // Enough for a proxy in front with a crowd of visitors, and for a few people and their
+    // browsers' parallel fetches besides.
+    unsigned connections = 256;
     unsigned connectionsPerAddress = 16;
+    unsigned answerSeconds = 60;
   };
 
-  PageServer() = default;
+  PageServer();
   ~PageServer();
   PageServer(const PageServer&) = delete;
   PageServer& operator=(const PageServer&) = delete;
@@ -61,8 +77,13 @@ class PageServer {
   std::shared_ptr<const PageContent> Published() const;
 
  private:
+  // The library's callbacks, which reach the watch and the published content.
+  struct Callbacks;
+
   mutable std::mutex mutex_;
   std::shared_ptr<const PageContent> content_;
+  std::unique_ptr<ConnectionWatch> watch_;
+  std::uint64_t connectionsOpened_ = 0;  // on the server's thread only
   MHD_Daemon* daemon_ = nullptr;
   std::string host_;
   int port_ = 0;

@@ -249,5 +249,46 @@ TEST_F(StationPageTest, BadClientsHoldNothingUpAndABrowserShowsTheLatestGrab) {
   EXPECT_TRUE(testing::HeardAsSent(sentPasses, passes));
 }
 
+// From the moment the page is served, it says the station is starting until the station has
+// read its settings, and then it says whose station it is: never a station of no callsign.
+// (Start-up may well be over before the first look; a page made before it would stand until
+// the next publication, two seconds later.)
+TEST_F(StationPageTest, ThePageWaitsForTheStationToHaveStarted) {
+  const std::string capture = Path("capture.wav").string();
+  ASSERT_TRUE(testing::WriteWav(capture, std::vector<std::int16_t>(40 * kBlockLength)));
+  const std::filesystem::path station = Path("station");
+  std::filesystem::create_directories(station);
+  std::ofstream(station / "QUAMBIX.INI") << "G4ABC NONE";
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  ChildProcess tarnwick({TARNWICK_STATION, "--folder", station.string(), "--capture-wav", capture,
+                         "--playback-wav", Path("tx.wav").string(), "--serve", "127.0.0.1:0"},
+                        folder.Path(), "tarnwick");
+  ASSERT_TRUE(WaitFor([&] { return PortOf(tarnwick) > 0 || !tarnwick.Running(); }, 20s))
+      << tarnwick.Said();
+  const int port = PortOf(tarnwick);
+  ASSERT_GT(port, 0) << tarnwick.Said();
+
+  // Asked as fast as it answers, from the first moment.
+  std::string first;
+  const auto giveUp = std::chrono::steady_clock::now() + 30s;
+  while (first.empty() && std::chrono::steady_clock::now() < giveUp) {
+    const std::string answer = testing::Get(port, "/status.txt");
+    const int status = testing::StatusOf(answer);
+    if (status == 200) {
+      first = testing::BodyOf(answer);
+    } else {
+      ASSERT_EQ(status, 503) << answer.substr(0, 300);
+      EXPECT_EQ(testing::BodyOf(answer), "The station is starting.\n");
+    }
+  }
+  EXPECT_EQ(first.rfind("Station G4ABC\n", 0), 0u) << first;
+
+  ASSERT_TRUE(tarnwick.Running()) << tarnwick.Said();
+  tarnwick.Signal(SIGTERM);
+  const auto ended = tarnwick.Wait(20s);
+  ASSERT_TRUE(ended) << tarnwick.Said();
+  EXPECT_EQ(*ended, 128 + SIGTERM) << tarnwick.Said();
+}
+
 }  // namespace
 }  // namespace tarnwick

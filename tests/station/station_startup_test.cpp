@@ -39,6 +39,22 @@ TEST(StationStartUp, ReadsCallsignAndPortFromTheConfigurationFile) {
   EXPECT_EQ(f.controls.SelectedItem(C::RadioGroup2), -1) << "left alone until Set Up opens";
 }
 
+// What waits for the station to have started (its page) is told once, when the settings are
+// read and the streams open, and not before.
+TEST(StationStartUp, TellsWhoWatchesForItOnceItHasRun) {
+  FakeStation f;
+  std::vector<std::string> callsigns;
+  std::vector<bool> capturing;
+  f.station->WatchStartUp([&] {
+    callsigns.push_back(f.State().Callsign);
+    capturing.push_back(f.capture.IsCapturing());
+  });
+  EXPECT_TRUE(callsigns.empty());
+  f.Start();
+  EXPECT_EQ(callsigns, std::vector<std::string>{"G4ABC"});
+  EXPECT_EQ(capturing, std::vector<bool>{true});
+}
+
 TEST(StationStartUp, WithNoCaptureDeviceWarnsOnceAndRunsOnWithStillDisplays) {
   FakeStation f;
   f.capture.failOpen = true;
@@ -60,9 +76,9 @@ TEST(StationStartUp, LeavesOnlyTxOnClearAndRecordEnabledInTheBottomRow) {
     Component button;
     bool enabled;
   } expected[] = {
-      {C::Button4, true},  {C::Button5, false}, {C::Button3, false}, {C::Button1, false},
-      {C::Button2, false}, {C::Button6, false}, {C::Button7, true},  {C::Button8, true},
-      {C::Button9, false},
+      {C::Button4, true},  {C::Button5, false}, {C::Button3, false},
+      {C::Button1, false}, {C::Button2, false}, {C::Button6, false},
+      {C::Button7, true},  {C::Button8, true},  {C::Button9, false},
   };
   for (const auto& e : expected) {
     EXPECT_EQ(f.controls.IsEnabled(e.button), e.enabled) << NameOf(e.button);

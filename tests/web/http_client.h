@@ -13,11 +13,18 @@
 namespace tarnwick::testing {
 
 // A plain TCP client for the station's page, byte for byte as the test writes the request:
-// well-formed or not.
+// well-formed or not. It connects from `from`, another address of the loopback network
+// ("127.0.0.2"), when given one: a client on another machine.
 class RawConnection {
  public:
-  explicit RawConnection(int port) {
+  explicit RawConnection(int port, const char* from = nullptr) {
     fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (from != nullptr) {
+      sockaddr_in here{};
+      here.sin_family = AF_INET;
+      inet_pton(AF_INET, from, &here.sin_addr);
+      bind(fd_, reinterpret_cast<const sockaddr*>(&here), sizeof here);
+    }
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -64,6 +71,17 @@ class RawConnection {
   }
   // Whether the server has closed the connection (seen by the last Receive).
   bool ClosedByServer() const { return closedByServer_; }
+  // Whether the server has closed the connection by now, without waiting (a connection a
+  // server has answered reads as closed only once its answer has been taken).
+  bool ClosedYet() {
+    if (closedByServer_) return true;
+    pollfd p{fd_, POLLIN, 0};
+    if (poll(&p, 1, 0) <= 0) return false;
+    char byte;
+    const ssize_t n = recv(fd_, &byte, 1, MSG_PEEK);
+    closedByServer_ = n <= 0;
+    return closedByServer_;
+  }
 
  private:
   int fd_ = -1;

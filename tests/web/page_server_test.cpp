@@ -125,6 +125,52 @@ TEST_F(PageServerTest, BadRequestsGetAnErrorOrNothing) {
   EXPECT_EQ(BodyOf(Get(Port(), "/latest-hell.png")), "\x89PNG hell page");
 }
 
+// Requests as browsers and proxies send them, and a few that no client should: a NUL
+// anywhere in the request line is refused, not read as the path before it; the absolute form
+// a proxy may pass on names the same page as the path alone; an HTTP/1.1 request names its
+// host once.
+TEST_F(PageServerTest, ReadsRequestsAsBrowsersAndProxiesSendThem) {
+  Start();
+  server.Publish(Content("page"));
+  using namespace std::string_literals;
+  const std::string end = "Connection: close\r\n\r\n";
+  const struct {
+    const char* name;
+    std::string request;
+    int status;
+    std::string body;  // checked when not empty
+  } cases[] = {
+      {"a NUL after the path", "GET /status.txt\0 HTTP/1.1\r\nHost: x\r\n"s + end, 400, ""},
+      {"a NUL inside the path", "GET /status.txt\0.png HTTP/1.1\r\nHost: x\r\n"s + end, 400, ""},
+      {"a NUL in the query", "GET /status.txt?grab=1\0 HTTP/1.1\r\nHost: x\r\n"s + end, 400, ""},
+      {"a NUL before the version", "GET /status.txt\0HTTP/1.1 HTTP/1.1\r\nHost: x\r\n"s + end, 400,
+       ""},
+      {"a NUL after the method", "GET\0 /status.txt HTTP/1.1\r\nHost: x\r\n"s + end, 400, ""},
+      {"the absolute form", "GET http://station/status.txt HTTP/1.1\r\nHost: station\r\n" + end,
+       200, "Receiving page\n"},
+      {"the absolute form with a port and a query",
+       "GET HTTP://Station:8080/latest-hell.png?grab=7 HTTP/1.1\r\nHost: station\r\n" + end, 200,
+       "\x89PNG hell page"},
+      {"the absolute form with no path", "GET https://station HTTP/1.1\r\nHost: station\r\n" + end,
+       200, Content("page")->page},
+      {"the absolute form of no page",
+       "GET http://station/QUAMBIX.INI HTTP/1.1\r\nHost: s\r\n" + end, 404, ""},
+      {"HTTP/1.1 without a host", "GET /status.txt HTTP/1.1\r\n" + end, 400, ""},
+      {"HTTP/1.1 with two hosts", "GET /status.txt HTTP/1.1\r\nHost: a\r\nHost: b\r\n" + end, 400,
+       ""},
+      {"HTTP/1.0 without a host", "GET /status.txt HTTP/1.0\r\n\r\n", 200, "Receiving page\n"},
+      {"a space before a header's colon", "GET /status.txt HTTP/1.1\r\nHost : x\r\n" + end, 400,
+       ""},
+  };
+  for (const auto& c : cases) {
+    const std::string answer = Exchange(Port(), c.request, 5s);
+    EXPECT_EQ(StatusOf(answer), c.status) << c.name << ": " << answer.substr(0, 200);
+    if (!c.body.empty()) {
+      EXPECT_EQ(BodyOf(answer), c.body) << c.name;
+    }
+  }
+}
+
 // A client that never finishes its request, and a crowd of idle ones: another client is still
 // answered, the publisher is never held, and the server drops them after its timeout.
 TEST_F(PageServerTest, SlowAndIdleClientsHoldUpNeitherOtherClientsNorThePublisher) {
