@@ -6,7 +6,7 @@
 # full disk under --playback-wav, the wall clock stepped a day forward, every way out while
 # the sound server is frozen, a full grab folder, and the clock stepped back under the grabs
 # (slow_disk_grabs, a disk whose syncs take 300 ms under the grabs while the station receives and
-# transmits, is run only when named). Not run in CI: it needs root (a tmpfs is mounted, /dev/ttyUSB7 is
+# transmits, and stalled_disk_grabs, syncs of a minute, are run only when named). Not run in CI: it needs root (a tmpfs is mounted, /dev/ttyUSB7 is
 # made a link to a pseudo-terminal), Xvfb, xdotool, xclip, PulseAudio, strace, faketime, sox and
 # sndfile-info, and takes about five minutes. Run it a few times and compare: a shared machine
 # gives noisy times.
@@ -702,6 +702,24 @@ slow_disk_grabs() {
   report $f "the beacon's tone starts, in elements" "$(onsets "$dir/air.raw" "$beacon_from")"
 }
 
+# A disk that stalls: each fsync takes a minute, while the station grabs every 3 s for 40 s;
+# then SIGTERM. What it holds meanwhile, what it says, and how long the way out takes.
+stalled_disk_grabs() {
+  local f=stalled_disk_grabs
+  local dir="$work/$f"
+  mkdir -p "$dir/grabs"
+  TARNWICK_SLOW_FSYNC_MS=60000 LD_PRELOAD="$shim" start_station $f "NOCALL NONE" \
+    --grab "$dir/grabs" --grab-every 0.05
+  sleep 10
+  report $f "resident after 10 s (kB)" "$(awk '/VmRSS/ { print $2 }' "/proc/$pid/status")"
+  sleep 30
+  report $f "resident after 40 s (kB)" "$(awk '/VmRSS/ { print $2 }' "/proc/$pid/status")"
+  report $f "lines said of the grabs" "$(grep -c 'Cannot save the pictures' "$dir/err")"
+  grep -m1 'Cannot save the pictures' "$dir/err" | cut -d' ' -f2- | while IFS= read -r line; do report $f "stderr" "$line"; done
+  stop_station $f
+  grep 'not all saved' "$dir/err" | cut -d' ' -f2- | while IFS= read -r line; do report $f "stderr at exit" "$line"; done
+}
+
 # The grab folder on a tmpfs of 200 kB, full after the first grab, then made larger.
 full_grab_folder() {
   local f=full_grab_folder
@@ -728,7 +746,7 @@ full_grab_folder() {
   umount "$work/grabs-full"
 }
 
-# The wall clock stepped back 30 s, then back a day, then put right, while the station grabs
+# The wall clock stepped back 15 s, then back a day, then put right, while the station grabs
 # every 3 s and keeps half a day of grabs.
 clock_back_grabs() {
   local f=clock_back_grabs
@@ -742,13 +760,13 @@ clock_back_grabs() {
     --grab-every 0.05 --grab-keep 0.5
   local t0
   t0=$(now_us)
-  sleep 10
-  echo "-30s" >"$work/faketime-grabs"
+  sleep 20
+  echo "-15s" >"$work/faketime-grabs"
   sleep 15
   echo "-1d" >"$work/faketime-grabs"
   sleep 15
   echo "+0" >"$work/faketime-grabs"
-  sleep 15
+  sleep 10
   local grabbed=$((($(now_us) - t0) / 3000000))
   stop_station $f
   report $f "grabs made (about)" "$grabbed and the one at exit"
