@@ -1,8 +1,9 @@
-// What the published pictures and the station's page cost on the window's thread: a grab (the
-// waterfall painted from its history, both pictures with their captions and scales, both
-// encoded as PNG) every grab period, a page publication every two seconds, and the band
-// history's share of each analysis pass. A grab holds up the passes behind it, so it must stay
-// well inside one block (4096 samples at 11025 samples/s, 371 ms).
+// What the published pictures and the station's page cost: on the window's thread, the pixels
+// of a grab taken (the waterfall painted from its history, both pictures with their captions
+// and scales) every grab period, a page publication every two seconds, and the band history's
+// share of each analysis pass; on the grab worker, both pictures encoded as PNG. What the
+// window's thread takes holds up the passes and refills behind it, so it must stay well inside
+// one block (4096 samples at 11025 samples/s, 371 ms).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -43,27 +44,40 @@ struct GrabScene {
   PixelSurface hell{521, 280};
 };
 
-void BM_GrabForThePage(benchmark::State& bench) {
+void BM_TakeTheGrab(benchmark::State& bench) {
   const double minutes = static_cast<double>(bench.range(0));
   GrabScene scene(minutes);
   const auto when = static_cast<std::time_t>(1797366000.0 + minutes * 60.0);
-  PictureGrabber grabber({}, scene.hell, scene.band, *scene.state, minutes, [&] { return when; });
-  for (auto _ : bench) benchmark::DoNotOptimize(grabber.GrabNow());
+  PictureGrabber grabber(scene.hell, scene.band, *scene.state, minutes, [&] { return when; });
+  for (auto _ : bench) benchmark::DoNotOptimize(grabber.Take());
   bench.counters["waterfall_columns"] = scene.band.Count();
-  bench.counters["png_kB"] =
-      (grabber.Latest().hellPng.size() + grabber.Latest().waterfallPng.size()) / 1000.0;
 }
 // The default ten minutes, an hour, a day (the longest as means of 117 blocks a column).
-BENCHMARK(BM_GrabForThePage)->Arg(10)->Arg(60)->Arg(1440)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TakeTheGrab)->Arg(10)->Arg(60)->Arg(1440)->Unit(benchmark::kMillisecond);
+
+void BM_EncodeTheGrab(benchmark::State& bench) {
+  const double minutes = static_cast<double>(bench.range(0));
+  GrabScene scene(minutes);
+  const auto when = static_cast<std::time_t>(1797366000.0 + minutes * 60.0);
+  PictureGrabber grabber(scene.hell, scene.band, *scene.state, minutes, [&] { return when; });
+  const GrabJob job = grabber.Take();
+  std::size_t bytes = 0;
+  for (auto _ : bench) {
+    const GrabPictures pictures = job.encode();
+    bytes = pictures[0].png->size() + pictures[1].png->size();
+  }
+  bench.counters["png_kB"] = static_cast<double>(bytes) / 1000.0;
+}
+BENCHMARK(BM_EncodeTheGrab)->Arg(10)->Arg(1440)->Unit(benchmark::kMillisecond);
 
 void BM_PublishThePage(benchmark::State& bench) {
   GrabScene scene(10.0);
-  PictureGrabber grabber({}, scene.hell, scene.band, *scene.state, 10.0,
+  PictureGrabber grabber(scene.hell, scene.band, *scene.state, 10.0,
                          [] { return std::time_t{1797366600}; });
-  grabber.GrabNow();
+  const GrabJob job = grabber.Take();
   PageServer server;  // not started: only the publication is measured
   app::PagePublisher page(server, *scene.state);
-  page.TakePictures(grabber.Latest());
+  page.TakePictures(job.when, job.encode());
   for (auto _ : bench) page.Publish();
 }
 BENCHMARK(BM_PublishThePage)->Unit(benchmark::kMicrosecond);

@@ -3,8 +3,10 @@
 # how long it took to answer: the sound server's sink taken away and brought back, the server
 # killed, restarted and frozen, down or frozen when the station starts, a USB serial adapter lost (a pseudo-terminal hung up and a new
 # one put at the same path), a warning box nobody answers, a capture FIFO, the clipboard, a
-# full disk under --playback-wav, the wall clock stepped a day forward, and every way out while
-# the sound server is frozen. Not run in CI: it needs root (a tmpfs is mounted, /dev/ttyUSB7 is
+# full disk under --playback-wav, the wall clock stepped a day forward, every way out while
+# the sound server is frozen, a full grab folder, and the clock stepped back under the grabs
+# (slow_disk_grabs, a disk whose syncs take 300 ms under the grabs while the station receives and
+# transmits, and stalled_disk_grabs, syncs of a minute, are run only when named). Not run in CI: it needs root (a tmpfs is mounted, /dev/ttyUSB7 is
 # made a link to a pseudo-terminal), Xvfb, xdotool, xclip, PulseAudio, strace, faketime, sox and
 # sndfile-info, and takes about five minutes. Run it a few times and compare: a shared machine
 # gives noisy times.
@@ -632,9 +634,151 @@ box_beacon() {
   stop_station $f
 }
 
+# ---- the grabs
+
+# The shim that makes every fsync of the station slow (tests/e2e/slow_fsync.c), unless SHIM names
+# another build's.
+shim="${SHIM:-$build/tests/e2e/libslow_fsync.so}"
+
+# Tone onsets in a raw recording of the sink (s16le, 11025 samples/s, mono) from second FROM on,
+# in Hell elements (4096 samples) from the first, to the half element.
+onsets() {
+  python3 - "$1" "$2" <<'PY'
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+samples = struct.unpack('<%dh' % (len(data) // 2), data[: len(data) // 2 * 2])
+start = int(float(sys.argv[2]) * 11025)
+step = 128
+on, first, found = False, None, []
+for k in range(start, len(samples) - step, step):
+    loud = max(abs(s) for s in samples[k : k + step]) > 15000
+    if loud and not on:
+        first = k if first is None else first
+        found.append(round((k - first) / 4096 * 2) / 2)
+    on = loud
+print('/'.join('%g' % f for f in found) if found else 'none')
+PY
+}
+
+# A busy disk, each fsync 300 ms slow (SLOW=0: as fast as the disk), while the station grabs
+# every 3 s: a minute of receiving recorded into store.dat, then a beacon "T" keyed into the
+# sink. Not in the default run: it waits for whole minutes, about four of them. The same run on
+# an earlier build (BUILD=...) and without the shim tells what the disk did to the air.
+slow_disk_grabs() {
+  local f=slow_disk_grabs
+  local dir="$work/$f"
+  mkdir -p "$dir/grabs"
+  "$cli" send "TEST TEST TEST" "$work/heard.wav" --level -20 --noise -40 >/dev/null
+  local first
+  first=$(date -d '+40 sec' '+%s')
+  first=$(((first / 60 + 1) * 60))
+  printf 'recording-start = %s\nrecording-stop = %s\nbeacon-start = %s\nbeacon-text = T\n' \
+    "$(date -d "@$first" '+%Y-%m-%d %H:%M')" "$(date -d "@$((first + 60))" '+%Y-%m-%d %H:%M')" \
+    "$(date -d "@$((first + 120))" '+%Y-%m-%d %H:%M')" >"$dir/tarnwick.conf"
+  parecord --device=radio.monitor --raw --format=s16le --rate=11025 --channels=1 "$dir/air.raw" &
+  local recorder=$!
+  started+=("$recorder")
+  local heard_from
+  heard_from=$(now_us)
+  if [ "${SLOW:-1}" = 0 ]; then
+    start_station $f "NOCALL NONE" --grab "$dir/grabs" --grab-every 0.05
+  else
+    LD_PRELOAD="$shim" start_station $f "NOCALL NONE" --grab "$dir/grabs" --grab-every 0.05
+  fi
+  while [ "$(date '+%s')" -lt $((first - 5)) ]; do sleep 0.2; done
+  paplay --device=radio "$work/heard.wav" &
+  local player=$!
+  started+=("$player")
+  while [ "$(date '+%s')" -lt $((first + 75)) ]; do sleep 0.5; done
+  kill "$player" 2>/dev/null
+  while [ "$(date '+%s')" -lt $((first + 200)) ]; do sleep 0.5; done
+  stop_station $f
+  kill -INT "$recorder" 2>/dev/null
+  wait "$recorder" 2>/dev/null
+  report $f "fsync" "$([ "${SLOW:-1}" = 0 ] && echo "as the disk" || echo "300 ms slower")"
+  report $f "records in store.dat" "$(($(stat -c %s "$dir/store.dat" 2>/dev/null || echo 0) / 1024))"
+  report $f "grabs saved" "$(find "$dir/grabs" -name '*Z-*hell.png' | wc -l)"
+  local beacon_from=$(((first + 100) - heard_from / 1000000))
+  report $f "the beacon's tone starts, in elements" "$(onsets "$dir/air.raw" "$beacon_from")"
+}
+
+# A disk that stalls: each fsync takes a minute, while the station grabs every 3 s for 40 s;
+# then SIGTERM. What it holds meanwhile, what it says, and how long the way out takes.
+stalled_disk_grabs() {
+  local f=stalled_disk_grabs
+  local dir="$work/$f"
+  mkdir -p "$dir/grabs"
+  TARNWICK_SLOW_FSYNC_MS=60000 LD_PRELOAD="$shim" start_station $f "NOCALL NONE" \
+    --grab "$dir/grabs" --grab-every 0.05
+  sleep 10
+  report $f "resident after 10 s (kB)" "$(awk '/VmRSS/ { print $2 }' "/proc/$pid/status")"
+  sleep 30
+  report $f "resident after 40 s (kB)" "$(awk '/VmRSS/ { print $2 }' "/proc/$pid/status")"
+  report $f "lines said of the grabs" "$(grep -c 'Cannot save the pictures' "$dir/err")"
+  grep -m1 'Cannot save the pictures' "$dir/err" | cut -d' ' -f2- | while IFS= read -r line; do report $f "stderr" "$line"; done
+  stop_station $f
+  grep 'not all saved' "$dir/err" | cut -d' ' -f2- | while IFS= read -r line; do report $f "stderr at exit" "$line"; done
+}
+
+# The grab folder on a tmpfs of 200 kB, full after the first grab, then made larger.
+full_grab_folder() {
+  local f=full_grab_folder
+  mkdir -p "$work/grabs-full"
+  mount -t tmpfs -o size=200k tmpfs "$work/grabs-full" || { report $f "tmpfs" "cannot mount"; return; }
+  start_station $f "NOCALL NONE" --grab "$work/grabs-full" --grab-every 0.05
+  local t0 at
+  t0=$(now_us)
+  at=$(said_at "$work/$f/err" "Cannot save the pictures" "$t0" 30) &&
+    report $f "first failure said" "$(grep -m1 'Cannot save the pictures' "$work/$f/err" | cut -d' ' -f2-)" ||
+    report $f "failure" "never said"
+  sleep 20
+  report $f "failure lines in 20 s of full folder" "$(grep -c 'Cannot save the pictures' "$work/$f/err")"
+  local t1
+  t1=$(now_us)
+  mount -o remount,size=20m "$work/grabs-full"
+  at=$(said_at "$work/$f/err" "saved again" "$t1" 30) &&
+    report $f "saved again, said after the room was made (ms)" "$(ms_between "$t1" "$at")" ||
+    report $f "saved again" "never said"
+  sleep 10
+  report $f "lines said, failure/again" "$(grep -c 'Cannot save the pictures' "$work/$f/err")/$(grep -c 'saved again' "$work/$f/err")"
+  grep 'saved again' "$work/$f/err" | cut -d' ' -f2- | while IFS= read -r line; do report $f "stderr" "$line"; done
+  stop_station $f
+  umount "$work/grabs-full"
+}
+
+# The wall clock stepped back 15 s, then back a day, then put right, while the station grabs
+# every 3 s and keeps half a day of grabs.
+clock_back_grabs() {
+  local f=clock_back_grabs
+  local dir="$work/$f"
+  mkdir -p "$dir/grabs"
+  echo "+0" >"$work/faketime-grabs"
+  local lib
+  lib=$(ls /usr/lib/*/faketime/libfaketime.so.1 2>/dev/null | head -1)
+  LD_PRELOAD="$lib" FAKETIME_TIMESTAMP_FILE="$work/faketime-grabs" FAKETIME_NO_CACHE=1 \
+    FAKETIME_DONT_FAKE_MONOTONIC=1 start_station $f "NOCALL NONE" --grab "$dir/grabs" \
+    --grab-every 0.05 --grab-keep 0.5
+  local t0
+  t0=$(now_us)
+  sleep 20
+  echo "-15s" >"$work/faketime-grabs"
+  sleep 15
+  echo "-1d" >"$work/faketime-grabs"
+  sleep 15
+  echo "+0" >"$work/faketime-grabs"
+  sleep 10
+  local grabbed=$((($(now_us) - t0) / 3000000))
+  stop_station $f
+  report $f "grabs made (about)" "$grabbed and the one at exit"
+  report $f "Hell pictures in the folder" "$(find "$dir/grabs" -name '*Z-*hell.png' | wc -l)"
+  report $f "of them copies of a second (-N-)" "$(find "$dir/grabs" -name '*Z-[0-9]*-hell.png' | wc -l)"
+  report $f "named a day back" "$(find "$dir/grabs" -name "$(date -d '-1 day' '+%Y%m%d')T*-hell.png" | wc -l)"
+}
+
 pulse_start
 all=(sink_receive sink_transmit kill_transmit restart_receive server_after_station frozen_start
-  port_loss first_start_box capture_fifo clipboard full_disk clock_step frozen_exit)
+  port_loss first_start_box capture_fifo clipboard full_disk clock_step frozen_exit
+  full_grab_folder clock_back_grabs)
 for fault in "${@:-${all[@]}}"; do
   "$fault"
 done

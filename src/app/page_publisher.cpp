@@ -4,13 +4,13 @@
 
 namespace tarnwick::app {
 
-void PagePublisher::TakePictures(const GrabbedPictures& pictures) {
-  if (pictures.when == 0) return;
-  picturesUtc_ = pictures.when;
-  hellPng_ = std::make_shared<const std::string>(pictures.hellPng.constData(),
-                                                 static_cast<std::size_t>(pictures.hellPng.size()));
-  waterfallPng_ = std::make_shared<const std::string>(
-      pictures.waterfallPng.constData(), static_cast<std::size_t>(pictures.waterfallPng.size()));
+void PagePublisher::TakePictures(std::time_t when, const GrabPictures& pictures) {
+  if (when == 0) return;
+  picturesUtc_ = when;
+  for (const GrabPicture& picture : pictures) {
+    if (picture.what == "hell") hellPng_ = picture.png;
+    if (picture.what == "waterfall") waterfallPng_ = picture.png;
+  }
 }
 
 void PagePublisher::StationStarted() {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/station_state.h"
-#include "ui/picture_grabber.h"
+#include "receiver/grab_saver.h"
 #include "web/page_server.h"
 
 namespace tarnwick::app {
@@ -21,7 +21,8 @@ class PagePublisher {
 
   PagePublisher(PageServer& server, const StationState& state) : server_(server), state_(state) {}
 
-  void TakePictures(const GrabbedPictures& pictures);
+  // The pictures of the grab at `when` (UTC).
+  void TakePictures(std::time_t when, const GrabPictures& pictures);
   // From the station's start-up on, Publish publishes; the first publication is made here.
   void StationStarted();
   void Publish();

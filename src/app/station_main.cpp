@@ -15,6 +15,7 @@
 #include "app/display_check.h"
 #include "app/exit_deadline.h"
 #include "app/exit_signals.h"
+#include "app/grab_rounds.h"
 #include "app/kept_sound_devices.h"
 #include "app/page_publisher.h"
 #include "app/station_options.h"
@@ -74,18 +75,10 @@ double UtcNow() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// A failed grab is told on stderr each time, and in a message box (which leaves the same line
-// on stderr) the first time only: an unattended station must not pile up boxes for a full disk.
-void Grab(tarnwick::PictureGrabber& grabber, tarnwick::MainWindow& window, int& failures,
-          tarnwick::app::PagePublisher* page) {
-  const bool saved = grabber.GrabNow();
-  if (page != nullptr) {
-    page->TakePictures(grabber.Latest());
-    page->Publish();
-  }
-  if (saved) return;
-  const std::string text = "Cannot save the pictures: " + grabber.Error();
-  if (failures++ == 0 && window.isVisible()) {
+// A fault of the grabs is a box the first time (which leaves the same line on stderr) and a line
+// on stderr after: an unattended station must not pile up boxes for a full disk.
+void SayOfGrabs(tarnwick::MainWindow& window, const std::string& text, bool firstFault) {
+  if (firstFault && window.isVisible()) {
     window.MessageBox(tarnwick::kStationTitle, text);
   } else {
     std::cerr << "tarnwick: " << text << "\n";
@@ -175,7 +168,6 @@ int main(int argc, char** argv) {
   QtWindowThread windowThread;
 
   int exitCode = 0;
-  int grabFailures = 0;
   {
     // Every block redraws a few small parts of the window. Through the X server's shared
     // memory, Qt waits for the server before it draws into a part the server may still be
@@ -233,23 +225,27 @@ int main(int argc, char** argv) {
     std::unique_ptr<BandHistory> band;
     std::unique_ptr<PictureGrabber> grabber;
     std::unique_ptr<app::PagePublisher> page;
+    std::unique_ptr<app::GrabRounds> grabs;
     QTimer grabTimer;
     QTimer statusTimer;
+    if (options.serve) page = std::make_unique<app::PagePublisher>(pageServer, station.State());
     if (!options.grabFolder.empty() || options.serve) {
       band = std::make_unique<BandHistory>(BandHistory::ForPeriod(options.grabEveryMinutes));
       station.WatchSpectrum([&band](const SpectrumRowArray& rows) { band->Add(rows, UtcNow()); });
-      grabber = std::make_unique<PictureGrabber>(
-          options.grabFolder, *window.ImageOf(Component::Image2)->Surface(), *band, station.State(),
-          options.grabEveryMinutes, [] { return std::time(nullptr); });
-      grabber->KeepDays(options.grabKeepDays);
+      grabber = std::make_unique<PictureGrabber>(*window.ImageOf(Component::Image2)->Surface(),
+                                                 *band, station.State(), options.grabEveryMinutes,
+                                                 [] { return std::time(nullptr); });
+      grabs = std::make_unique<app::GrabRounds>(
+          *grabber, GrabSaver(options.grabFolder, options.grabKeepDays), windowThread, page.get(),
+          [&window](const std::string& text, bool firstFault) {
+            SayOfGrabs(window, text, firstFault);
+          });
       grabTimer.setInterval(
           std::chrono::milliseconds(static_cast<std::int64_t>(options.grabEveryMinutes * 60000.0)));
-      QObject::connect(&grabTimer, &QTimer::timeout, &window,
-                       [&] { Grab(*grabber, window, grabFailures, page.get()); });
+      QObject::connect(&grabTimer, &QTimer::timeout, &window, [&] { grabs->Grab(); });
       grabTimer.start();
     }
     if (options.serve) {
-      page = std::make_unique<app::PagePublisher>(pageServer, station.State());
       // What the station is doing, every two seconds: a handful of lines, built on the window's
       // thread and handed over whole.
       statusTimer.setInterval(2000);
@@ -261,11 +257,7 @@ int main(int argc, char** argv) {
     ShowMaximised(window);
     exitCode = QApplication::exec();
     BeginWayOut(deadline, exitSignals, serial, exitCode);
-    if (grabber) {
-      deadline.Hold(kPicturesAtExit);
-      Grab(*grabber, window, grabFailures, page.get());
-      deadline.Release();
-    }
+    if (grabs) grabs->AtExit(deadline);
     // The station's streams close the sound devices as they go, so no device thread reports
     // into a station that is gone; the devices themselves outlive it. A device that does not
     // answer is left behind rather than waited for.

@@ -15,8 +15,10 @@ inline constexpr std::chrono::milliseconds kWayOut{2000};
 // The pictures grabbed at exit are saved after the serial lines are lowered, outside kWayOut:
 // each file reaches the disk before its name does, and on a disk that other programs keep busy
 // that alone can take a second or more, which left the rest of the way out without its time.
-// A save that takes longer than this is given up with the process.
+// Pictures not saved by then are given up, with a word, the margin before it: the exit never
+// waits for a disk that does not answer.
 inline constexpr std::chrono::milliseconds kPicturesAtExit{5000};
+inline constexpr std::chrono::milliseconds kPicturesAtExitMargin{500};
 // The PTT let go at exit: a rig that does not take its PTT off at once is asked again on a new
 // connection, which must not be cut short by the rest of the way out.
 inline constexpr std::chrono::milliseconds kUnkeyAtExit =

@@ -1,12 +1,11 @@
 #include "ui/picture_grabber.h"
 
 #include <QBuffer>
+#include <QImage>
 
-#include "core/replacing_file.h"
 #include "receiver/band_waterfall.h"
 #include "receiver/grab_scales.h"
 #include "receiver/receiver.h"
-#include "ui/grab_names.h"
 #include "ui/grab_pictures.h"
 
 namespace tarnwick {
@@ -19,27 +18,26 @@ constexpr double kHellSpanSeconds =
 // Labels of the time scale at least this far apart.
 constexpr int kTimeLabelSpacing = 64;
 
-QByteArray PngOf(const QImage& image) {
+std::shared_ptr<const std::string> PngOf(const QImage& image) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   image.save(&buffer, "PNG");
-  return bytes;
+  return std::make_shared<const std::string>(bytes.constData(),
+                                             static_cast<std::size_t>(bytes.size()));
 }
 
 }  // namespace
 
-PictureGrabber::PictureGrabber(std::filesystem::path folder, const PixelSurface& hell,
-                               const BandHistory& band, const StationState& state,
-                               double periodMinutes, Now now)
-    : folder_(std::move(folder)),
-      hell_(hell),
+PictureGrabber::PictureGrabber(const PixelSurface& hell, const BandHistory& band,
+                               const StationState& state, double periodMinutes, Now now)
+    : hell_(hell),
       band_(band),
       state_(state),
       periodSeconds_(periodMinutes * 60.0),
       now_(std::move(now)) {}
 
-bool PictureGrabber::GrabNow() {
+GrabJob PictureGrabber::Take() const {
   const std::time_t when = now_();
   const auto to = static_cast<double>(when);
   const int first = band_.FirstAfter(to - periodSeconds_);
@@ -49,40 +47,17 @@ bool PictureGrabber::GrabNow() {
   const double from = columns > 0 ? std::min(band_.TimeAt(first), to) : to;
 
   const double dial = state_.DialFrequencyHz;
-  const QImage hell =
+  QImage hell =
       HellGrabImage(hell_, GrabCaption(state_.Callsign, dial, "Hell", to - kHellSpanSeconds, to),
                     HellChannelMarks(dial));
-  const QImage band = WaterfallGrabImage(
+  QImage band = WaterfallGrabImage(
       waterfall, GrabCaption(state_.Callsign, dial, "waterfall", from, to),
       WaterfallFrequencyMarks(dial), WaterfallTimeMarks(band_, first, kTimeLabelSpacing));
-  latest_ = GrabbedPictures{when, PngOf(hell), PngOf(band)};
-
-  error_.clear();
-  if (folder_.empty()) return true;
-  // The time-named pictures first: a failure there leaves the latest ones as they were.
-  bool saved = Save(latest_.hellPng, GrabFileName(when, "hell")) &&
-               Save(latest_.waterfallPng, GrabFileName(when, "waterfall"));
-  saved = saved && Save(latest_.hellPng, LatestFileName("hell")) &&
-          Save(latest_.waterfallPng, LatestFileName("waterfall"));
-  if (keepDays_ > 0.0) {
-    std::string pruneError;
-    RemoveOldGrabs(folder_, keepDays_, when, pruneError);
-    if (saved && !pruneError.empty()) {
-      error_ = pruneError;
-      saved = false;
-    }
-  }
-  return saved;
-}
-
-bool PictureGrabber::Save(const QByteArray& png, const std::string& name) {
-  ReplacingFile file;
-  if (!file.Open(folder_ / name, ReplacingFile::Target::RegularFileOnly) ||
-      !file.Write(png.constData(), static_cast<std::size_t>(png.size())) || !file.Commit()) {
-    error_ = file.Error();
-    return false;
-  }
-  return true;
+  // The images are this job's alone: nothing else holds a reference that could change them
+  // while the worker reads them.
+  return GrabJob{when, [hell = std::move(hell), band = std::move(band)] {
+                   return GrabPictures{{"hell", PngOf(hell)}, {"waterfall", PngOf(band)}};
+                 }};
 }
 
 }  // namespace tarnwick

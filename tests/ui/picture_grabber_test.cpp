@@ -1,7 +1,7 @@
 // The published pictures: the Hell display and the waterfall of its band, each under its UTC
 // name and a fixed latest name, whole; the waterfall painted from the rows the station
-// records; a caption and scales beside a picture left exact; old grabs removed and nothing
-// else.
+// records; a caption and scales beside a picture left exact; the pixels taken apart from
+// their encoding.
 #include "ui/picture_grabber.h"
 
 #include <gtest/gtest.h>
@@ -16,10 +16,10 @@
 
 #include "fakes/fake_station.h"
 #include "receiver/band_waterfall.h"
+#include "receiver/grab_names.h"
 #include "receiver/shading.h"
 #include "receiver/test_signals.h"
 #include "recording/recording_test_support.h"
-#include "ui/grab_names.h"
 #include "ui/grab_pictures.h"
 
 namespace tarnwick {
@@ -67,6 +67,25 @@ bool Written(const QImage& image, const QRect& area) {
   return false;
 }
 
+// One grab as the station makes it: the pixels taken, encoded, saved.
+struct Grabbed {
+  GrabPictures pictures;
+  std::string error;
+};
+Grabbed GrabInto(const PictureGrabber& grabber, GrabSaver& saver) {
+  const GrabJob job = grabber.Take();
+  Grabbed grabbed{job.encode(), {}};
+  grabbed.error = saver.Save(job.when, grabbed.pictures);
+  return grabbed;
+}
+
+std::string PngOf(const Grabbed& grabbed, std::string_view what) {
+  for (const GrabPicture& picture : grabbed.pictures) {
+    if (picture.what == what) return *picture.png;
+  }
+  return {};
+}
+
 // 2026-12-15 20:21:09 UTC.
 constexpr std::time_t kGrabTime = 1797366069;
 
@@ -91,8 +110,10 @@ TEST(PictureGrabber, SavesEachPictureUnderItsUtcNameAndTheLatestNameWithTheHellD
   hell.SetPixel(520, 279, kBlack);
   hell.SetPixel(200, 100, Rgb{1, 2, 3});
   BandHistory band(100, 1);
-  PictureGrabber grabber(folder.Path(), hell, band, *g.state, 10.0, [] { return kGrabTime; });
-  ASSERT_TRUE(grabber.GrabNow()) << grabber.Error();
+  PictureGrabber grabber(hell, band, *g.state, 10.0, [] { return kGrabTime; });
+  GrabSaver saver(folder.Path(), 0.0);
+  const Grabbed grabbed = GrabInto(grabber, saver);
+  ASSERT_EQ(grabbed.error, "");
 
   EXPECT_EQ(FilesIn(folder.Path()),
             (std::set<std::string>{"20261215T202109Z-hell.png", "20261215T202109Z-waterfall.png",
@@ -106,13 +127,8 @@ TEST(PictureGrabber, SavesEachPictureUnderItsUtcNameAndTheLatestNameWithTheHellD
   for (const char* what : {"hell", "waterfall"}) {
     const std::string stamped = FileBytes(folder.Path() / GrabFileName(kGrabTime, what));
     EXPECT_EQ(FileBytes(folder.Path() / LatestFileName(what)), stamped) << what;
-    const QByteArray& published =
-        std::string(what) == "hell" ? grabber.Latest().hellPng : grabber.Latest().waterfallPng;
-    EXPECT_EQ(std::string(published.constData(), static_cast<std::size_t>(published.size())),
-              stamped)
-        << what;
+    EXPECT_EQ(PngOf(grabbed, what), stamped) << what;
   }
-  EXPECT_EQ(grabber.Latest().when, kGrabTime);
 }
 
 // The waterfall is the band of the recording's own rows: run the station on fakes, recording
@@ -143,8 +159,9 @@ TEST(PictureGrabber, TheWaterfallsColumnsAreTheRecordedRowsShadedOverThePeriod) 
 
   TempFolder grabs;
   PixelSurface hell(521, 280);
-  PictureGrabber grabber(grabs.Path(), hell, band, st.State(), 1.0, [] { return kGrabTime; });
-  ASSERT_TRUE(grabber.GrabNow()) << grabber.Error();
+  PictureGrabber grabber(hell, band, st.State(), 1.0, [] { return kGrabTime; });
+  GrabSaver saver(grabs.Path(), 0.0);
+  ASSERT_EQ(GrabInto(grabber, saver).error, "");
   const QImage image = Load(grabs.Path() / "latest-waterfall.png");
   ASSERT_FALSE(image.isNull());
   ASSERT_GE(image.width(), kGrabAreaLeft + kBlocks);
@@ -236,8 +253,9 @@ TEST(PictureGrabber, TheLatestNamesAreReplacedWhole) {
   BandHistory band = BandHistory::ForPeriod(10.0);
   SpectrumRowArray rows{};
   std::time_t when = kGrabTime;
-  PictureGrabber grabber(folder.Path(), hell, band, *g.state, 10.0, [&] { return when; });
-  ASSERT_TRUE(grabber.GrabNow()) << grabber.Error();
+  PictureGrabber grabber(hell, band, *g.state, 10.0, [&] { return when; });
+  GrabSaver saver(folder.Path(), 0.0);
+  ASSERT_EQ(GrabInto(grabber, saver).error, "");
 
   std::atomic<bool> done{false};
   std::atomic<int> reads{0};
@@ -262,7 +280,7 @@ TEST(PictureGrabber, TheLatestNamesAreReplacedWhole) {
     band.Add(rows, static_cast<double>(when));
     hell.SetPixel(k, k, kBlack);
     when += 60;
-    ASSERT_TRUE(grabber.GrabNow()) << grabber.Error();
+    ASSERT_EQ(GrabInto(grabber, saver).error, "");
   }
   done = true;
   reader.join();
@@ -270,66 +288,42 @@ TEST(PictureGrabber, TheLatestNamesAreReplacedWhole) {
   EXPECT_EQ(broken.load(), 0) << "of " << reads.load() << " reads";
 }
 
-TEST(PictureGrabber, AFolderThatCannotTakeThePicturesIsReportedAndLeftClean) {
+// The window's thread takes the pixels and nothing more: what the job encodes later is the
+// pictures as they stood when taken, whatever the station paints meanwhile.
+TEST(PictureGrabber, TheJobHoldsThePicturesAsTheyStoodWhenTaken) {
+  GrabState g;
+  PixelSurface hell(521, 280);
+  BandHistory band(10, 1);
+  std::time_t when = kGrabTime;
+  PictureGrabber grabber(hell, band, *g.state, 10.0, [&] { return when; });
+  const GrabJob taken = grabber.Take();
+  EXPECT_EQ(taken.when, kGrabTime);
+  hell.SetPixel(300, 200, kBlack);
+  g.state->Callsign = "DL1XYZ";
+  when += 600;
+  const GrabJob later = grabber.Take();
+
+  const GrabPictures before = taken.encode();
+  const GrabPictures after = later.encode();
+  ASSERT_EQ(before.size(), 2u);
+  ASSERT_EQ(after.size(), 2u);
+  for (std::size_t k = 0; k < 2; ++k) EXPECT_NE(*before[k].png, *after[k].png) << before[k].what;
+  QImage image;
+  ASSERT_TRUE(image.loadFromData(reinterpret_cast<const uchar*>(before[0].png->data()),
+                                 static_cast<int>(before[0].png->size()), "PNG"));
+  EXPECT_EQ(image.pixel(kGrabAreaLeft + 300, kGrabAreaTop + 200), qRgb(255, 255, 255));
+}
+
+TEST(PictureGrabber, AFolderThatCannotTakeThePicturesIsReportedWithThePicturesStillMade) {
   TempFolder folder;
   GrabState g;
   PixelSurface hell(521, 280);
   BandHistory band(10, 1);
-  PictureGrabber missing(folder.Path() / "gone", hell, band, *g.state, 10.0,
-                         [] { return kGrabTime; });
-  EXPECT_FALSE(missing.GrabNow());
-  EXPECT_NE(missing.Error().find("20261215T202109Z-hell.png"), std::string::npos)
-      << missing.Error();
-  EXPECT_FALSE(missing.Latest().hellPng.isEmpty()) << "the page still gets its pictures";
-
-  // A folder already holding a directory under the waterfall's name: the Hell picture is
-  // written, the waterfall fails, the latest names are left as they were, and no half-written
-  // file is left.
-  std::filesystem::create_directory(folder.Path() / "20261215T202109Z-waterfall.png");
-  PictureGrabber blocked(folder.Path(), hell, band, *g.state, 10.0, [] { return kGrabTime; });
-  EXPECT_FALSE(blocked.GrabNow());
-  EXPECT_NE(blocked.Error().find("waterfall"), std::string::npos) << blocked.Error();
-  EXPECT_EQ(FilesIn(folder.Path()),
-            (std::set<std::string>{"20261215T202109Z-hell.png", "20261215T202109Z-waterfall.png"}));
-}
-
-// --grab-keep: only the grabber's own pictures, by the time in their names, and only files.
-TEST(RemoveOldGrabs, RemovesTheGrabbersOwnOldPicturesAndNothingElse) {
-  TempFolder folder;
-  const std::time_t now = kGrabTime;  // 2026-12-15 20:21:09 UTC
-  struct Case {
-    const char* name;
-    bool removed;
-  };
-  const Case files[] = {
-      {"20261213T202108Z-hell.png", true},  // two days and a second old
-      {"20261213T202108Z-waterfall.png", true},
-      {"20261213T202108Z-spectrum.png", true},  // what earlier grabs saved
-      {"20261213T202110Z-hell.png", false},     // a second under two days
-      {"20261215T202109Z-hell.png", false},
-      {"latest-hell.png", false},
-      {"20261213T202108Z-hell.png.bak", false},
-      {"20261213T202108Z-hell.PNG", false},
-      {"x20261213T202108Z-hell.png", false},
-      {"20261213T202108Z-notes.png", false},
-      {"20261313T202108Z-hell.png", false},  // no such month: not a name the grabber writes
-      {"20261213-202108-hell.png", false},
-      {"2026121T3202108Z-hell.png", false},
-  };
-  for (const Case& f : files) std::ofstream(folder.Path() / f.name) << "picture";
-  // Named like old grabs, but a folder and a link: the operator's, left alone.
-  std::filesystem::create_directory(folder.Path() / "20261201T000000Z-hell.png");
-  std::filesystem::create_symlink(folder.Path() / "latest-hell.png",
-                                  folder.Path() / "20261201T000000Z-waterfall.png");
-
-  std::string error;
-  EXPECT_EQ(RemoveOldGrabs(folder.Path(), 2.0, now, error), 3);
-  EXPECT_EQ(error, "");
-  for (const Case& f : files) {
-    EXPECT_EQ(std::filesystem::exists(folder.Path() / f.name), !f.removed) << f.name;
-  }
-  EXPECT_TRUE(std::filesystem::is_directory(folder.Path() / "20261201T000000Z-hell.png"));
-  EXPECT_TRUE(std::filesystem::is_symlink(folder.Path() / "20261201T000000Z-waterfall.png"));
+  PictureGrabber grabber(hell, band, *g.state, 10.0, [] { return kGrabTime; });
+  GrabSaver missing(folder.Path() / "gone", 0.0);
+  const Grabbed grabbed = GrabInto(grabber, missing);
+  EXPECT_NE(grabbed.error.find("20261215T202109Z-hell.png"), std::string::npos) << grabbed.error;
+  EXPECT_FALSE(PngOf(grabbed, "hell").empty()) << "the page still gets its pictures";
 }
 
 }  // namespace

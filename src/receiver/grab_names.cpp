@@ -1,4 +1,4 @@
-#include "ui/grab_names.h"
+#include "receiver/grab_names.h"
 
 #include <system_error>
 
@@ -7,12 +7,14 @@ namespace tarnwick {
 namespace {
 
 constexpr std::string_view kPictures[] = {"hell", "waterfall", "spectrum"};
+// "20261215T202100Z-"
+constexpr std::size_t kStampLength = 17;
 
 bool Digits(std::string_view text) {
   for (char c : text) {
     if (c < '0' || c > '9') return false;
   }
-  return true;
+  return !text.empty();
 }
 
 int Number(std::string_view text) {
@@ -21,14 +23,29 @@ int Number(std::string_view text) {
   return value;
 }
 
+// The copy's number at the start of `rest` ("2-hell.png"), taking it off; 1 when there is none.
+// Only a number the grabber writes: 2 to kMaxGrabCopies, without a leading zero.
+std::optional<int> TakeCopy(std::string_view& rest) {
+  const std::size_t dash = rest.find('-');
+  if (dash == std::string_view::npos) return 1;
+  const std::string_view number = rest.substr(0, dash);
+  if (!Digits(number) || number.size() > 3 || number[0] == '0') return std::nullopt;
+  const int copy = Number(number);
+  if (copy < 2) return std::nullopt;
+  rest.remove_prefix(dash + 1);
+  return copy;
+}
+
 }  // namespace
 
-std::string GrabFileName(std::time_t when, std::string_view what) {
+std::string GrabFileName(std::time_t when, std::string_view what, int copy) {
   std::tm utc{};
   gmtime_r(&when, &utc);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
-  return std::string(stamp) + "-" + std::string(what) + ".png";
+  std::string name(stamp);
+  if (copy > 1) name += "-" + std::to_string(copy);
+  return name + "-" + std::string(what) + ".png";
 }
 
 std::string LatestFileName(std::string_view what) {
@@ -36,12 +53,14 @@ std::string LatestFileName(std::string_view what) {
 }
 
 std::optional<std::time_t> GrabTimeOf(std::string_view name) {
-  // 20261215T202100Z-hell.png
-  if (name.size() < 18 || !Digits(name.substr(0, 8)) || name[8] != 'T' ||
+  // 20261215T202100Z-hell.png, 20261215T202100Z-2-hell.png
+  if (name.size() < kStampLength + 1 || !Digits(name.substr(0, 8)) || name[8] != 'T' ||
       !Digits(name.substr(9, 6)) || name[15] != 'Z' || name[16] != '-') {
     return std::nullopt;
   }
-  const std::string_view rest = name.substr(17);
+  std::string_view rest = name.substr(kStampLength);
+  const std::optional<int> copy = TakeCopy(rest);
+  if (!copy) return std::nullopt;
   bool ours = false;
   for (std::string_view what : kPictures) ours = ours || rest == std::string(what) + ".png";
   if (!ours) return std::nullopt;
@@ -54,12 +73,12 @@ std::optional<std::time_t> GrabTimeOf(std::string_view name) {
   utc.tm_sec = Number(name.substr(13, 2));
   const std::time_t when = timegm(&utc);
   // Only a stamp the grabber could have written: timegm would carry a 13th month over.
-  if (GrabFileName(when, rest.substr(0, rest.size() - 4)) != name) return std::nullopt;
+  if (GrabFileName(when, rest.substr(0, rest.size() - 4), *copy) != name) return std::nullopt;
   return when;
 }
 
 int RemoveOldGrabs(const std::filesystem::path& folder, double keepDays, std::time_t now,
-                   std::string& error) {
+                   const OwnGrabAges& own, std::string& error) {
   const double oldest = static_cast<double>(now) - keepDays * 86400.0;
   int removed = 0;
   std::error_code ec;
@@ -69,8 +88,13 @@ int RemoveOldGrabs(const std::filesystem::path& folder, double keepDays, std::ti
     return 0;
   }
   for (const std::filesystem::directory_entry& entry : entries) {
-    const std::optional<std::time_t> made = GrabTimeOf(entry.path().filename().string());
-    if (!made || static_cast<double>(*made) >= oldest) continue;
+    const std::string name = entry.path().filename().string();
+    const std::optional<std::time_t> made = GrabTimeOf(name);
+    if (!made) continue;
+    const auto ours = own.find(name);
+    const bool old =
+        ours != own.end() ? ours->second > keepDays : static_cast<double>(*made) < oldest;
+    if (!old) continue;
     // The entry itself, not what a link names: a link is the operator's, never ours.
     if (!entry.is_regular_file(ec) || entry.is_symlink(ec)) continue;
     if (std::filesystem::remove(entry.path(), ec)) {

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tarnwick {
+
+// One picture of a grab as its file holds it: what it shows ("hell", "waterfall") and its PNG
+// bytes, shared by the files, the page and whoever else takes them.
+struct GrabPicture {
+  std::string what;
+  std::shared_ptr<const std::string> png;
+};
+using GrabPictures = std::vector<GrabPicture>;
+
+// One grab on its way to the disk: when it was made by the wall clock (UTC, for its names),
+// and the step that makes its pictures' bytes from the pixels taken. That step, the PNG
+// encoding, is slow next to a block, so it runs where the saving does and never on the
+// window's thread.
+struct GrabJob {
+  std::time_t when = 0;
+  std::function<GrabPictures()> encode;
+};
+
+// Writes `bytes` whole under `path`, or leaves nothing of them there: false, with `error`
+// naming the file and the cause.
+using GrabFileStep = std::function<bool(const std::filesystem::path& path, const std::string& bytes,
+                                        std::string& error)>;
+// The station's own: a temporary file beside the name, synced to the disk and renamed into
+// place; only ever a regular file under the name.
+bool WriteGrabFile(const std::filesystem::path& path, const std::string& bytes, std::string& error);
+
+// The monotonic clock, which a step of the wall clock does not move.
+using SteadyNow = std::function<std::chrono::steady_clock::time_point()>;
+
+// Saves grabs in a folder: each picture under a name of its own that no file of the folder
+// has yet, then under its latest name, then (with days to keep) the old grabs removed. Made
+// for one thread: the worker that saves.
+class GrabSaver {
+ public:
+  // `folder` empty saves nothing. `keepDays` 0 keeps every grab.
+  GrabSaver(std::filesystem::path folder, double keepDays, GrabFileStep write = WriteGrabFile,
+            SteadyNow steadyNow = std::chrono::steady_clock::now);
+
+  // Saves the pictures of the grab at `when`. Empty when it did; otherwise the first failure,
+  // naming the file and the cause, with no file left half-written and the latest names left
+  // as they were when a time-named file failed. With `stop` set (the station has left without
+  // it) it stops before the next file.
+  std::string Save(std::time_t when, const GrabPictures& pictures,
+                   const std::atomic<bool>* stop = nullptr);
+
+  const std::filesystem::path& Folder() const { return folder_; }
+
+ private:
+  std::string Write(std::time_t when, const GrabPictures& pictures, const std::atomic<bool>* stop);
+  // The first copy of the second `when` under which none of the pictures' names is taken.
+  int FreeCopy(std::time_t when, const GrabPictures& pictures, std::string& error) const;
+  std::string Prune(std::time_t now);
+
+  std::filesystem::path folder_;
+  double keepDays_;
+  GrabFileStep write_;
+  SteadyNow steadyNow_;
+  // The pictures this run made, while they may be kept: when, by the monotonic clock.
+  std::map<std::string, std::chrono::steady_clock::time_point, std::less<>> made_;
+};
+
+}  // namespace tarnwick
