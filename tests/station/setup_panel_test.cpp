@@ -304,6 +304,29 @@ TEST_F(SetUpPanelTest, AStartingTransmissionCancelsTheOpenPanels) {
   }
 }
 
+// A callsign pasted into the box comes in without the key handler that makes capitals: OK
+// stores and uses it in capitals all the same, so a pasted "nocall" is the placeholder.
+TEST_F(SetUpPanelTest, APastedCallsignIsStoredInCapitals) {
+  const struct {
+    const char* pasted;
+    const char* file;
+    const char* callsign;
+  } cases[] = {
+      {"g4abc/p", "G4ABC/P COM1", "G4ABC/P"},
+      {"nocall", "NOCALL COM1", "NOCALL"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pasted);
+    Start("");
+    st->station->SetUp1Click();
+    st->controls.InsertText(C::Memo2, c.pasted);
+    st->controls.SelectItem(C::RadioGroup2, 0);
+    st->station->BitBtn1Click();
+    EXPECT_EQ(FileText(ConfigPath()), c.file);
+    EXPECT_EQ(S().Callsign, c.callsign);
+  }
+}
+
 TEST_F(SetUpPanelTest, CallsignBoxTypesCapitals) {
   Start("");
   st->station->SetUp1Click();
