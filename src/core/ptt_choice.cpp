@@ -3,6 +3,8 @@
 #include <charconv>
 #include <vector>
 
+#include "core/shown_value.h"
+
 namespace tarnwick {
 
 namespace {
@@ -41,7 +43,7 @@ bool HasBlank(std::string_view text) {
 }  // namespace
 
 bool ParsePttChoice(std::string_view text, PttChoice& choice, std::string& error) {
-  const std::string shown = "--ptt '" + std::string(text) + "'";
+  const std::string shown = "--ptt '" + ShownValue(text) + "'";
   PttChoice c;
   if (text == "none" || text == kNone) {
     choice = c;

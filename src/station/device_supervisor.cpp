@@ -1,5 +1,7 @@
 #include "station/device_supervisor.h"
 
+#include "core/shown_value.h"
+
 namespace tarnwick {
 
 namespace {
@@ -155,7 +157,7 @@ namespace {
 
 // The operator's word for a sound card, as the messages name it.
 std::string CardNamed(const std::string& word, const char* direction) {
-  return word.empty() ? std::string("the default ") + direction : "\"" + word + "\"";
+  return word.empty() ? std::string("the default ") + direction : "\"" + ShownValue(word) + "\"";
 }
 
 }  // namespace
