@@ -157,7 +157,11 @@ namespace {
 
 // The operator's word for a sound card, as the messages name it.
 std::string CardNamed(const std::string& word, const char* direction) {
-  return word.empty() ? std::string("the default ") + direction : "\"" + ShownValue(word) + "\"";
+  if (word.empty()) return std::string("the default ") + direction;
+  std::string named = "\"";
+  named += ShownValue(word);
+  named += '"';
+  return named;
 }
 
 }  // namespace
