@@ -11,13 +11,15 @@
 # libhamlib-dev, say) goes into `station` below, and both commands then install it.
 set -euo pipefail
 
-# The two programs: compiler and build tools, Qt 6 Widgets with a font, PortAudio over ALSA,
+# The two programs: compiler and build tools, Qt 6 Widgets with the window's font (DejaVu Sans
+# in its semi-condensed cut, which only fonts-dejavu-extra has), PortAudio over ALSA,
 # PulseAudio's client library (the station reads a sound server's input with it),
 # libsndfile, libmicrohttpd for the station's page (--serve), Hamlib for PTT through a rig's
-# own control (CAT, rigctld, a CM108 interface) and its dial frequency.
+# own control (CAT, rigctld, a CM108 interface) and its dial frequency; and file, with which
+# cpack tells the programs among the files of a Debian package.
 station=(
-  build-essential cmake ninja-build pkg-config
-  qt6-base-dev libqt6gui6 fonts-dejavu-core
+  build-essential cmake ninja-build pkg-config file
+  qt6-base-dev libqt6gui6 fonts-dejavu-core fonts-dejavu-extra
   portaudio19-dev libasound2-dev libpulse-dev
   libsndfile1-dev
   libmicrohttpd-dev

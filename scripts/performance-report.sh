@@ -49,17 +49,31 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# csv_each PROGRAM [FILTER] ARGS...: the benchmarks of PROGRAM that FILTER matches (all when it
+# is empty), each run on its own, their CSV one after another. Google Benchmark 1.7 refuses a
+# CSV run in which a counter first appears after the header ("All counters must be present in
+# each run"): run alone, every benchmark has a header of its own counters.
+csv_each() {
+  local program="$1" filter="$2" name
+  shift 2
+  "$program" --benchmark_list_tests ${filter:+"--benchmark_filter=$filter"} 2>/dev/null |
+    while read -r name; do
+      "$program" "--benchmark_filter=^${name}\$" --benchmark_format=csv "$@" 2>/dev/null
+    done
+}
+
 # Median of the benchmarks' repetitions, as "name value unit" lines.
 medians() {
-  "$@" --benchmark_format=csv 2>/dev/null |
+  csv_each "$@" |
     awk -F, '/_median"?,/ { gsub(/"/, "", $1); sub(/_median$/, "", $1);
-                            sub(/\/.*/, "", $1); printf "%s %.3g %s\n", $1, $4, $5 }'
+                            sub(/\/(iterations|repeats):.*/, "", $1);
+                            printf "%s %.3g %s\n", $1, $4, $5 }'
 }
 
 if [ "${IDLE_ONLY:-}" != "1" ]; then
 echo "== Analysis pass and batch Hell (receiver_bench, medians of 5)"
 medians "$build/bench/receiver_bench" \
-  --benchmark_filter='BM_RunFft|BM_FftwTransform|BM_AnalysisPass/|BM_AnalysisPassOnFftw|BM_HellOfFullRecordingWav' \
+  'BM_RunFft|BM_FftwTransform|BM_AnalysisPass/|BM_AnalysisPassOnFftw|BM_HellOfFullRecordingWav' \
   | tee "$work/receiver.txt"
 awk '$1 == "BM_AnalysisPass" { own = $2 } $1 == "BM_AnalysisPassOnFftw" { fftw = $2 }
      END { if (own && fftw) printf "pass against the FFTW pass: %.2f times\n", own / fftw }' \
@@ -67,16 +81,17 @@ awk '$1 == "BM_AnalysisPass" { own = $2 } $1 == "BM_AnalysisPassOnFftw" { fftw =
 
 echo
 echo "== Recording viewer, full render of 7294 records (recording_bench)"
-"$build/bench/recording_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-  --benchmark_format=csv 2>/dev/null |
+csv_each "$build/bench/recording_bench" '' --benchmark_repetitions=5 \
+  --benchmark_report_aggregates_only=true |
   awk -F, '/_median"?,/ { gsub(/"/, "", $1); sub(/_median$/, "", $1);
                           printf "%s %.3g %s\n", $1, $4, $5 }'
 
 if [ -x "$build/bench/text_box_bench" ]; then
   echo
   echo "== A blink of the transmit box's caret at the end of 64, 64 K and 1 M characters (text_box_bench, medians of 5)"
-  QT_QPA_PLATFORM=offscreen "$build/bench/text_box_bench" --benchmark_repetitions=5 \
-    --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
+  (export QT_QPA_PLATFORM=offscreen
+   csv_each "$build/bench/text_box_bench" '' --benchmark_repetitions=5 \
+     --benchmark_report_aggregates_only=true) |
     awk -F, '/_median"?,/ { gsub(/"/, "", $1); sub(/_median$/, "", $1);
                             printf "%s %.3g %s\n", $1, $4, $5 }'
 fi

@@ -7,7 +7,8 @@
 # Only the two programs are built, optimised and without debugging information, in
 # build-station/, with only the packages they need: a small computer is spared the tests,
 # their libraries and the sanitizer tools, which the test command (run-tests.sh) builds in
-# build/.
+# build/. Nor is it given precompiled headers: built once, it is spared their 240 MB and the
+# memory that making them takes, for a build about half as long again.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 headless=0
@@ -16,7 +17,7 @@ sets=(station)
 [ "$headless" -eq 1 ] && sets+=(virtual-screen)
 "$top/scripts/install-deps.sh" "${sets[@]}"
 "$top/scripts/build.sh" "$top/build-station" -DCMAKE_BUILD_TYPE=Release \
-  -DTARNWICK_BUILD_TESTS=OFF -DTARNWICK_BUILD_BENCH=OFF
+  -DTARNWICK_BUILD_TESTS=OFF -DTARNWICK_BUILD_BENCH=OFF -DTARNWICK_PRECOMPILE_HEADERS=OFF
 station="$top/build-station/src/app/tarnwick"
 if [ "$headless" -eq 1 ]; then
   echo "No display found: starting the station under xvfb-run." >&2

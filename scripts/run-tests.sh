@@ -29,14 +29,18 @@ run_ctest() {
 
 # A clean clone in CI is built once and thrown away: without debugging information it builds
 # in about half the time, and the package made from it is what a distribution would ship.
+# In CI any compiler warning, in any of the trees, fails the run.
 plain=()
+strict=()
 if [ "${CI:-}" = "true" ]; then
   plain=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG")
+  strict=(-DTARNWICK_WERROR=ON)
 fi
-"$top/scripts/build.sh" "$top/build" "${plain[@]}"
+"$top/scripts/build.sh" "$top/build" "${plain[@]}" "${strict[@]}"
 run_ctest "$top/build"
 
-"$top/scripts/build.sh" "$top/build-tsan" -DTARNWICK_TSAN=ON -DTARNWICK_BUILD_UI=OFF
+"$top/scripts/build.sh" "$top/build-tsan" -DTARNWICK_TSAN=ON -DTARNWICK_BUILD_UI=OFF \
+  "${strict[@]}"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_ctest "$top/build-tsan"
 
 if [ "${CI:-}" = "true" ]; then
@@ -50,7 +54,7 @@ if [ "$sanitize" = "1" ]; then
   # sanitizers' checks are the point here. The soak is left to the plain build
   # (tests/schedule/CMakeLists.txt leaves it out of this tree).
   CC=clang CXX=clang++ "$top/scripts/build.sh" "$top/build-asan" -DTARNWICK_ASAN=ON \
-    -DTARNWICK_FUZZ=ON -DTARNWICK_BUILD_BENCH=OFF
+    -DTARNWICK_FUZZ=ON -DTARNWICK_BUILD_BENCH=OFF "${strict[@]}"
   ASAN_OPTIONS="halt_on_error=1 detect_leaks=1 strict_string_checks=1" \
     UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" run_ctest "$top/build-asan"
 fi

@@ -91,7 +91,10 @@ std::string DroppedCharacters(std::string_view latin1, int& count) {
     ++count;
     if (told[code]) continue;
     told[code] = true;
-    list += (list.empty() ? "" : ", ") + ("'" + Shown(code) + "'");
+    if (!list.empty()) list += ", ";
+    list += '\'';
+    list += Shown(code);
+    list += '\'';
   }
   return list;
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <string>
 #include <system_error>
 
 #include "app/display_check.h"
@@ -38,6 +39,7 @@
 #include "ui/picture_grabber.h"
 #include "ui/qt_window_thread.h"
 #include "ui/startup_report.h"
+#include "ui/window_font.h"
 #include "web/page_server.h"
 
 namespace {
@@ -180,6 +182,11 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(
         QString::fromLatin1(kVersion.data(), static_cast<qsizetype>(kVersion.size())));
     MainWindow window;
+    // The font system puts another face in for a missing one without a word; the operator
+    // would see only captions that overrun their places.
+    if (const std::string note = WindowFontNote(); !note.empty()) {
+      std::cerr << "tarnwick: " << note << "\n";
+    }
     const LocaleDateTimeFormat dateTimeFormat;
     Station station(window,
                     StationDevices{*sound.capture, *sound.playback, serial, clock, windowThread,

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -30,6 +31,10 @@ using Clock = std::chrono::steady_clock;
 // them, the reader sleeps until something is written (an idle station's threads wake only
 // when they must).
 constexpr std::chrono::milliseconds kTickEvery{500};
+
+constexpr std::string_view kPipeWasFull =
+    "tarnwick: the pipe of stderr was full at times: lines written to it then were lost "
+    "uncounted (a library writing faster than they could be read)";
 
 // A descriptor of ours above the standard three, so that a process started with one of them
 // closed never finds our pipe where it expects its input or output.
@@ -239,9 +244,7 @@ void StderrGuard::Take(const std::shared_ptr<Shared>& shared) {
       // Said at once, and then at most once a minute.
       if (source->full && (source->fullTold == Clock::time_point{} ||
                            now - source->fullTold >= LineBudget::kTellEvery || atEnd)) {
-        lines.push_back(
-            "tarnwick: the pipe of stderr was full at times: lines written to it then were lost "
-            "uncounted (a library writing faster than they could be read)");
+        lines.emplace_back(kPipeWasFull);
         source->full = false;
         source->fullTold = now;
       }

@@ -17,7 +17,7 @@ bool CaptureEngine::OnInput(const std::int16_t* samples, std::size_t count) noex
   // Between publishing the samples and reading what Service wants, as Service does the other
   // way round: one of the two always sees the other's news, so no finished block is left
   // waiting for a wake that never comes.
-  std::atomic_thread_fence(std::memory_order_seq_cst);
+  handshake_.fetch_add(1, std::memory_order_acq_rel);
   return ring_.Fill() >= wanted_.load(std::memory_order_relaxed);
 }
 
@@ -27,7 +27,7 @@ void CaptureEngine::Service() {
     Collect(lock);
     PublishWanted();
     // Samples the callback wrote while the old figure stood are looked at here.
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    handshake_.fetch_add(1, std::memory_order_acq_rel);
     if (!capturing_.load(std::memory_order_acquire) ||
         ring_.Available() < wanted_.load(std::memory_order_relaxed)) {
       return;

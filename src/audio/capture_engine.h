@@ -64,6 +64,10 @@ class CaptureEngine {
   std::atomic<bool> capturing_{false};
   // Samples the ring must hold before Service has work; read by the callback without a lock.
   std::atomic<std::size_t> wanted_{1};
+  // Touched by both sides between publishing their news and reading the other's: the two
+  // read-modify-writes of one word come in some order, and the later side sees all the earlier
+  // one published. It does what a full fence there would, in a way ThreadSanitizer also sees.
+  std::atomic<std::uint32_t> handshake_{0};
 
   std::mutex mutex_;  // the queue, the fill and the reading side of the ring
   std::condition_variable delivered_;

@@ -30,7 +30,7 @@ bool PlaybackEngine::OnOutput(std::int16_t* samples, std::size_t count) noexcept
   std::fill(samples + n, samples + count, std::int16_t{0});
   // Between taking the samples and reading where Service wants to be woken, as Service does
   // the other way round: one of the two always sees the other's news.
-  std::atomic_thread_fence(std::memory_order_seq_cst);
+  handshake_.fetch_add(1, std::memory_order_acq_rel);
   return position + n >= wakeAt_.load(std::memory_order_relaxed);
 }
 
@@ -56,7 +56,7 @@ void PlaybackEngine::Service() {
     TopUp();
     PublishWakePosition();
     // What the card took while the old position stood is looked at here.
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    handshake_.fetch_add(1, std::memory_order_acq_rel);
     if (ring_.ReadPosition() < wakeAt_.load(std::memory_order_relaxed)) return;
   }
 }

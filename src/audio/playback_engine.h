@@ -77,6 +77,10 @@ class PlaybackEngine {
   std::atomic<std::uint64_t> silenced_{0};
   // Once the card has read up to here, Service has work (no work: the largest position).
   std::atomic<std::uint64_t> wakeAt_{~std::uint64_t{0}};
+  // Touched by both sides between publishing their news and reading the other's: the two
+  // read-modify-writes of one word come in some order, and the later side sees all the earlier
+  // one published. It does what a full fence there would, in a way ThreadSanitizer also sees.
+  std::atomic<std::uint32_t> handshake_{0};
 
   std::mutex mutex_;  // everything below, and the writing side of the ring
   BufferDone done_;

@@ -10,6 +10,7 @@
 #include "audio/wav_playback_device.h"
 #include "core/replacing_file.h"
 #include "core/settings_file.h"
+#include "core/shown_value.h"
 
 namespace tarnwick {
 
@@ -28,12 +29,12 @@ void CheckCardDevice(PortAudioSession& session, const std::string& word, bool ke
   if (device >= 0 || word.empty()) return;
   const char* what = direction == SoundDirection::Input ? "input" : "output";
   if (kept) {
-    devices.notes.push_back(std::string("the sound ") + what + " \"" + word + "\" kept in " +
-                            kSettingsFileName +
+    devices.notes.push_back(std::string("the sound ") + what + " \"" + ShownValue(word) +
+                            "\" kept in " + kSettingsFileName +
                             " is not there (--list-devices shows those that are); the station "
                             "starts without it and takes it up as soon as it comes");
   } else if (devices.error.empty()) {
-    devices.error = std::string(option) + " \"" + word + "\": no sound card " + what +
+    devices.error = std::string(option) + " \"" + ShownValue(word) + "\": no sound card " + what +
                     " of that number or name (--list-devices shows them)";
   }
 }

@@ -13,11 +13,13 @@ namespace tarnwick {
 
 // Where the station's sound comes from and goes to, as the command line chose.
 struct SoundOptions {
-  std::string captureWav;    // capture from this WAV file instead of the sound card
-  std::string playbackWav;   // write the transmitted audio to this WAV file
-  double pace = 1.0;         // WAV capture (and playback) at this many times real time
-  std::string inputDevice;   // sound card input by name or number; empty for the default
-  std::string outputDevice;  // sound card output by name or number; empty for the default
+  // Every member has its default here, so that options are given by name and the rest left:
+  // SoundOptions{.inputDevice = "2"}.
+  std::string captureWav{};    // capture from this WAV file instead of the sound card
+  std::string playbackWav{};   // write the transmitted audio to this WAV file
+  double pace = 1.0;           // WAV capture (and playback) at this many times real time
+  std::string inputDevice{};   // sound card input by name or number; empty for the default
+  std::string outputDevice{};  // sound card output by name or number; empty for the default
   // The device came from the settings file rather than the command line: one that is not
   // there is a card not plugged in, warned of, not a mistake that stops the start.
   bool inputKept = false;

@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 
+#include "core/key_press.h"
 #include "core/replacing_file.h"
 
 namespace tarnwick {
@@ -88,8 +89,14 @@ bool CallsignOfBox(std::string_view box, std::string& callsign) {
   const std::string_view word = first < last ? std::string_view(first, last) : std::string_view();
   if (word.size() > kCallsignMaxLength) return false;
   if (std::any_of(word.begin(), word.end(), IsBlank)) return false;
-  callsign = word;
+  callsign = CallsignInCapitals(word);
   return true;
+}
+
+std::string CallsignInCapitals(std::string_view callsign) {
+  std::string capitals(callsign);
+  for (char& c : capitals) c = UpperCaseKey(c);
+  return capitals;
 }
 
 std::string ConfigurationText(std::string_view callsign, std::string_view port) {

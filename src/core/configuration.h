@@ -47,11 +47,17 @@ ConfigurationWords ParseConfiguration(std::string_view text);
 // device would hang or flood the station).
 bool ReadConfigurationWords(const std::filesystem::path& path, ConfigurationWords& words);
 
-// The callsign typed into the Set-Up panel's box, without the white space around it; empty
-// for a box of nothing else. False when it is not one word of at most 14 characters: a blank
-// inside would make its second word the port, and merging the words or cutting a long one
-// would give another station's call.
+// The callsign typed into the Set-Up panel's box (or given for one run on the command line),
+// without the white space around it and in capitals, as the box types them; empty for a box
+// of nothing else. False when it is not one word of at most 14 characters: a blank inside
+// would make its second word the port, and merging the words or cutting a long one would give
+// another station's call.
 bool CallsignOfBox(std::string_view box, std::string& callsign);
+
+// A callsign as the station sends it: the letters a to z in capitals. The font's small letters
+// are glyphs of their own, which a receiving station does not read as the call ("g4abc" came
+// out as "g4abn"), and a "nocall" would pass for a callsign set up.
+std::string CallsignInCapitals(std::string_view callsign);
 
 // The text the Set-Up panel stores for a callsign taken by CallsignOfBox and the port chosen:
 // the callsign, one space and the port. An empty callsign stores "NOCALL", two spaces and the

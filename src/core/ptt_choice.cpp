@@ -3,6 +3,8 @@
 #include <charconv>
 #include <vector>
 
+#include "core/shown_value.h"
+
 namespace tarnwick {
 
 namespace {
@@ -41,7 +43,7 @@ bool HasBlank(std::string_view text) {
 }  // namespace
 
 bool ParsePttChoice(std::string_view text, PttChoice& choice, std::string& error) {
-  const std::string shown = "--ptt '" + std::string(text) + "'";
+  const std::string shown = "--ptt '" + ShownValue(text) + "'";
   PttChoice c;
   if (text == "none" || text == kNone) {
     choice = c;
@@ -105,9 +107,14 @@ std::string PttNameOf(const PttChoice& c) {
       return c.device;
     case PttKind::Rigctld:
       return "rigctld:" + c.host + ":" + std::to_string(c.port);
-    case PttKind::HamlibRig:
-      return "hamlib:" + std::to_string(c.model) + ":" + c.device +
-             (c.baud > 0 ? ":" + std::to_string(c.baud) : "");
+    case PttKind::HamlibRig: {
+      std::string name = "hamlib:" + std::to_string(c.model) + ":" + c.device;
+      if (c.baud > 0) {
+        name += ':';
+        name += std::to_string(c.baud);
+      }
+      return name;
+    }
     case PttKind::Cm108:
       return "cm108:" + c.device;
   }

@@ -6,14 +6,15 @@
 
 namespace tarnwick {
 
-// A PTT choice as the operator fills it in field by field in the window, each field as typed.
+// A PTT choice as the operator fills it in field by field in the window, each field as typed;
+// a field the kind has no use for is left empty.
 struct PttFields {
   PttKind kind = PttKind::None;
-  std::string device;  // serial, hamlib, cm108
-  std::string host;    // rigctld
-  std::string port;    // rigctld
-  std::string model;   // hamlib
-  std::string baud;    // hamlib, empty for the model's default
+  std::string device{};  // serial, hamlib, cm108
+  std::string host{};    // rigctld
+  std::string port{};    // rigctld
+  std::string model{};   // hamlib
+  std::string baud{};    // hamlib, empty for the model's default
 };
 
 // The choice the fields make. False, with `error` one line for the operator naming the field

@@ -49,7 +49,10 @@ bool ReplacingFile::Open(const std::filesystem::path& target, Target accepted) {
   destination_ = real;
   // A hidden name of our own beside the file: the rename then stays within one file system,
   // and the file gets the usual permissions of a new file.
-  const std::string stem = "." + real.filename().string() + ".part-" + std::to_string(getpid());
+  std::string stem = ".";
+  stem += real.filename().string();
+  stem += ".part-";
+  stem += std::to_string(getpid());
   for (int attempt = 0; attempt < 100; ++attempt) {
     temporary_ = real.parent_path() / (stem + "-" + std::to_string(attempt));
     fd_ = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/replacing_file.h"
+#include "core/shown_value.h"
 
 namespace tarnwick {
 
@@ -56,7 +57,7 @@ SettingsFile SettingsFile::Parse(std::string_view text) {
         line.key = std::string(key);
       } else {
         settings.problems_.push_back("line " + std::to_string(number) + ": \"" +
-                                     std::string(content) + "\" is not a setting (key = value)");
+                                     ShownValue(content) + "\" is not a setting (key = value)");
       }
     }
     settings.lines_.push_back(std::move(line));
@@ -143,7 +144,8 @@ bool WriteSettingsFile(const std::filesystem::path& path, const SettingsFile& se
                        std::string& error) {
   const std::string text = settings.Text();
   ReplacingFile file;
-  if (!file.Open(path, ReplacingFile::Target::RegularFileOnly) || !file.Write(text.data(), text.size()) || !file.Commit()) {
+  if (!file.Open(path, ReplacingFile::Target::RegularFileOnly) ||
+      !file.Write(text.data(), text.size()) || !file.Commit()) {
     error = file.Error();
     return false;
   }

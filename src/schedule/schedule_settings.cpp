@@ -13,6 +13,7 @@
 #include <cctype>
 
 #include "core/settings_file.h"
+#include "core/shown_value.h"
 #include "schedule/date_entry.h"
 #include "schedule/schedule.h"
 
@@ -120,7 +121,7 @@ void Schedule::RestoreSlots() {
     if (ReadRepeatMinutes(*every, minutes) && !every->empty()) {
       s.BeaconEveryMinutes = minutes;
     } else {
-      Note(std::string(kBeaconEveryKey) + " = " + *every +
+      Note(std::string(kBeaconEveryKey) + " = " + ShownValue(*every) +
            " is not a number of minutes; the beacon goes out once");
     }
   }
@@ -130,7 +131,8 @@ void Schedule::RestoreSlots() {
     if (!text) return std::nullopt;
     LocalDateTime at;
     if (ReadSettingTime(*text, at)) return at;
-    Note(std::string(key) + " = " + *text + " is not a date and time (YYYY-MM-DD HH:MM); dropped");
+    Note(std::string(key) + " = " + ShownValue(*text) +
+         " is not a date and time (YYYY-MM-DD HH:MM); dropped");
     return std::nullopt;
   };
   const auto passed = [&](std::string_view key, const LocalDateTime& at) {

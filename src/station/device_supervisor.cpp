@@ -1,5 +1,7 @@
 #include "station/device_supervisor.h"
 
+#include "core/shown_value.h"
+
 namespace tarnwick {
 
 namespace {
@@ -169,7 +171,11 @@ namespace {
 
 // The operator's word for a sound card, as the messages name it.
 std::string CardNamed(const std::string& word, const char* direction) {
-  return word.empty() ? std::string("the default ") + direction : "\"" + word + "\"";
+  if (word.empty()) return std::string("the default ") + direction;
+  std::string named = "\"";
+  named += ShownValue(word);
+  named += '"';
+  return named;
 }
 
 }  // namespace

@@ -39,8 +39,6 @@ void Station::BitBtn1Click() {
     controls_.GiveFocus(C::Memo2);
     return;
   }
-  controls_.SetEnabled(C::Panel1, false);
-  controls_.SetVisible(C::Panel1, false);
   // The callsign and the port the operator chose, whatever the caret's place in the box; with
   // no item chosen, the port word read stays (it used to become NONE, losing the port).
   // A PTT the settings file holds (a device path, a rig) stays with it, and QUAMBIX.INI keeps
@@ -53,10 +51,15 @@ void Station::BitBtn1Click() {
   const std::filesystem::path path = folder_ / kConfigurationFileName;
   std::string error;
   if (!WriteConfigurationFile(path, text, error)) {
-    // Nothing changes: the callsign, the port, the ident and the file stay as they were.
+    // Nothing changes: the callsign, the port, the ident and the file stay as they were. The
+    // panel stays open with what was typed, for OK again once there is room (a full disk), or
+    // Cancel.
     controls_.MessageBox(kStationTitle, "Cannot create file " + path.string() + "\n" + error);
+    controls_.GiveFocus(C::Memo2);
     return;
   }
+  controls_.SetEnabled(C::Panel1, false);
+  controls_.SetVisible(C::Panel1, false);
   // The callsign set here replaces the command line's, as a port chosen replaces its PTT.
   callsignOverride_.reset();
   if (!keep && !ForgetPttSetting(error)) {

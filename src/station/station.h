@@ -6,10 +6,12 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "audio/sound_device.h"
 #include "audio/sound_streams.h"
 #include "core/clock.h"
+#include "core/configuration.h"
 #include "core/controls.h"
 #include "core/date_time_format.h"
 #include "core/key_press.h"
@@ -67,8 +69,11 @@ class Station {
   // the window.
   void OverridePtt(std::string name) { pttOverride_ = std::move(name); }
   // The callsign for this run only ("--callsign"), whatever QUAMBIX.INI holds. Called before
-  // FormActivate; kept until the operator sets a callsign on the Set-Up panel.
-  void OverrideCallsign(std::string callsign) { callsignOverride_ = std::move(callsign); }
+  // FormActivate; kept until the operator sets a callsign on the Set-Up panel. In capitals,
+  // as the panel takes it.
+  void OverrideCallsign(std::string_view callsign) {
+    callsignOverride_ = CallsignInCapitals(callsign);
+  }
   // Called on the window's thread whenever the rig's dial frequency changes, in hertz (0 when
   // it is no longer known): the window shows it with the channels' radio frequencies.
   void WatchDial(std::function<void(double)> watcher) { dialWatcher_ = std::move(watcher); }

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/shown_value.h"
 #include "transmitter/serial_open_error.h"
 
 namespace tarnwick {
@@ -97,8 +98,8 @@ bool PosixSerialLines::Open(const std::string& portName) {
   // lines itself; two drivers of one PTT line key the radio when either says so. Its advisory
   // lock is honoured before the lines are touched, so a busy port is left as its holder has it.
   if (calls_.Lock(fd, LOCK_EX | LOCK_NB) != 0) {
-    error_ =
-        "held by another program (it has the port locked; \"fuser -v " + path + "\" tells which)";
+    error_ = "held by another program (it has the port locked; \"fuser -v " + ShownValue(path) +
+             "\" tells which)";
     calls_.Close(fd);
     lock_.reset();
     return false;

@@ -1,6 +1,7 @@
 #include "transmitter/ptt_port.h"
 
 #include "core/ptt_choice.h"
+#include "core/shown_value.h"
 
 namespace tarnwick {
 
@@ -140,9 +141,10 @@ bool PttPort::TryReopen() {
 }
 
 std::string PttPort::PortDescription() const {
+  // The port word comes from QUAMBIX.INI or the settings file as it stands there.
   const std::string device = lines_.Device();
-  if (device.empty() || device == state_.PttPort) return state_.PttPort;
-  return state_.PttPort + " (" + device + ")";
+  if (device.empty() || device == state_.PttPort) return ShownValue(state_.PttPort);
+  return ShownValue(state_.PttPort) + " (" + ShownValue(device) + ")";
 }
 
 }  // namespace tarnwick

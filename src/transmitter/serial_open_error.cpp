@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/shown_value.h"
+
 namespace tarnwick {
 
 std::string SerialOpenReason(int error, const std::string& device) {
@@ -20,7 +22,8 @@ std::string SerialOpenReason(int error, const std::string& device) {
              ": serial ports belong to the group dialout; add your user to it with "
              "\"sudo adduser $USER dialout\", then log out and in again";
     case EBUSY:
-      return words + ": another program holds it (\"fuser -v " + device + "\" tells which)";
+      return words + ": another program holds it (\"fuser -v " + ShownValue(device) +
+             "\" tells which)";
     default:
       return words;
   }

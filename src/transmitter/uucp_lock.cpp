@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "core/shown_value.h"
+
 namespace tarnwick {
 
 namespace {
@@ -76,13 +78,13 @@ bool UucpLock::Take(const std::string& device, std::string& error) {
     const pid_t holder = HolderOf(path);
     if (IsAlive(holder)) {
       error = "held by another program (process " + std::to_string(holder) + ", lock file " +
-              path.string() + ")";
+              ShownValue(path.string()) + ")";
       return false;
     }
     // Left behind by a program that died (or unreadable): nobody holds the port.
     ::unlink(path.c_str());
   }
-  error = "its lock file " + path.string() + " keeps coming back";
+  error = "its lock file " + ShownValue(path.string()) + " keeps coming back";
   return false;
 }
 

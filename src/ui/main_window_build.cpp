@@ -20,6 +20,7 @@
 #include "ui/station_text.h"
 #include "ui/text_boxes.h"
 #include "ui/transmit_text_box.h"
+#include "ui/window_font.h"
 
 namespace tarnwick {
 
@@ -33,17 +34,6 @@ QString ObjectName(Component c) {
 
 QColor ToQColor(Rgb c) {
   return QColor(c.red, c.green, c.blue);
-}
-
-// The window's font: the system's plain sans-serif face at 8 points, in its semi-condensed cut
-// where it has one, so that the captions fit the places laid out for them. Places and sizes
-// stay in pixels whatever the face.
-QFont WindowFont() {
-  QFont font(QStringLiteral("DejaVu Sans"));
-  font.setStyleHint(QFont::SansSerif);
-  font.setStretch(QFont::SemiCondensed);
-  font.setPointSize(layout::kFontPointSize);
-  return font;
 }
 
 bool HasMenuItems(Component menu) {

@@ -68,6 +68,12 @@ TEST(KeptSoundDevicesTest, AKeptDeviceThatIsNotThereIsWarnedOfNotRefused) {
       << fromFile.notes[0];
   const SoundDevices fromOption = MakeSoundDevices(SoundOptions{.inputDevice = "No Such Card 42"});
   EXPECT_NE(fromOption.error, "");
+  // A name read from the file is shown with its control bytes escaped.
+  const SoundDevices escaped =
+      MakeSoundDevices(SoundOptions{.inputDevice = "Card\x1B[2J\x01", .inputKept = true});
+  ASSERT_EQ(escaped.notes.size(), 1u);
+  EXPECT_NE(escaped.notes[0].find("\"Card\\x1B[2J\\x01\" kept in"), std::string::npos)
+      << escaped.notes[0];
 }
 
 }  // namespace

@@ -57,6 +57,10 @@ TEST(StationOptions, ReadsThePttForThisRun) {
 TEST(StationOptions, ReadsTheCallsignForThisRun) {
   EXPECT_EQ(Parse({"--callsign", "G4ABC/P"}).options.callsign, "G4ABC/P");
   EXPECT_EQ(Parse({"--callsign=  G4ABC "}).options.callsign, "G4ABC");
+  // In capitals, as the panel types them: the font's small letters are other glyphs, and a
+  // "nocall" must not pass for a callsign set up.
+  EXPECT_EQ(Parse({"--callsign", "g4abc/p"}).options.callsign, "G4ABC/P");
+  EXPECT_EQ(Parse({"--callsign", "nocall"}).options.callsign, "NOCALL");
   EXPECT_FALSE(Parse({}).options.callsign);
   for (const char* wrong : {"G4ABC P", "ABCDEFGHIJKLMNO", " "}) {
     const ParsedOptions p = Parse({"--callsign", wrong});

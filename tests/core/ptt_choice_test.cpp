@@ -90,7 +90,9 @@ TEST(PttChoiceTest, WhatIsNoPttIsRefusedSayingWhatToWrite) {
 TEST(PttChoiceTest, APortWordOfTheConfigurationStaysAsItIs) {
   for (const char* word : {"COM1", "COM4", "ACM3", "COM10", "LPT1", ""}) {
     EXPECT_EQ(PttKindOf(word), PttKind::Serial) << word;
-    if (*word != '\0') EXPECT_EQ(ConfigurationPortWordOf(word), word);
+    if (*word != '\0') {
+      EXPECT_EQ(ConfigurationPortWordOf(word), word);
+    }
   }
 }
 

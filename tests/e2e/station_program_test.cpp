@@ -5,7 +5,9 @@
 #include <QImage>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -109,6 +111,45 @@ TEST_F(StationProgramTest, AFirstStartThatNobodyAnswersStillReceivesAndGrabs) {
   const QImage hell = grabbed.copy(kGrabAreaLeft, kGrabAreaTop, 521, 280);
   const auto heard = testing::PassesOf(hell, (hell.width() - 1) * kHellCellHeight);
   EXPECT_TRUE(testing::HeardAsSent(sentPasses, heard));
+}
+
+// The window asks for DejaVu Sans in its semi-condensed cut, which only fonts-dejavu-extra
+// has; without it the font system drew the plain cut silently and the captions overran their
+// places. The station says so on stderr, and says nothing where the face is there.
+TEST_F(StationProgramTest, SaysOnStderrWhenTheWindowsFontIsMissing) {
+  // A font system that knows only what fonts-dejavu-core installs.
+  const std::filesystem::path dejavu = "/usr/share/fonts/truetype/dejavu";
+  const std::filesystem::path fonts = Path("fonts");
+  std::filesystem::create_directories(fonts);
+  for (const char* face : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) {
+    if (!std::filesystem::exists(dejavu / face)) GTEST_SKIP() << dejavu / face << " is missing";
+    std::filesystem::create_symlink(dejavu / face, fonts / face);
+  }
+  const std::filesystem::path config = Path("fonts.conf");
+  std::ofstream(config) << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+                        << "<fontconfig><dir>" << fonts.string() << "</dir><cachedir>"
+                        << Path("font-cache").string() << "</cachedir></fontconfig>\n";
+  const std::string wav = Path("short.wav").string();
+  ASSERT_NO_FATAL_FAILURE(RunCli({"send", "E", wav}));
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  for (const bool coreOnly : {true, false}) {
+    SCOPED_TRACE(coreOnly ? "only fonts-dejavu-core" : "the system's fonts");
+    if (coreOnly) {
+      setenv("FONTCONFIG_FILE", config.c_str(), 1);
+    } else {
+      unsetenv("FONTCONFIG_FILE");
+    }
+    ChildProcess program({TARNWICK_STATION, "--folder", folder.Path().string(), "--capture-wav",
+                          wav, "--pace", "max", "--playback-wav", Path("tx.wav").string()},
+                         folder.Path(), coreOnly ? "tarnwick-core-fonts" : "tarnwick");
+    ASSERT_TRUE(WaitToSay(program, "end of the capture file", 60s)) << program.Said();
+    program.Stop();
+    const bool said = program.Errors().find(
+                          "the window's font, DejaVu Sans Condensed, is not "
+                          "installed") != std::string::npos;
+    EXPECT_EQ(said, coreOnly) << program.Said();
+  }
+  unsetenv("FONTCONFIG_FILE");
 }
 
 }  // namespace

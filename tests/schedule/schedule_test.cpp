@@ -237,11 +237,12 @@ TEST_F(ScheduleTest, ABeaconStartOpensTheTextPanelWhichKeeps99Characters) {
   EXPECT_TRUE(Shown(C::Panel7));
   EXPECT_EQ(controls.FocusedControl(), C::Edit13);
 
-  const std::string typed = std::string(98, 'A') + "BC";
+  std::string typed(98, 'A');
+  typed += "BC";
   controls.InsertText(C::Edit13, typed);
   ASSERT_EQ(controls.Text(C::Edit13), typed) << "the box takes 100 characters";
   schedule.BitBtn5Click();
-  EXPECT_EQ(s.BeaconText, std::string(98, 'A') + "B");
+  EXPECT_EQ(s.BeaconText, typed.substr(0, 99));
   EXPECT_EQ(controls.Text(C::Edit13), "");
   EXPECT_FALSE(controls.IsVisible(C::Panel7));
   EXPECT_FALSE(controls.IsEnabled(C::Panel7));

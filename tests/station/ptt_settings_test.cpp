@@ -91,6 +91,38 @@ TEST(PttSettingsTest, TheCommandLinesCallsignHoldsForTheRunAlone) {
       << "an ident rebuilt from it";
 }
 
+// The command line's callsign goes out in capitals, as one set on the panel does: in small
+// letters the CQ sent the font's own small glyphs ("DE g4abn K" on the air), and "nocall"
+// passed the check that keeps a station without a callsign off the air.
+TEST(PttSettingsTest, TheCommandLinesCallsignIsSentInCapitals) {
+  const struct {
+    const char* given;
+    const char* callsign;
+    const char* cq;  // the CQ call's text; null when CQ is refused
+  } cases[] = {
+      {"g4abc", "G4ABC", "CQ CQ CQ DE G4ABC K"},
+      {"G4abc/p", "G4ABC/P", "CQ CQ CQ DE G4ABC/P K"},
+      {"nocall", "NOCALL", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    FakeStation st("G4XYZ NONE");
+    st.station->OverrideCallsign(c.given);
+    st.Start();
+    EXPECT_EQ(st.State().Callsign, c.callsign);
+    st.controls.ClearBoxes();
+    st.station->Button6Click();
+    if (c.cq != nullptr) {
+      EXPECT_EQ(st.controls.Text(C::Memo1), c.cq);
+      EXPECT_TRUE(st.controls.Boxes().empty());
+    } else {
+      EXPECT_EQ(st.controls.Text(C::Memo1), "");
+      ASSERT_EQ(st.controls.Boxes().size(), 1u);
+      EXPECT_EQ(st.controls.Boxes()[0].text, "No Callsign !\nRun Set Up if you want to Transmit");
+    }
+  }
+}
+
 // A rig has no key line: the Hell elements key nothing and the Morse ident goes out as audio.
 TEST(PttSettingsTest, WithARigTheIdentIsAudioAndNoKeyLineIsDriven) {
   FakeStation st("G4ABC NONE");

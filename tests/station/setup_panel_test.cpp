@@ -1,8 +1,10 @@
 // The Set-Up panel on the station's fakes: what it shows, what OK stores and applies, what
 // Cancel leaves alone, and a configuration that cannot be written.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -260,8 +262,9 @@ TEST_F(SetUpPanelTest, ANameThatIsNoRegularFileIsReportedAndChangesNothing) {
     EXPECT_EQ(S().PttPort, "NONE");
     EXPECT_EQ(S().IdentTickCount, 22) << "the ident is not rebuilt";
     EXPECT_TRUE(st->serial.log.empty()) << "no port is opened";
-    EXPECT_FALSE(st->controls.IsVisible(C::Panel1));
-    EXPECT_NE(st->controls.FocusedControl(), C::Memo1) << "the focus is not moved";
+    EXPECT_TRUE(st->controls.IsVisible(C::Panel1)) << "the panel stays open";
+    EXPECT_EQ(st->controls.Text(C::Memo2), "G4ABC");
+    EXPECT_EQ(st->controls.FocusedControl(), C::Memo2);
     EXPECT_EQ(testing::FolderEntries(st->folder.Path()), c.entries);
     EXPECT_EQ(std::filesystem::is_symlink(ConfigPath()), c.linkTo != nullptr);
     if (c.fifo) {
@@ -269,6 +272,53 @@ TEST_F(SetUpPanelTest, ANameThatIsNoRegularFileIsReportedAndChangesNothing) {
       EXPECT_EQ(watch->Opens(), 0) << "never opened";
     }
   }
+}
+
+// OK on a full disk used to close the panel and throw the typed callsign away. The panel stays
+// open with what was typed and chosen, and the same OK stores it once there is room. (A file
+// size limit stands in for the full disk: a write beyond it fails as one on a full disk does.)
+TEST_F(SetUpPanelTest, OkOnAFullDiskKeepsThePanelOpenWithWhatWasTyped) {
+  Start("G4XYZ COM2");
+  st->station->SetUp1Click();
+  st->controls.Clear(C::Memo2);
+  Type("g4abc/p");
+  st->controls.SelectItem(C::RadioGroup2, 0);
+  st->controls.ClearBoxes();
+  st->serial.log.clear();
+  const std::int32_t ticks = S().IdentTickCount;
+
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit full = saved;
+  full.rlim_cur = 4;  // less than any configuration text
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+  st->station->BitBtn1Click();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, oldHandler);
+
+  ASSERT_EQ(st->controls.Boxes().size(), 1u);
+  EXPECT_TRUE(st->controls.Boxes()[0].text.starts_with("Cannot create file " +
+                                                       ConfigPath().string() + "\n"))
+      << st->controls.Boxes()[0].text;
+  EXPECT_TRUE(st->controls.IsVisible(C::Panel1));
+  EXPECT_TRUE(st->controls.IsEnabled(C::Panel1));
+  EXPECT_EQ(st->controls.Text(C::Memo2), "G4ABC/P");
+  EXPECT_EQ(st->controls.SelectedItem(C::RadioGroup2), 0);
+  EXPECT_EQ(st->controls.FocusedControl(), C::Memo2);
+  EXPECT_EQ(FileText(ConfigPath()), "G4XYZ COM2");
+  EXPECT_EQ(S().Callsign, "G4XYZ");
+  EXPECT_EQ(S().PttPort, "COM2");
+  EXPECT_EQ(S().IdentTickCount, ticks);
+  EXPECT_TRUE(st->serial.log.empty()) << "the port is left as it was";
+  EXPECT_EQ(testing::FolderEntries(st->folder.Path()), std::vector<std::string>{"QUAMBIX.INI"});
+
+  // Room again: the same OK stores what was typed and closes the panel.
+  st->station->BitBtn1Click();
+  EXPECT_EQ(FileText(ConfigPath()), "G4ABC/P COM1");
+  EXPECT_EQ(S().Callsign, "G4ABC/P");
+  EXPECT_FALSE(st->controls.IsVisible(C::Panel1));
+  EXPECT_EQ(st->controls.FocusedControl(), C::Memo1);
 }
 
 // The menu that opens the Set-Up and date/time panels is disabled on the air, but a panel
@@ -301,6 +351,29 @@ TEST_F(SetUpPanelTest, AStartingTransmissionCancelsTheOpenPanels) {
     EXPECT_EQ(S().PttPort, "COM1");
     EXPECT_EQ(st->serial.log, std::vector<std::string>{"rts on"}) << "PTT raised once";
     EXPECT_FALSE(S().RecordStartArmed);
+  }
+}
+
+// A callsign pasted into the box comes in without the key handler that makes capitals: OK
+// stores and uses it in capitals all the same, so a pasted "nocall" is the placeholder.
+TEST_F(SetUpPanelTest, APastedCallsignIsStoredInCapitals) {
+  const struct {
+    const char* pasted;
+    const char* file;
+    const char* callsign;
+  } cases[] = {
+      {"g4abc/p", "G4ABC/P COM1", "G4ABC/P"},
+      {"nocall", "NOCALL COM1", "NOCALL"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pasted);
+    Start("");
+    st->station->SetUp1Click();
+    st->controls.InsertText(C::Memo2, c.pasted);
+    st->controls.SelectItem(C::RadioGroup2, 0);
+    st->station->BitBtn1Click();
+    EXPECT_EQ(FileText(ConfigPath()), c.file);
+    EXPECT_EQ(S().Callsign, c.callsign);
   }
 }
 

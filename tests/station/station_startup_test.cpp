@@ -2,6 +2,8 @@
 
 #include <bit>
 #include <cstdint>
+#include <fstream>
+#include <string>
 
 #include "fakes/fake_station.h"
 
@@ -99,6 +101,53 @@ TEST(StationStartUp, SetsTheToneStepAndTheStartValues) {
   EXPECT_EQ(s.HalfWindowLength, 2048);
   EXPECT_EQ(s.FirstBin, 489);
   EXPECT_EQ(s.LastBin, 1000);
+}
+
+// A value read from QUAMBIX.INI or the settings file reaches the station's messages with its
+// control bytes escaped: a NUL in the port word was echoed raw to stderr ("N^@ONE"), and an
+// escape sequence would have been obeyed by the terminal.
+TEST(StationStartUp, ControlBytesReadFromTheFilesAreShownEscaped) {
+  using namespace std::string_literals;
+  const struct {
+    const char* what;
+    std::string ini;
+    std::string conf;  // tarnwick.conf; empty for none
+    const char* box;   // the one box expected; null for none
+    const char* note;  // a line expected among the notes; null for none
+  } cases[] = {
+      {"a NUL in the port word", "G4ABC N\0ONE"s, "",
+       "Cannot open COM Port\nN\\x00ONE (/dev/fake/N\\x00ONE): No such file or directory", nullptr},
+      {"a PTT of the settings file", "G4ABC NONE", "ptt = serial\x01:\x1B[2J\n", nullptr,
+       "tarnwick: tarnwick.conf: --ptt 'serial\\x01:\\x1B[2J': not a PTT"},
+      {"a repeat of the schedule", "G4ABC NONE", "beacon-every = 1\t0\x7F\n", nullptr,
+       "tarnwick: beacon-every = 1\\t0\\x7F is not a number of minutes"},
+      {"a time of the schedule", "G4ABC NONE",
+       "recording-start = 2026-\x08"
+       "03-28 12:00\n",
+       nullptr, "tarnwick: recording-start = 2026-\\x0803-28 12:00 is not a date and time"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeStation f(c.ini);
+    if (!c.conf.empty()) std::ofstream(f.folder.Path() / "tarnwick.conf") << c.conf;
+    f.station->KeepScheduleInSettings();
+    f.Start();
+    if (c.box != nullptr) {
+      ASSERT_EQ(f.controls.Boxes().size(), 1u);
+      EXPECT_EQ(f.controls.Boxes()[0].text, c.box);
+    } else {
+      EXPECT_TRUE(f.controls.Boxes().empty());
+    }
+    if (c.note != nullptr) {
+      EXPECT_NE(f.notes.str().find(c.note), std::string::npos) << f.notes.str();
+    }
+    for (const char raw : {'\0', '\x01', '\x08', '\x1B', '\x7F', '\t'}) {
+      EXPECT_EQ(f.notes.str().find(raw), std::string::npos) << "raw byte " << int(raw);
+      for (const auto& box : f.controls.Boxes()) {
+        EXPECT_EQ(box.text.find(raw), std::string::npos) << "raw byte " << int(raw);
+      }
+    }
+  }
 }
 
 TEST(StationExit, ClosesTheWindow) {
