@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "audio/wav_file.h"
-#include "core/pixel_surface.h"
+#include "audio/wav/wav_file.h"
+#include "base/pixel_surface.h"
 #include "receiver/analysis_pass.h"
 #include "receiver/fft.h"
 #include "receiver/fft_builds.h"

@@ -11,17 +11,21 @@ set -euo pipefail
 src="${1:-$(cd "$(dirname "$0")/.." && pwd)/src}"
 
 declare -A allowed=(
-  [core]="core"
-  [audio]="core audio"
-  [receiver]="core audio receiver"
-  [transmitter]="core audio transmitter"
-  [ident]="core audio transmitter ident"
-  [recording]="core audio receiver recording"
-  [schedule]="core schedule"
-  [station]="core audio receiver transmitter ident recording schedule station"
-  [ui]="core audio receiver transmitter ident recording schedule station ui"
-  [web]="core web"
-  [app]="core audio receiver transmitter ident recording schedule station ui web app"
+  [base]="base"
+  [controls]="base controls"
+  [state]="base controls state"
+  [keying]="base controls state keying"
+  [audio]="base controls state audio"
+  [receiver]="base controls state audio receiver"
+  [transmitter]="base controls state keying audio transmitter"
+  [ident]="base controls state keying audio transmitter ident"
+  [recording]="base controls state audio receiver recording"
+  [schedule]="base controls state schedule"
+  [station]="base controls state keying audio receiver transmitter ident recording schedule station"
+  [publish]="base controls state receiver publish"
+  [window]="base controls state keying audio receiver transmitter ident recording schedule station publish window"
+  [process]="base keying process"
+  [programs]="base controls state keying audio receiver transmitter ident recording schedule station publish window process programs"
 )
 
 status=0
@@ -44,10 +48,10 @@ for dir in "$src"/*/; do
     esac
   done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$dir" --include='*.h' --include='*.cpp' || true)
   case "$folder" in
-    ui | app) ;;
+    window | publish | programs) ;;
     *)
       if grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' "$dir" --include='*.h' --include='*.cpp' >&2; then
-        echo "$folder/ includes a Qt header: only ui/ and app/ may" >&2
+        echo "$folder/ includes a Qt header: only window/, publish/ and programs/ may" >&2
         status=1
       fi
       ;;
