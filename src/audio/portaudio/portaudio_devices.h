@@ -5,16 +5,12 @@
 #include <memory>
 #include <string>
 
+#include "audio/engines/card_bounds.h"
 #include "audio/portaudio/portaudio_session.h"
 #include "audio/streams/sound_device.h"
 #include "base/card_worker.h"
 
 namespace tarnwick {
-
-// How long the station waits for a sound card's stream to open or to close. A stream that
-// takes longer is taken for lost and left to itself (see CardWorker).
-inline constexpr std::chrono::milliseconds kCardOpenBound{1000};
-inline constexpr std::chrono::milliseconds kCardCloseBound{500};
 
 // The sound card's input through PortAudio: 16-bit mono, one channel. The stream runs from
 // Open to Close; whether its samples are kept is the engine's business (Start, Reset).

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "audio/engines/capture_engine.h"
-#include "audio/portaudio/portaudio_devices.h"
+#include "audio/engines/card_bounds.h"
 #include "state/station_state.h"
 
 namespace tarnwick {
