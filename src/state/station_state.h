@@ -25,9 +25,9 @@ using SpectrumRowArray = std::array<float, kRowCount>;
 // on the window's thread. Every field starts at the value the station has before start-up;
 // start-up and the settings step then give the values they set.
 //
-// The sound streams' buffers live with the streams (audio/sound_streams.h), the open serial
-// port with the serial lines and the recording file with the recorder: they are resources
-// touched by other threads or by the operating system, not plain values.
+// The sound streams' buffers live with the streams (audio/streams/sound_streams.h), the open
+// serial port with the serial lines and the recording file with the recorder: they are
+// resources touched by other threads or by the operating system, not plain values.
 struct StationState {
   // Sound blocks.
   std::int32_t BlockLength = kBlockLength;
@@ -70,7 +70,7 @@ struct StationState {
   // Station configuration.
   std::string Callsign;  // at most 14 characters
   // What keys the transmitter: a port word of QUAMBIX.INI ("COM1", "USB0"), a device path, a
-  // PTT through Hamlib ("rigctld:localhost:4532"; see core/ptt_choice.h), or "NONE".
+  // PTT through Hamlib ("rigctld:localhost:4532"; see keying/ptt_choice.h), or "NONE".
   std::string PttPort;
 
   // Serial lines (the port itself is held by the serial lines).

@@ -65,7 +65,7 @@ class Station {
   void KeepScheduleInSettings();
 
   // The PTT for this run only, whatever the settings say ("--ptt"): the station's name for it
-  // (core/ptt_choice.h). Called before FormActivate; kept until the operator chooses a PTT in
+  // (keying/ptt_choice.h). Called before FormActivate; kept until the operator chooses a PTT in
   // the window.
   void OverridePtt(std::string name) { pttOverride_ = std::move(name); }
   // The callsign for this run only ("--callsign"), whatever QUAMBIX.INI holds. Called before

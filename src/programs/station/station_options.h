@@ -22,7 +22,7 @@ struct StationOptions {
   double grabKeepDays = 0.0;
   // Where the station's read-only page is served; none for no page.
   std::optional<ServeAddress> serve;
-  // The PTT for this run, as the station names it (core/ptt_choice.h); none to use the
+  // The PTT for this run, as the station names it (keying/ptt_choice.h); none to use the
   // settings.
   std::optional<std::string> ptt;
   // The callsign for this run, instead of the one QUAMBIX.INI holds; none to use the file's.
