@@ -127,6 +127,7 @@ void Schedule::EndBeacon() {
   // restart a receiver that may be stopped for good reason.
   if (!state_.TxActive) return;
   Run(actions_.startIdent);
+  state_.BeaconClosing = true;
   controls_.SetEnabled(Component::Timer5, true);
 }
 

@@ -384,6 +384,57 @@ TEST_F(RepeatingBeaconTest, ARepeatDueOnTheAirIsLeftOutAndTheOperatorsTxOffEndsT
   EXPECT_EQ(idents, static_cast<int>(onAir.size()) - 1) << "the one ended by Tx OFF sent none";
 }
 
+// The operator's Tx OFF ends a series whenever its beacon is on the air: while its text goes
+// out, and while its closing ident does, before the beacon's own Tx OFF 7 s later. A fault
+// that ends the closing transmission is no Tx OFF of the operator's: the series goes on.
+TEST_F(RepeatingBeaconTest, TheOperatorsTxOffDuringTheClosingIdentEndsTheSeriesAFaultDoesNot) {
+  struct Case {
+    const char* what;
+    bool byFault;
+    bool seriesGoesOn;
+  };
+  for (const Case& c : {Case{"Tx OFF", false, false}, Case{"a lost output", true, true}}) {
+    SCOPED_TRACE(c.what);
+    Enter(&Station::SetUPBeaconStartTime1Click, 22, 1);
+    SetBeacon("E", "2");
+    for (int k = 0; k < 200 && !(s.TxActive && st.controls.IsEnabled(C::Timer5)); ++k) {
+      Unattended(1);
+    }
+    ASSERT_TRUE(s.TxActive && st.controls.IsEnabled(C::Timer5)) << "the closing ident is on";
+    ASSERT_FALSE(s.BeaconActive);
+    const int identsBefore = idents;
+    if (c.byFault) {
+      st.playback.Fail("the sound server went away");
+      st.window.RunPending();
+      // The output back before the next repeat.
+      for (int k = 0; k < DeviceSupervisor::kRetryTicks; ++k) {
+        st.station->SuperviseDevices();
+        st.window.RunPending();
+      }
+    } else {
+      st.station->Button5Click();
+    }
+    Watch();
+    ASSERT_FALSE(s.TxActive);
+    const std::size_t sent = onAir.size();
+    Unattended(6 * 60);
+    EXPECT_EQ(onAir.size() > sent, c.seriesGoesOn);
+    EXPECT_EQ(s.BeaconStartArmed, c.seriesGoesOn);
+    EXPECT_EQ(st.controls.Text(C::Edit11).empty(), !c.seriesGoesOn) << st.controls.Text(C::Edit11);
+    if (!c.seriesGoesOn) {
+      EXPECT_EQ(idents, identsBefore);
+    }
+
+    // Ready for the next case: nothing armed, the clock back before the start.
+    if (s.TxActive) st.station->Button5Click();
+    Watch();
+    s.BeaconStartArmed = false;
+    st.controls.Clear(C::Edit11);
+    onAir.clear();
+    st.clock.now = {2026, 6, 20, 22, 0, 5};
+  }
+}
+
 // The settings file cannot be written (here a folder stands under its name; a full disk does
 // the same): the operator is told once that the slots would not outlive the station, and they
 // act all the same.
