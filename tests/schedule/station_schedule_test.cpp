@@ -519,6 +519,47 @@ TEST_F(RepeatingBeaconTest, TheSlotsComeBackAfterARestartAsTheyWereSet) {
   EXPECT_EQ(again.st.controls.Text(C::Edit11), "23:20 Sat Jun 20 2026 every 30 min");
 }
 
+// A small computer with no clock of its own boots hours behind, the station arms its slots
+// from the file by that clock, and then the network's time puts the clock right: the beacon
+// that went by hours ago is not keyed, the recording window the clock stepped into neither
+// starts nor empties the recording file, and both are said.
+TEST(RestoredSchedule, AClockPutRightByHoursActsNoStartLate) {
+  FakeStation first;
+  std::ofstream(first.folder.Path() / "tarnwick.conf")
+      << "recording-start = 2026-06-20 21:00\nrecording-stop = 2026-06-21 01:00\n"
+         "beacon-start = 2026-06-20 20:00\nbeacon-text = E\n";
+  Restarted again(first.folder.Path(), {2026, 6, 20, 14, 0, 0});  // hours behind
+  FakeStation& st = again.st;
+  const StationState& s = st.State();
+  const std::filesystem::path store = st.folder.Path() / "store.dat";
+  std::ofstream(store, std::ios::binary) << std::string(3 * 1024, '\x41');
+  ASSERT_TRUE(s.RecordStartArmed && s.RecordStopArmed && s.BeaconStartArmed);
+  ASSERT_EQ(st.notes.str(), "") << "all of them still to come by the clock as it read then";
+
+  st.clock.now = {2026, 6, 20, 22, 30, 4};  // put right
+  for (int poll = 0; poll < 3; ++poll) {
+    st.station->Timer4Timer();
+    st.clock.Advance(10);
+  }
+  EXPECT_FALSE(s.RecordingActive);
+  EXPECT_FALSE(s.TxActive);
+  EXPECT_EQ(std::count(st.serial.log.begin(), st.serial.log.end(), "rts on"), 0) << "nothing keyed";
+  EXPECT_EQ(std::filesystem::file_size(store), 3u * 1024) << "the recording kept from before";
+  EXPECT_EQ(st.controls.Reports(),
+            (std::vector<std::string>{
+                "Recording start 21:00 Sat Jun 20 2026 dropped: the clock read 22:30 Sat Jun 20 "
+                "2026 when it came to act, more than a minute after its time; its stop goes with "
+                "it",
+                "Beacon start 20:00 Sat Jun 20 2026 dropped: the clock read 22:30 Sat Jun 20 2026 "
+                "when it came to act, more than a minute after its time"}));
+  EXPECT_EQ(st.controls.Text(C::Edit9), "21:00 Sat Jun 20 2026 Dropped: Too Late");
+  EXPECT_EQ(st.controls.Text(C::Edit11), "20:00 Sat Jun 20 2026 Dropped: Too Late");
+  EXPECT_FALSE(s.RecordStartArmed || s.RecordStopArmed || s.BeaconStartArmed);
+  EXPECT_FALSE(st.controls.IsEnabled(C::Timer4));
+  EXPECT_EQ(FileText(st.folder.Path() / "tarnwick.conf"), "beacon-text = E\n")
+      << "nothing left to act at the next start";
+}
+
 TEST(RestoredSchedule, ASlotThatPassedWhileTheStationWasDownIsDroppedNotActedLate) {
   const LocalDateTime restart{2026, 6, 20, 22, 10, 0};
   struct Case {
