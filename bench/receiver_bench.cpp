@@ -13,8 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "audio/streams/sound_streams.h"
 #include "audio/wav/wav_file.h"
 #include "base/pixel_surface.h"
+#include "controls/memory_controls.h"
+#include "controls/memory_window_thread.h"
 #include "receiver/analysis_pass.h"
 #include "receiver/fft.h"
 #include "receiver/fft_builds.h"
@@ -224,6 +227,57 @@ void BM_AnalysisPassWithPainting(benchmark::State& bench) {
   }
 }
 BENCHMARK(BM_AnalysisPassWithPainting)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+// A sound card's input that a benchmark tells of a gap, as the card's device does after a
+// station was held up.
+class GapOnlyCapture final : public CaptureDevice {
+ public:
+  bool Open(int, BufferDone) override { return true; }
+  void AddBuffer(int, std::int16_t*) override {}
+  void Start() override {}
+  void Reset() override {}
+  void Close() override {}
+  void SetGapNotice(GapNotice notice) override { notice_ = std::move(notice); }
+  void Tell(const InputGap& gap) { notice_(gap); }
+
+ private:
+  GapNotice notice_;
+};
+
+class SilentPlayback final : public PlaybackDevice {
+ public:
+  bool Open(int, BufferDone) override { return true; }
+  void Write(int, const std::int16_t*) override {}
+  void Pause() override {}
+  void Restart() override {}
+  void Close() override {}
+};
+
+// The longest gap the station fills: ten minutes of silent blocks, each handed over and
+// analysed on the window's thread as the receive poll takes it, one at a time. The window
+// stays free between them; this is what they cost in all.
+void BM_LongestSilentFill(benchmark::State& bench) {
+  auto state = StartedState();
+  MemoryControls controls;
+  MemoryWindowThread window;
+  GapOnlyCapture capture;
+  SilentPlayback playback;
+  SoundStreams streams(*state, controls, capture, playback, window);
+  Receiver receiver(*state, controls, streams);
+  streams.SetCaptureWake([&] { receiver.Timer2Timer(); });
+  streams.OpenPlayback(kSampleRate);
+  streams.OpenCapture(kSampleRate);
+  controls.SetEnabled(Component::Timer2, true);
+  const std::int64_t blocks =
+      std::chrono::duration_cast<std::chrono::seconds>(kLongestSilentFill).count() * kSampleRate /
+      kBlockLength;
+  for (auto _ : bench) {
+    capture.Tell(InputGap{blocks * kBlockLength, true, blocks});
+    window.RunPending();
+  }
+  bench.counters["blocks"] = static_cast<double>(blocks);
+}
+BENCHMARK(BM_LongestSilentFill)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 // A recording of `blocks` blocks as a WAV file in the temporary folder, made once.
 class RecordingWav {

@@ -3,10 +3,12 @@
 # how long it took to answer: the sound server's sink taken away and brought back, the server
 # killed, restarted and frozen, down or frozen when the station starts, a USB serial adapter lost (a pseudo-terminal hung up and a new
 # one put at the same path), a warning box nobody answers, a capture FIFO, the clipboard, a
-# full disk under --playback-wav, the wall clock stepped a day forward, every way out while
-# the sound server is frozen, a full grab folder, and the clock stepped back under the grabs
+# full disk under --playback-wav, the wall clock stepped a day forward and put right by hours
+# (and, asked for, the station held up by SIGSTOP while it records), every way out while the
+# sound server is frozen, a full grab folder, and the clock stepped back under the grabs
 # (slow_disk_grabs, a disk whose syncs take 300 ms under the grabs while the station receives and
-# transmits, and stalled_disk_grabs, syncs of a minute, are run only when named). Not run in CI: it needs root (a tmpfs is mounted, /dev/ttyUSB7 is
+# transmits, and stalled_disk_grabs, syncs of a minute, are run only when named). Not run in CI:
+# it needs root (a tmpfs is mounted, /dev/ttyUSB7 is
 # made a link to a pseudo-terminal), Xvfb, xdotool, xclip, PulseAudio, strace, faketime, sox and
 # sndfile-info, and takes about five minutes. Run it a few times and compare: a shared machine
 # gives noisy times.
@@ -562,6 +564,71 @@ clock_step() {
     report $f "beacon" "nothing transmitted"
 }
 
+# A small computer that boots with its clock hours behind: the station arms its slots by that
+# clock, and then the clock is put right, past a recording's start and a beacon's.
+clock_behind() {
+  local f=clock_behind
+  local dir="$work/$f"
+  mkdir -p "$dir"
+  printf 'recording-start = %s\nrecording-stop = %s\nbeacon-start = %s\nbeacon-text = CQ DE G4ABC\n' \
+    "$(date -d '-2 hour' '+%Y-%m-%d %H:%M')" "$(date -d '+2 hour' '+%Y-%m-%d %H:%M')" \
+    "$(date -d '-1 hour' '+%Y-%m-%d %H:%M')" >"$dir/tarnwick.conf"
+  head -c 4096 /dev/urandom >"$dir/store.dat"
+  cp "$dir/store.dat" "$work/store.before"
+  echo "-5h" >"$work/faketime"
+  local lib
+  lib=$(ls /usr/lib/*/faketime/libfaketimeMT.so.1 2>/dev/null | head -1)
+  LD_PRELOAD="$lib" FAKETIME_TIMESTAMP_FILE="$work/faketime" FAKETIME_NO_CACHE=1 \
+    FAKETIME_DONT_FAKE_MONOTONIC=1 start_station $f "G4ABC NONE" --playback-wav "$work/behind.wav"
+  sleep 2
+  local t0 at
+  t0=$(now_us)
+  echo "+0" >"$work/faketime"
+  at=$(said_at "$dir/err" "dropped" "$t0" 30) &&
+    report $f "first start dropped after the clock was put right (ms)" "$(ms_between "$t0" "$at")" ||
+    report $f "drop" "never said"
+  sleep 12
+  grep dropped "$dir/err" | cut -d' ' -f2- | while IFS= read -r line; do report $f "stderr" "$line"; done
+  stop_station $f
+  cmp -s "$dir/store.dat" "$work/store.before" && report $f "store.dat" "unchanged" ||
+    report $f "store.dat" "CHANGED"
+  [ -e "$work/behind.wav" ] && report $f "beacon" "KEYED ($(stat -c %s "$work/behind.wav") bytes)" ||
+    report $f "beacon" "nothing transmitted"
+}
+
+# Not in the default run (it waits for the next whole minute and holds the station up for
+# minutes): the station stopped with SIGSTOP while it records from the sound server, for a
+# minute (all of it kept by the server) and for four (more than the server keeps), and let go
+# with SIGCONT. The records in store.dat are counted against the time that passed.
+held_up() {
+  local f=held_up
+  local dir="$work/$f"
+  mkdir -p "$dir"
+  printf 'recording-start = %s\n' "$(date -d '+1 min' '+%Y-%m-%d %H:%M')" >"$dir/tarnwick.conf"
+  paplay --device=radio --raw --format=s16le --rate=11025 --channels=1 </dev/urandom &
+  local player=$!
+  start_station $f "NOCALL NONE"
+  local give_up=$(($(now_us) + 90000000))
+  while [ ! -s "$dir/store.dat" ] && [ "$(now_us)" -lt "$give_up" ]; do sleep 0.1; done
+  local t0
+  t0=$(now_us)
+  local hold
+  for hold in 60 240; do
+    sleep 10
+    kill -STOP "$pid"
+    sleep "$hold"
+    kill -CONT "$pid"
+    sleep 20
+    local records expected
+    records=$(($(stat -c %s "$dir/store.dat") / 1024))
+    expected=$((($(now_us) - t0) * 11025 / 4096 / 1000000))
+    report $f "records after a ${hold} s hold" "$records of $expected the time holds"
+  done
+  grep 'Audio input' "$dir/err" | cut -d' ' -f2- | while IFS= read -r line; do report $f "stderr" "$line"; done
+  kill "$player" 2>/dev/null
+  stop_station $f
+}
+
 # Every way out while the sound server is frozen (SIGSTOP) in the middle of a transmission.
 frozen_exit() {
   local way
@@ -777,7 +844,7 @@ clock_back_grabs() {
 
 pulse_start
 all=(sink_receive sink_transmit kill_transmit restart_receive server_after_station frozen_start
-  port_loss first_start_box capture_fifo clipboard full_disk clock_step frozen_exit
+  port_loss first_start_box capture_fifo clipboard full_disk clock_step clock_behind frozen_exit
   full_grab_folder clock_back_grabs)
 for fault in "${@:-${all[@]}}"; do
   "$fault"

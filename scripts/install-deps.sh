@@ -36,6 +36,8 @@ tests=(
   clang libclang-rt-14-dev
   libfftw3-dev
   "${virtual_screen[@]}"
+  # The zones the tests of the local clock read (Europe/London), in every Debian anyway
+  tzdata
   pulseaudio pulseaudio-utils libasound2-plugins
   lintian
   # A real browser loading the station's page

@@ -93,7 +93,7 @@ void CwIdent::Timer3Timer() {
   if (txOffWhenIdentEnds_ && !MorseOnAir()) {
     // The beacon's closing: its 7 s are over, and the key has lifted after the last mark.
     txOffWhenIdentEnds_ = false;
-    transmitter_.TxOff();
+    EndClosingTransmission();
     return;
   }
   if (state_.IdentTickIndex < state_.IdentTickCount) return;
@@ -120,6 +120,12 @@ void CwIdent::Timer5Timer() {
     txOffWhenIdentEnds_ = true;
     return;
   }
+  EndClosingTransmission();
+}
+
+void CwIdent::EndClosingTransmission() {
+  // The beacon's own Tx OFF, not the operator's: a series goes on at its next repeat.
+  state_.BeaconClosing = false;
   transmitter_.TxOff();
 }
 
@@ -144,6 +150,7 @@ void CwIdent::EndRunningIdent() {
   if (keyedActive_) EndKeyedIdent();
   // The closing Tx OFF of a beacon has nothing left to do.
   txOffWhenIdentEnds_ = false;
+  state_.BeaconClosing = false;
   controls_.SetEnabled(Component::Timer5, false);
 }
 
@@ -157,7 +164,7 @@ bool CwIdent::BeforeRefill() {
     // The beacon's closing: its 7 s are over and the last tone has been heard. Tx OFF drops
     // the rest of the clip, which is silence.
     txOffWhenIdentEnds_ = false;
-    transmitter_.TxOff();
+    EndClosingTransmission();
     return true;
   }
   if (buffersSinceLastBlock_ >= kBuffersUntilHeard) audioOnAir_ = false;

@@ -34,6 +34,7 @@ class CwIdent {
 
  private:
   void EndKeyedIdent();
+  void EndClosingTransmission();
   // Whether the Morse itself is still to be heard: a tone of the clip not yet played out, or
   // the key not yet lifted after the timeline's last mark. The silence that pads the clip to
   // its 15 or 29 blocks, and the spaces that close the timeline, are no part of it.

@@ -74,14 +74,12 @@ LocalDateTime AddMinutes(const LocalDateTime& at, std::int64_t minutes) {
   return FromMinutes(ToMinutes(at) + std::chrono::minutes{minutes}, at.second);
 }
 
-LocalDateTime NextRepeatAfter(const LocalDateTime& start, int every, const LocalDateTime& now) {
+Moment NextRepeatAfter(Moment start, int every, Moment now) {
   if (every < 1) every = 1;
   if (start > now) return start;
   // Counted, not stepped: a clock set a year ahead must not loop half a million times.
-  const std::int64_t since = (ToMinutes(now) - ToMinutes(start)).count();
-  LocalDateTime next = AddMinutes(start, (since / every + 1) * every);
-  while (next <= now) next = AddMinutes(next, every);
-  return next;
+  const std::chrono::minutes step{every};
+  return start + ((now - start) / step + 1) * step;
 }
 
 std::string SettingTimeText(const LocalDateTime& at) {

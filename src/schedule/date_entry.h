@@ -26,12 +26,12 @@ bool IsValidEntry(const LocalDateTime& entry);
 // 0 for a beacon sent once. False for anything else ("10m", "-5", "1.5").
 bool ReadRepeatMinutes(std::string_view text, int& minutes);
 
-// Wall-clock arithmetic on entered times: the readings of the clock, minute by minute across
-// days and years, with no daylight-saving change in between (the schedule compares readings).
+// Calendar arithmetic on entered times: the readings of a clock, minute by minute across days
+// and years, with no change of summer time in between.
 LocalDateTime AddMinutes(const LocalDateTime& at, std::int64_t minutes);
 // The first of start, start + every, start + 2 × every, ... that is later than `now`; `every`
 // is in minutes, at least 1.
-LocalDateTime NextRepeatAfter(const LocalDateTime& start, int every, const LocalDateTime& now);
+Moment NextRepeatAfter(Moment start, int every, Moment now);
 
 // A set time as the settings file keeps it, for a person to read and edit: "2026-12-16 18:30".
 std::string SettingTimeText(const LocalDateTime& at);

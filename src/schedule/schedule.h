@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -36,11 +37,18 @@ struct ScheduleActions {
 // again every N minutes after it, each time its text, its ident and Tx OFF, up to its stop
 // time: the start slot moves on to the next repeat each time it acts, and the strip shows it.
 //
-// Times are readings of the local wall clock, compared field by field. A slot acts at the
-// first poll at which the clock reads its time or later, and only once, since acting disarms
-// it. So at a daylight-saving change a time the clock skips acts at the first poll after the
-// jump, and a time the clock shows twice acts at its first showing. A start whose stop has
-// also passed when it falls due is skipped with its stop, and said so.
+// Times are entered, shown and kept as readings of the local clock, and each stands for the
+// moment the clock reads it: a slot acts at the first poll at or after that moment, and only
+// once, since acting disarms it. A time the clock shows twice (the hour repeated when summer
+// time ends) is taken at its next showing, the one the operator is about to see: at its first
+// showing when set before it, at its second when set after the first has gone by. A time the
+// clock skips (summer time beginning) acts when the clock jumps over it. A repeating beacon's
+// repeats follow the time that passes, so the repeated hour has its repeats like any other.
+//
+// A start acts on time or not at all: one found more than a minute after its moment (the clock
+// put right by hours, the station held up, the recording view left open over it) is dropped
+// and said so, in the strip and in the log, and a series goes on at its next repeat. A start
+// whose stop has also passed when it falls due is skipped with its stop, and said so.
 class Schedule {
  public:
   Schedule(StationState& state, Controls& controls, const Clock& clock,
@@ -81,17 +89,34 @@ class Schedule {
  private:
   using SlotSettings = std::vector<std::pair<std::string_view, std::optional<std::string>>>;
 
+  // The slots by their `ScheduleSlot` numbers.
+  static constexpr int kRecordStart = 1;
+  static constexpr int kRecordStop = 2;
+  static constexpr int kBeaconStart = 3;
+  static constexpr int kBeaconStop = 4;
+  LocalDateTime& TimeOf(int slot);
+  bool& ArmedOf(int slot);
+  // The moment a slot's time stands for: the one it was set for, while its time reads the same;
+  // a time put in from elsewhere stands for its first showing. The zero time stands for a
+  // moment before any other.
+  Moment MomentOf(int slot);
+  void SetSlotTime(int slot, const LocalDateTime& reading, Moment at);
+
   void OpenSlot(int slot, std::string_view title);
   bool AllDisarmed() const;
+  void DropRecordingStop();
   void DropBeaconStop();
   void EndBeacon();
-  void SkipWhenStopPassed(const LocalDateTime& now, bool& startArmed, const LocalDateTime& start,
-                          bool& stopArmed, const LocalDateTime& stop, Component strip,
+  void SkipWhenStopPassed(Moment nowAt, const LocalDateTime& now, int startSlot, Component strip,
                           std::string_view event);
-  // A repeating beacon's start moves on to its next repeat after `now`, unless that would be at
-  // or after its stop time; false when the start is disarmed instead (a beacon sent once, or
+  // A start found more than a minute after its moment.
+  bool IsLate(int startSlot, Moment nowAt);
+  void SayDroppedLate(std::string_view event, const LocalDateTime& due, const LocalDateTime& now,
+                      bool stopGoesWithIt);
+  // A repeating beacon's start moves on to its next repeat after `nowAt`, unless that would be
+  // at or after its stop time; false when the start is disarmed instead (a beacon sent once, or
   // the last of a series).
-  bool ArmNextRepeat(const LocalDateTime& now);
+  bool ArmNextRepeat(Moment nowAt);
   // The text the strip shows for a set time: "18:30 Wed Dec 16 2026".
   std::string StripText(const LocalDateTime& at) const;
   // " every 10 min" after a repeating beacon's start in the strip; empty for a single one.
@@ -112,6 +137,12 @@ class Schedule {
   std::function<void(std::string_view)> note_;
   SlotSettings saved_;  // what the settings file holds of the slots, as last read or written
   bool saveFailureTold_ = false;
+  struct SlotMoment {
+    LocalDateTime reading;
+    Moment at{};
+    bool known = false;
+  };
+  std::array<SlotMoment, 4> moments_{};  // slots 1 to 4
 };
 
 }  // namespace tarnwick

@@ -71,57 +71,67 @@ void Schedule::BitBtn4Click() {
     return;
   }
   const std::string shown = StripText(entry);
-  const LocalDateTime now = clock_.Now();
+  const Moment nowAt = clock_.UtcNow();
   controls_.SetEnabled(C::Panel6, true);
   controls_.SetVisible(C::Panel6, true);
 
   // A refused entry leaves the slot as it was: a slot still armed keeps the time it was
-  // accepted with, rather than acting at a time the operator was just told is wrong.
+  // accepted with, rather than acting at a time the operator was just told is wrong. A start
+  // is the next time the clock reads it; a stop is the first after its start, which in the
+  // hour summer time's end shows twice may be the second showing.
   bool beaconStartAccepted = false;
   switch (state_.ScheduleSlot) {
-    case 1:
-      if (entry <= now) {
+    case kRecordStart: {
+      const std::optional<Moment> at = NextMomentReading(clock_, entry, nowAt);
+      if (!at) {
         controls_.MessageBox(kStationTitle, kBeforeNow);
         return;
       }
       controls_.InsertText(C::Edit9, shown);
-      state_.RecordStartTime = entry;
+      SetSlotTime(kRecordStart, entry, *at);
       state_.RecordStartArmed = true;
       controls_.SetEnabled(C::Timer4, true);
       break;
-    case 2:
+    }
+    case kRecordStop: {
       // A stop is compared with its start only: one already past acts at the next poll. Only
       // an accepted stop is shown: the strip shows no time that will not act.
-      if (entry <= state_.RecordStartTime) {
+      const std::optional<Moment> at = NextMomentReading(clock_, entry, MomentOf(kRecordStart));
+      if (!at) {
         controls_.MessageBox(kStationTitle, kBeforeStart);
         return;
       }
       controls_.InsertText(C::Edit10, shown);
-      state_.RecordStopTime = entry;
+      SetSlotTime(kRecordStop, entry, *at);
       state_.RecordStopArmed = true;
       break;
-    case 3:
-      if (entry <= now) {
+    }
+    case kBeaconStart: {
+      const std::optional<Moment> at = NextMomentReading(clock_, entry, nowAt);
+      if (!at) {
         controls_.MessageBox(kStationTitle, kBeforeNow);
         return;
       }
       AppendToStrip(C::Edit11, shown);
-      state_.BeaconStartTime = entry;
+      SetSlotTime(kBeaconStart, entry, *at);
       controls_.SetEnabled(C::Panel7, true);
       controls_.SetVisible(C::Panel7, true);
       state_.BeaconStartArmed = true;
       controls_.SetEnabled(C::Timer4, true);
       beaconStartAccepted = true;
       break;
-    case 4:
-      if (entry <= state_.BeaconStartTime) {
+    }
+    case kBeaconStop: {
+      const std::optional<Moment> at = NextMomentReading(clock_, entry, MomentOf(kBeaconStart));
+      if (!at) {
         controls_.MessageBox(kStationTitle, kBeforeStart);
         return;
       }
       controls_.InsertText(C::Edit12, shown);
-      state_.BeaconStopTime = entry;
+      SetSlotTime(kBeaconStop, entry, *at);
       state_.BeaconStopArmed = true;
       break;
+    }
     default:
       break;
   }

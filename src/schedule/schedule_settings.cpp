@@ -143,11 +143,11 @@ void Schedule::RestoreSlots() {
     Note("the " + std::string(key) + " set for " + SettingTimeText(at) +
          " is not after its start; dropped");
   };
-  const LocalDateTime now = clock_.Now();
+  const Moment nowAt = clock_.UtcNow();
 
   if (const auto start = read(kRecordStartKey)) {
-    if (*start > now) {
-      s.RecordStartTime = *start;
+    if (const auto at = NextMomentReading(clock_, *start, nowAt)) {
+      SetSlotTime(kRecordStart, *start, *at);
       s.RecordStartArmed = true;
     } else {
       passed(kRecordStartKey, *start);
@@ -159,8 +159,8 @@ void Schedule::RestoreSlots() {
     if (!s.RecordStartArmed) {
       Note("the " + std::string(kRecordStopKey) + " set for " + SettingTimeText(*stop) +
            " has no recording to end; dropped");
-    } else if (*stop > s.RecordStartTime) {
-      s.RecordStopTime = *stop;
+    } else if (const auto at = NextMomentReading(clock_, *stop, MomentOf(kRecordStart))) {
+      SetSlotTime(kRecordStop, *stop, *at);
       s.RecordStopArmed = true;
     } else {
       notAfterStart(kRecordStopKey, *stop);
@@ -169,18 +169,20 @@ void Schedule::RestoreSlots() {
 
   const auto beaconStop = read(kBeaconStopKey);
   if (const auto start = read(kBeaconStartKey)) {
-    if (*start > now) {
-      s.BeaconStartTime = *start;
+    if (const auto at = NextMomentReading(clock_, *start, nowAt)) {
+      SetSlotTime(kBeaconStart, *start, *at);
       s.BeaconStartArmed = true;
     } else if (s.BeaconEveryMinutes > 0) {
       // A series goes on across the break at its next repeat; the ones missed are not made up.
-      const LocalDateTime next = NextRepeatAfter(*start, s.BeaconEveryMinutes, now);
-      if (!beaconStop || next < *beaconStop) {
-        s.BeaconStartTime = next;
+      const Moment first = NextMomentReading(clock_, *start, Moment::min()).value_or(nowAt);
+      const Moment next = NextRepeatAfter(first, s.BeaconEveryMinutes, nowAt);
+      const auto stopAt = beaconStop ? NextMomentReading(clock_, *beaconStop, first) : std::nullopt;
+      if (!beaconStop || (stopAt && next < *stopAt)) {
+        SetSlotTime(kBeaconStart, clock_.LocalAt(next), next);
         s.BeaconStartArmed = true;
         Note("the " + std::string(kBeaconStartKey) + " set for " + SettingTimeText(*start) +
              " passed while the station was down; the beacon goes out again at " +
-             SettingTimeText(next));
+             SettingTimeText(s.BeaconStartTime));
       } else {
         passed(kBeaconStartKey, *start);
       }
@@ -189,14 +191,14 @@ void Schedule::RestoreSlots() {
     }
   }
   if (beaconStop) {
-    if (*beaconStop <= now) {
+    if (!NextMomentReading(clock_, *beaconStop, nowAt)) {
       passed(kBeaconStopKey, *beaconStop);
     } else if (!s.BeaconStartArmed) {
       // Left armed it would identify and switch off whatever the operator sends at its time.
       Note("the " + std::string(kBeaconStopKey) + " set for " + SettingTimeText(*beaconStop) +
            " has no beacon to end; dropped");
-    } else if (*beaconStop > s.BeaconStartTime) {
-      s.BeaconStopTime = *beaconStop;
+    } else if (const auto at = NextMomentReading(clock_, *beaconStop, MomentOf(kBeaconStart))) {
+      SetSlotTime(kBeaconStop, *beaconStop, *at);
       s.BeaconStopArmed = true;
     } else {
       notAfterStart(kBeaconStopKey, *beaconStop);

@@ -115,6 +115,8 @@ struct StationState {
   bool BeaconStartArmed = false;
   bool BeaconStopArmed = false;
   bool BeaconActive = false;
+  // A beacon's closing ident is on the air and the beacon's own Tx OFF is still to come.
+  bool BeaconClosing = false;
 };
 
 }  // namespace tarnwick

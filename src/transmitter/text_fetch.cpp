@@ -35,6 +35,7 @@ void Transmitter::FetchNextCharacter() {
     // The beacon's text has gone out: identify, and let the delayed Tx OFF end it.
     EndBeacon(BeaconEnd::TextSent);
     StartIdent();
+    state_.BeaconClosing = true;
     controls_.SetEnabled(Component::Timer5, true);
   }
 }

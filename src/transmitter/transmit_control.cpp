@@ -51,11 +51,17 @@ void Transmitter::TxOn() {
 
 void Transmitter::TxOff() {
   using C = Component;
+  // The beacon's own Tx OFF at the end of its closing ident clears the closing mark first;
+  // any other Tx OFF while the beacon is on the air, its closing ident included, is the
+  // operator's.
+  const bool beaconOnAir = state_.BeaconActive || state_.BeaconClosing;
   state_.TxActive = false;
   if (endIdent_) endIdent_();
+  state_.BeaconClosing = false;
   // The operator's Tx OFF ends a beacon on the air for good: left running, it would close
-  // the next transmission of the operator's when its text runs out.
-  if (state_.BeaconActive) EndBeacon(BeaconEnd::OperatorTxOff);
+  // the next transmission of the operator's when its text runs out, and a series would key
+  // up again at its next repeat.
+  if (beaconOnAir) EndBeacon(BeaconEnd::OperatorTxOff);
   controls_.GiveFocus(C::Memo1);
   streams_.PausePlayback();
   SetAll(controls_, {C::Button1, C::Button2, C::Button3, C::Button5, C::Button6}, false);
@@ -88,6 +94,8 @@ void Transmitter::EndAfterFault() {
   // A single beacon's stop goes with it, as when its text has gone out; a series goes on at
   // its next repeat.
   if (state_.BeaconActive) EndBeacon(BeaconEnd::TextSent);
+  // Nor is a closing ident cut short by the fault the operator's Tx OFF.
+  state_.BeaconClosing = false;
   TxOff();
 }
 

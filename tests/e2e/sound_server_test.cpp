@@ -297,6 +297,29 @@ TEST_F(SoundServerTest, TheStationHearsAgainOnceTheUnloadedSinkIsBack) {
   EXPECT_EQ(Count(said, "Audio input back"), 1) << said;
 }
 
+// The station held up while the text comes (stopped by SIGSTOP, as a debugger or a machine
+// too loaded to run it does, and let go with SIGCONT): the sound server keeps what the station
+// did not take, and the station, running again, takes all of it at its own pace. The Hell
+// display shows the text whole, every pass in its place, and nothing was lost to be said.
+TEST_F(SoundServerTest, AStationHeldUpWhileTheTextComesHearsItWhole) {
+  const std::int64_t sentBlocks = MakeSentFiles();
+  ASSERT_GT(sentBlocks, 0);
+  const std::filesystem::path grabs = Path("grabs");
+  ChildProcess station = StartStation(grabs);
+  ASSERT_TRUE(server.WaitForRecordingStreams(1, 20s)) << kNoRoute << station.Said();
+  constexpr auto kHeld = 10s;
+  std::thread holder([&] {
+    std::this_thread::sleep_for(8s);  // into the text's second column
+    station.Signal(SIGSTOP);
+    std::this_thread::sleep_for(kHeld);
+    station.Signal(SIGCONT);
+  });
+  ASSERT_GT(kBlockTime * sentBlocks, 8s + kHeld + 2s) << "held up while the text comes";
+  PlayAndCheckTheGrab(station, grabs, sentBlocks);
+  holder.join();
+  EXPECT_EQ(station.Errors().find("Audio input:"), std::string::npos) << station.Said();
+}
+
 // Serves the window's thread of a station without a window, as its event loop would, until
 // `done` holds (asked every tenth of a second) or `limit` has passed; returns whether it held.
 template <typename Condition>

@@ -83,6 +83,22 @@ bool FakeCaptureDevice::Finish(const AudioBlock& block) {
   return true;
 }
 
+bool FakeCaptureDevice::TellGap(const InputGap& gap) {
+  GapNotice notice;
+  {
+    std::lock_guard lock(mutex_);
+    if (!open_ || !capturing_ || !gapNotice_) return false;
+    notice = gapNotice_;
+  }
+  notice(gap);
+  return true;
+}
+
+void FakeCaptureDevice::SetGapNotice(GapNotice notice) {
+  std::lock_guard lock(mutex_);
+  gapNotice_ = std::move(notice);
+}
+
 bool FakeCaptureDevice::IsOpen() const {
   std::lock_guard lock(mutex_);
   return open_;

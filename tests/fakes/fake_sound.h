@@ -34,6 +34,10 @@ class FakeCaptureDevice : public CaptureDevice {
   // Fills the head buffer with `block` and announces it. False when capture is stopped, no
   // buffer is queued (the samples are then lost, as on a real card) or the device has failed.
   bool Finish(const AudioBlock& block);
+  // Tells of a gap in the input after the block finished last, as a card's device does, on the
+  // calling thread. False when capture is stopped or nobody listens.
+  bool TellGap(const InputGap& gap);
+  void SetGapNotice(GapNotice notice) override;
 
   // The device fails as a card unplugged does: it delivers nothing more, says why, and tells
   // the station, on the calling thread. Until it is opened again.
@@ -61,6 +65,7 @@ class FakeCaptureDevice : public CaptureDevice {
   int opens_ = 0;
   std::string failure_;
   FailureNotice notice_;
+  GapNotice gapNotice_;
 };
 
 // A sound output that the test drives: each PlayOne call plays the head buffer, keeps its

@@ -337,6 +337,7 @@ TEST_F(CwIdentTest, ABeaconStartEndsTheIdentOnTheAirFirst) {
       Play(4);
     }
     S().BeaconText = "E";
+    S().BeaconStartTime = st->clock.now;
     S().BeaconStartArmed = true;  // due now
     st->station->Timer4Timer();
     ASSERT_TRUE(S().BeaconActive);

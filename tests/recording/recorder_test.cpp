@@ -133,6 +133,30 @@ TEST_F(RecorderTest, ATransmissionAddsNothingAndTheRecordingGoesOnAfterIt) {
   EXPECT_EQ(appended.size(), 5u);
 }
 
+// Input lost while the station was held up comes as silent blocks in its place: each is a pass
+// and a record, so the recording keeps its time, a record a block, across the gap.
+TEST_F(RecorderTest, AGapInTheInputIsRecordedAsSilenceOfItsLength) {
+  s.station->Button8Click();
+  Passes(2);
+  ASSERT_TRUE(s.capture.TellGap(InputGap{6 * kBlockLength, true, 6}));
+  Passes(2);
+  for (int poll = 0; poll < 10; ++poll) s.station->Timer2Timer();
+  s.station->Button9Click();
+  ASSERT_EQ(StoreSize(), (2u + 6u + 2u) * 1024);
+  const auto records = RecordsOfFile(Store());
+  // The analysis window spans two blocks: from the second silent block on it holds silence
+  // alone.
+  for (std::size_t k = 3; k < 8; ++k) {
+    EXPECT_TRUE(std::all_of(records[k].begin(), records[k].end(), [](float v) { return v == 0; }))
+        << "record " << k;
+  }
+  EXPECT_FALSE(std::all_of(records[9].begin(), records[9].end(), [](float v) { return v == 0; }));
+  s.window.RunPending();
+  EXPECT_EQ(s.controls.Reports(),
+            std::vector<std::string>{
+                "Audio input: 2 s lost while the station was held up; filled with silence"});
+}
+
 TEST_F(RecorderTest, AStopWithNoRecordingClosesNothingAndSetsTheButtons) {
   s.station->Button8Click();
   Passes(2);

@@ -64,6 +64,7 @@ TEST(ReadRepeatMinutes, TakesWholeMinutesOrNothing) {
   }
 }
 
+// Repeats are counted in the time that passes; the cases give their moments as UTC readings.
 TEST(NextRepeatAfter, StaysOnTheGridOfTheStartAcrossDaysAndYears) {
   struct Case {
     LocalDateTime start;
@@ -86,7 +87,7 @@ TEST(NextRepeatAfter, StaysOnTheGridOfTheStartAcrossDaysAndYears) {
            // A clock set years ahead is counted, not stepped through.
            Case{{2026, 1, 1, 0, 0, 0}, 1, {2036, 1, 1, 0, 0, 30}, {2036, 1, 1, 0, 1, 0}},
        }) {
-    EXPECT_EQ(NextRepeatAfter(c.start, c.every, c.now), c.next)
+    EXPECT_EQ(UtcReading(NextRepeatAfter(AsUtc(c.start), c.every, AsUtc(c.now))), c.next)
         << SettingTimeText(c.start) << " every " << c.every << " at " << SettingTimeText(c.now);
   }
 }

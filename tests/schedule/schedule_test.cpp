@@ -355,16 +355,147 @@ TEST_F(ScheduleTest, ABeaconStopWaitsForAStartToSwitchThePollOn) {
 TEST_F(ScheduleTest, SlotsFallingDueInTheRecordingViewActWhenTheLiveViewReturns) {
   Enter(1, {2026, 3, 28, 22, 0, 0});
   Enter(2, {2026, 3, 28, 23, 20, 0});
-  Enter(3, {2026, 3, 28, 22, 30, 0});
+  Enter(3, {2026, 3, 28, 22, 0, 0});
+  clock.now = {2026, 3, 28, 21, 59, 20};
   s.LiveViewActive = false;
-  Run(60 * 60);
+  Run(60);
   EXPECT_TRUE(log.empty());
   EXPECT_TRUE(controls.IsEnabled(C::Timer4));
   EXPECT_TRUE(s.RecordStartArmed && s.RecordStopArmed && s.BeaconStartArmed);
   s.LiveViewActive = true;
   Run(10);
-  EXPECT_EQ(log, (std::vector<std::string>{"start recording"}));
-  EXPECT_EQ(controls.Text(C::Edit11), "22:30 Sat Mar 28 2026Cannot Beacon if Recording");
+  EXPECT_EQ(log, (std::vector<std::string>{"start recording"})) << "within the minute";
+  EXPECT_EQ(controls.Text(C::Edit11), "22:00 Sat Mar 28 2026Cannot Beacon if Recording");
+}
+
+// A start acts on time or not at all. Found more than a minute after its time (the clock put
+// right by hours, as on a small computer that boots with its clock behind and then hears the
+// network's time; the recording view left open over it; the station held up) it is dropped and
+// said so, in the strip and in the log: a recording would empty the recording file for a window
+// mostly gone, and a beacon would key up at a time nobody chose. A single start's stop goes
+// with it; a series goes on at its next repeat.
+TEST_F(ScheduleTest, AStartFoundMoreThanAMinuteLateIsDroppedNotActed) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, LocalDateTime>> slots;
+    std::string every;  // the beacon's repeat box
+    bool inTheView;     // the recording view open from before the start to just before `stepTo`
+    LocalDateTime stepTo;
+    std::vector<std::string> acted;
+    C strip;
+    std::string stripText;
+    std::string report;  // empty for none
+  };
+  const Case cases[] = {
+      {"the clock put right into the middle of a recording",
+       {{1, {2026, 3, 28, 22, 0, 0}}, {2, {2026, 3, 28, 23, 0, 0}}},
+       "",
+       false,
+       {2026, 3, 28, 22, 30, 4},
+       {},
+       C::Edit9,
+       "22:00 Sat Mar 28 2026 Dropped: Too Late",
+       "Recording start 22:00 Sat Mar 28 2026 dropped: the clock read 22:30 Sat Mar 28 2026 when "
+       "it came to act, more than a minute after its time; its stop goes with it"},
+      {"the clock put right by a day past a beacon",
+       {{3, {2026, 3, 28, 22, 0, 0}}},
+       "",
+       false,
+       {2026, 3, 29, 21, 30, 27},
+       {},
+       C::Edit11,
+       "22:00 Sat Mar 28 2026 Dropped: Too Late",
+       "Beacon start 22:00 Sat Mar 28 2026 dropped: the clock read 21:30 Sun Mar 29 2026 when it "
+       "came to act, more than a minute after its time"},
+      {"a series goes on at its next repeat",
+       {{3, {2026, 3, 28, 22, 0, 0}}, {4, {2026, 3, 28, 23, 0, 0}}},
+       "10",
+       false,
+       {2026, 3, 28, 22, 25, 3},
+       {},
+       C::Edit11,
+       "22:30 Sat Mar 28 2026 every 10 min (22:00 Dropped: Too Late)",
+       "Beacon start 22:00 Sat Mar 28 2026 dropped: the clock read 22:25 Sat Mar 28 2026 when it "
+       "came to act, more than a minute after its time"},
+      {"the recording view open over a start for five minutes",
+       {{1, {2026, 3, 28, 22, 0, 0}}, {2, {2026, 3, 28, 23, 0, 0}}},
+       "",
+       true,
+       {2026, 3, 28, 22, 5, 7},
+       {},
+       C::Edit9,
+       "22:00 Sat Mar 28 2026 Dropped: Too Late",
+       "Recording start 22:00 Sat Mar 28 2026 dropped: the clock read 22:05 Sat Mar 28 2026 when "
+       "it came to act, more than a minute after its time; its stop goes with it"},
+      {"a minute late still acts",
+       {{1, {2026, 3, 28, 22, 0, 0}}, {2, {2026, 3, 28, 23, 0, 0}}},
+       "",
+       false,
+       {2026, 3, 28, 22, 1, 0},
+       {"start recording"},
+       C::Edit9,
+       "22:00 Sat Mar 28 2026",
+       ""},
+      {"a second more does not",
+       {{1, {2026, 3, 28, 22, 0, 0}}},
+       "",
+       false,
+       {2026, 3, 28, 22, 1, 1},
+       {},
+       C::Edit9,
+       "22:00 Sat Mar 28 2026 Dropped: Too Late",
+       "Recording start 22:00 Sat Mar 28 2026 dropped: the clock read 22:01 Sat Mar 28 2026 when "
+       "it came to act, more than a minute after its time"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    log.clear();
+    controls = testing::FakeControls();
+    *state = *std::make_unique<StationState>();
+    clock.now = {2026, 3, 28, 21, 30, 17};
+    for (const auto& [slot, at] : c.slots) {
+      Enter(slot, at);
+      if (slot == 3) {
+        controls.InsertText(C::Edit13, "CQ");
+        controls.InsertText(C::Edit14, c.every);
+        schedule.BitBtn5Click();
+      }
+    }
+    if (c.inTheView) {
+      clock.now = {2026, 3, 28, 21, 59, 0};
+      s.LiveViewActive = false;
+      Run(6 * 60);
+      ASSERT_TRUE(log.empty());
+      s.LiveViewActive = true;
+    }
+    clock.now = c.stepTo;
+    schedule.Timer4Timer();
+    EXPECT_EQ(log, c.acted);
+    EXPECT_EQ(controls.Text(c.strip), c.stripText);
+    EXPECT_EQ(controls.Reports(),
+              c.report.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.report});
+    EXPECT_TRUE(Messages().empty()) << "said in the strip and the log, not in a box";
+    if (c.acted.empty() && c.every.empty()) {
+      EXPECT_FALSE(s.RecordStartArmed || s.RecordStopArmed || s.BeaconStartArmed ||
+                   s.BeaconStopArmed)
+          << "nothing is left to act late";
+      EXPECT_EQ(controls.Text(C::Edit10), "") << "the strip shows no time that will not act";
+    }
+  }
+  // The series of the third case, stepped to again, keys at its next repeat on time.
+  log.clear();
+  *state = *std::make_unique<StationState>();
+  controls = testing::FakeControls();
+  clock.now = {2026, 3, 28, 21, 30, 17};
+  Enter(3, {2026, 3, 28, 22, 0, 0});
+  controls.InsertText(C::Edit14, "10");
+  schedule.BitBtn5Click();
+  clock.now = {2026, 3, 28, 22, 25, 3};
+  schedule.Timer4Timer();
+  ASSERT_TRUE(log.empty());
+  Run(5 * 60);
+  EXPECT_EQ(log, std::vector<std::string>{"tx on"});
+  EXPECT_EQ(clock.now, (LocalDateTime{2026, 3, 28, 22, 30, 3}));
 }
 
 // A start is skipped, with its stop, when the stop has also passed by the time the start
@@ -410,20 +541,6 @@ TEST_F(ScheduleTest, AStartWhoseStopHasAlsoPassedIsSkippedAndSaidSo) {
        {2026, 3, 29, 3, 0, 5},
        {},
        1},
-      {"a step into the middle of a recording starts it",
-       {2026, 3, 28, 21, 30, 17},
-       {{1, {2026, 3, 28, 22, 0, 0}}, {2, {2026, 3, 28, 23, 0, 0}}},
-       true,
-       {2026, 3, 28, 22, 30, 0},
-       {"start recording"},
-       0},
-      {"a step past a beacon with no stop sends it",
-       {2026, 3, 28, 21, 30, 17},
-       {{3, {2026, 3, 28, 22, 0, 0}}},
-       true,
-       {2026, 3, 29, 21, 30, 27},
-       {"tx on"},
-       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -476,22 +593,34 @@ TEST_F(ScheduleTest, TheLogLineOfASkippedEventNamesItsTimes) {
   EXPECT_FALSE(controls.IsEnabled(C::Timer4)) << "nothing is left armed";
 }
 
-// Schedule times are readings of the wall clock. At a change to summer time the clock skips
-// an hour; at the change back it shows an hour twice.
-TEST_F(ScheduleTest, ATimeTheClockSkipsActsJustAfterTheJumpAndOneItShowsTwiceActsOnce) {
-  // 02:30 does not exist on the night the clock goes from 02:00 to 03:00.
-  clock.now = {2026, 3, 29, 1, 50, 0};
-  Enter(1, {2026, 3, 29, 2, 30, 0});
+// Schedule times are readings of the local clock, here London's. When summer time begins the
+// clock skips an hour (01:00 to 02:00 on 29 March 2026); a time in it acts when the clock jumps
+// over it.
+TEST_F(ScheduleTest, ATimeTheClockSkipsActsWhenItJumpsOverIt) {
+  clock.zone = testing::LondonIn2026();
+  clock.SetUtc(AsUtc({2026, 3, 29, 0, 50, 0}));
+  Enter(1, {2026, 3, 29, 1, 30, 0});
+  ASSERT_TRUE(s.RecordStartArmed) << "a time still ahead, if only as the jump";
   Run(9 * 60 + 50);
-  ASSERT_EQ(clock.now, (LocalDateTime{2026, 3, 29, 1, 59, 50}));
+  ASSERT_EQ(clock.now, (LocalDateTime{2026, 3, 29, 0, 59, 50}));
   EXPECT_TRUE(log.empty());
-  clock.now = {2026, 3, 29, 2, 59, 55};  // the next tick reads 03:00:05
   Run(10);
+  EXPECT_EQ(clock.now, (LocalDateTime{2026, 3, 29, 2, 0, 0}));
   EXPECT_EQ(log, std::vector<std::string>{"start recording"});
+  EXPECT_TRUE(controls.Reports().empty()) << "on time, not late";
+}
 
-  // 01:30 comes twice on the night the clock goes back from 02:00 to 01:00.
-  log.clear();
-  clock.now = {2026, 10, 25, 0, 50, 0};
+// When summer time ends the clock shows the hour from 01:00 to 02:00 twice (25 October 2026).
+// A time in it is taken at its next showing, the one the operator will see next: the first
+// when entered before it, the second when entered after the first has gone by. Either acts
+// once.
+TEST_F(ScheduleTest, ATimeShownTwiceIsTakenAtItsNextShowingAndActsOnce) {
+  clock.zone = testing::LondonIn2026();
+  const Moment firstShowing = AsUtc({2026, 10, 25, 0, 0, 0});   // 01:00 BST
+  const Moment secondShowing = AsUtc({2026, 10, 25, 1, 0, 0});  // 01:00 GMT
+
+  // Entered at 00:50: the first 01:30, and the first 01:45 after it.
+  clock.SetUtc(firstShowing - std::chrono::minutes{10});
   Enter(1, {2026, 10, 25, 1, 30, 0});
   Enter(2, {2026, 10, 25, 1, 45, 0});
   Enter(3, {2026, 10, 25, 3, 0, 0});  // keeps the poll running through the night
@@ -499,18 +628,56 @@ TEST_F(ScheduleTest, ATimeTheClockSkipsActsJustAfterTheJumpAndOneItShowsTwiceAct
   EXPECT_EQ(log, std::vector<std::string>{"start recording"}) << "at the first 01:30";
   Run(15 * 60);
   EXPECT_EQ(log, (std::vector<std::string>{"start recording", "stop recording"}));
-  clock.now = {2026, 10, 25, 0, 59, 55};  // 02:00 again reads 01:00
-  Run(60 * 60);
+  Run(75 * 60);
   EXPECT_EQ(log, (std::vector<std::string>{"start recording", "stop recording"}))
       << "the second showing sets off nothing again";
 
-  // Entered during the repeated hour, a time counts from the clock as it reads then.
-  clock.now = {2026, 10, 25, 1, 10, 0};
-  Enter(1, {2026, 10, 25, 1, 20, 0});
+  // Entered at the first 01:30, 01:01 is still to come, at its second showing: not refused as
+  // gone by.
+  log.clear();
+  clock.SetUtc(firstShowing + std::chrono::minutes{30});
+  ASSERT_EQ(clock.now, (LocalDateTime{2026, 10, 25, 1, 30, 0}));
+  Enter(1, {2026, 10, 25, 1, 1, 0});
+  EXPECT_TRUE(Messages().empty());
   EXPECT_TRUE(s.RecordStartArmed);
-  Run(10 * 60);
-  EXPECT_EQ(log.back(), "start recording");
-  EXPECT_EQ(log.size(), 3u);
+  Run(30 * 60);
+  EXPECT_TRUE(log.empty()) << "the clock reads 01:00 again";
+  Run(60);
+  EXPECT_EQ(log, std::vector<std::string>{"start recording"});
+  EXPECT_EQ(clock.LocalAt(clock.UtcNow()), (LocalDateTime{2026, 10, 25, 1, 1, 0}));
+  EXPECT_EQ(clock.UtcNow(), secondShowing + std::chrono::minutes{1});
+  EXPECT_TRUE(controls.Reports().empty()) << "on time, not late";
+
+  // Entered during the second showing, a time of the hour that has gone by twice is refused.
+  clock.SetUtc(secondShowing + std::chrono::minutes{40});
+  Enter(1, {2026, 10, 25, 1, 20, 0});
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Error, Date Before Current"});
+}
+
+// A repeating beacon goes out every so many minutes of the time that passes, through the hour
+// the clock shows twice as through any other.
+TEST_F(ScheduleTest, ASeriesRepeatsThroughTheHourShownTwiceByTheTimeThatPasses) {
+  clock.zone = testing::LondonIn2026();
+  clock.SetUtc(AsUtc({2026, 10, 24, 23, 20, 0}));  // 00:20 BST
+  Enter(3, {2026, 10, 25, 0, 30, 0});
+  controls.InsertText(C::Edit13, "CQ");
+  controls.InsertText(C::Edit14, "20");
+  schedule.BitBtn5Click();
+  Enter(4, {2026, 10, 25, 3, 0, 0});
+  std::vector<LocalDateTime> keyed;
+  for (int t = 0; t < 4 * 60 * 6; ++t) {
+    Run(10);
+    if (s.TxActive) {
+      keyed.push_back(clock.now);
+      s.TxActive = false;  // sent and off the air again
+    }
+  }
+  const auto at = [](int hour, int minute) { return LocalDateTime{2026, 10, 25, hour, minute, 0}; };
+  EXPECT_EQ(keyed, (std::vector<LocalDateTime>{at(0, 30), at(0, 50), at(1, 10), at(1, 30),
+                                               at(1, 50), at(1, 10), at(1, 30), at(1, 50),
+                                               at(2, 10), at(2, 30), at(2, 50)}))
+      << "every 20 minutes, the repeated hour included";
+  EXPECT_TRUE(controls.Reports().empty());
 }
 
 }  // namespace

@@ -384,6 +384,57 @@ TEST_F(RepeatingBeaconTest, ARepeatDueOnTheAirIsLeftOutAndTheOperatorsTxOffEndsT
   EXPECT_EQ(idents, static_cast<int>(onAir.size()) - 1) << "the one ended by Tx OFF sent none";
 }
 
+// The operator's Tx OFF ends a series whenever its beacon is on the air: while its text goes
+// out, and while its closing ident does, before the beacon's own Tx OFF 7 s later. A fault
+// that ends the closing transmission is no Tx OFF of the operator's: the series goes on.
+TEST_F(RepeatingBeaconTest, TheOperatorsTxOffDuringTheClosingIdentEndsTheSeriesAFaultDoesNot) {
+  struct Case {
+    const char* what;
+    bool byFault;
+    bool seriesGoesOn;
+  };
+  for (const Case& c : {Case{"Tx OFF", false, false}, Case{"a lost output", true, true}}) {
+    SCOPED_TRACE(c.what);
+    Enter(&Station::SetUPBeaconStartTime1Click, 22, 1);
+    SetBeacon("E", "2");
+    for (int k = 0; k < 200 && !(s.TxActive && st.controls.IsEnabled(C::Timer5)); ++k) {
+      Unattended(1);
+    }
+    ASSERT_TRUE(s.TxActive && st.controls.IsEnabled(C::Timer5)) << "the closing ident is on";
+    ASSERT_FALSE(s.BeaconActive);
+    const int identsBefore = idents;
+    if (c.byFault) {
+      st.playback.Fail("the sound server went away");
+      st.window.RunPending();
+      // The output back before the next repeat.
+      for (int k = 0; k < DeviceSupervisor::kRetryTicks; ++k) {
+        st.station->SuperviseDevices();
+        st.window.RunPending();
+      }
+    } else {
+      st.station->Button5Click();
+    }
+    Watch();
+    ASSERT_FALSE(s.TxActive);
+    const std::size_t sent = onAir.size();
+    Unattended(6 * 60);
+    EXPECT_EQ(onAir.size() > sent, c.seriesGoesOn);
+    EXPECT_EQ(s.BeaconStartArmed, c.seriesGoesOn);
+    EXPECT_EQ(st.controls.Text(C::Edit11).empty(), !c.seriesGoesOn) << st.controls.Text(C::Edit11);
+    if (!c.seriesGoesOn) {
+      EXPECT_EQ(idents, identsBefore);
+    }
+
+    // Ready for the next case: nothing armed, the clock back before the start.
+    if (s.TxActive) st.station->Button5Click();
+    Watch();
+    s.BeaconStartArmed = false;
+    st.controls.Clear(C::Edit11);
+    onAir.clear();
+    st.clock.now = {2026, 6, 20, 22, 0, 5};
+  }
+}
+
 // The settings file cannot be written (here a folder stands under its name; a full disk does
 // the same): the operator is told once that the slots would not outlive the station, and they
 // act all the same.
@@ -466,6 +517,47 @@ TEST_F(RepeatingBeaconTest, TheSlotsComeBackAfterARestartAsTheyWereSet) {
   EXPECT_TRUE(r.BeaconActive);
   EXPECT_EQ(again.st.controls.Text(C::Memo1), "CQ DE G4ABC");
   EXPECT_EQ(again.st.controls.Text(C::Edit11), "23:20 Sat Jun 20 2026 every 30 min");
+}
+
+// A small computer with no clock of its own boots hours behind, the station arms its slots
+// from the file by that clock, and then the network's time puts the clock right: the beacon
+// that went by hours ago is not keyed, the recording window the clock stepped into neither
+// starts nor empties the recording file, and both are said.
+TEST(RestoredSchedule, AClockPutRightByHoursActsNoStartLate) {
+  FakeStation first;
+  std::ofstream(first.folder.Path() / "tarnwick.conf")
+      << "recording-start = 2026-06-20 21:00\nrecording-stop = 2026-06-21 01:00\n"
+         "beacon-start = 2026-06-20 20:00\nbeacon-text = E\n";
+  Restarted again(first.folder.Path(), {2026, 6, 20, 14, 0, 0});  // hours behind
+  FakeStation& st = again.st;
+  const StationState& s = st.State();
+  const std::filesystem::path store = st.folder.Path() / "store.dat";
+  std::ofstream(store, std::ios::binary) << std::string(3 * 1024, '\x41');
+  ASSERT_TRUE(s.RecordStartArmed && s.RecordStopArmed && s.BeaconStartArmed);
+  ASSERT_EQ(st.notes.str(), "") << "all of them still to come by the clock as it read then";
+
+  st.clock.now = {2026, 6, 20, 22, 30, 4};  // put right
+  for (int poll = 0; poll < 3; ++poll) {
+    st.station->Timer4Timer();
+    st.clock.Advance(10);
+  }
+  EXPECT_FALSE(s.RecordingActive);
+  EXPECT_FALSE(s.TxActive);
+  EXPECT_EQ(std::count(st.serial.log.begin(), st.serial.log.end(), "rts on"), 0) << "nothing keyed";
+  EXPECT_EQ(std::filesystem::file_size(store), 3u * 1024) << "the recording kept from before";
+  EXPECT_EQ(st.controls.Reports(),
+            (std::vector<std::string>{
+                "Recording start 21:00 Sat Jun 20 2026 dropped: the clock read 22:30 Sat Jun 20 "
+                "2026 when it came to act, more than a minute after its time; its stop goes with "
+                "it",
+                "Beacon start 20:00 Sat Jun 20 2026 dropped: the clock read 22:30 Sat Jun 20 2026 "
+                "when it came to act, more than a minute after its time"}));
+  EXPECT_EQ(st.controls.Text(C::Edit9), "21:00 Sat Jun 20 2026 Dropped: Too Late");
+  EXPECT_EQ(st.controls.Text(C::Edit11), "20:00 Sat Jun 20 2026 Dropped: Too Late");
+  EXPECT_FALSE(s.RecordStartArmed || s.RecordStopArmed || s.BeaconStartArmed);
+  EXPECT_FALSE(st.controls.IsEnabled(C::Timer4));
+  EXPECT_EQ(FileText(st.folder.Path() / "tarnwick.conf"), "beacon-text = E\n")
+      << "nothing left to act at the next start";
 }
 
 TEST(RestoredSchedule, ASlotThatPassedWhileTheStationWasDownIsDroppedNotActedLate) {

@@ -133,6 +133,7 @@ TEST_F(DeviceSupervisionTest, ABeaconDueWhileTheOutputIsLostIsDroppedWithItsStop
   st.window.RunPending();
   st.controls.ClearBoxes();
   s.BeaconText = "E";
+  s.BeaconStartTime = st.clock.now;
   s.BeaconStartArmed = true;  // due now
   s.BeaconStopArmed = true;
   s.BeaconStopTime = LocalDateTime{2100, 1, 1, 0, 0, 0};
@@ -155,7 +156,7 @@ TEST_F(DeviceSupervisionTest, ABeaconCutShortByALostOutputLeavesNoStopToEndTheNe
     SCOPED_TRACE(every);
     s.BeaconText = "TEST";
     s.BeaconEveryMinutes = every;
-    s.BeaconStartTime = LocalDateTime{};
+    s.BeaconStartTime = st.clock.now;
     s.BeaconStartArmed = true;  // due now
     s.BeaconStopArmed = true;
     s.BeaconStopTime = LocalDateTime{2100, 1, 1, 0, 0, 0};

@@ -335,6 +335,7 @@ TEST_F(SetUpPanelTest, AStartingTransmissionCancelsTheOpenPanels) {
     st->controls.InsertText(C::Edit4, "21");
     st->serial.log.clear();
     if (beacon) {
+      S().BeaconStartTime = st->clock.now;
       S().BeaconStartArmed = true;  // due now
       st->station->Timer4Timer();
     } else {

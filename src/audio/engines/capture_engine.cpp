@@ -1,14 +1,32 @@
 #include "audio/engines/capture_engine.h"
 
+#include <time.h>
+
 #include <algorithm>
 
-#include "state/station_state.h"
-
 namespace tarnwick {
+
+CaptureEngine::Time CaptureEngine::BootTime() {
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  return std::chrono::seconds{now.tv_sec} + std::chrono::nanoseconds{now.tv_nsec};
+}
+
+CaptureEngine::CaptureEngine(int sampleRate) : timeline_(sampleRate) {}
 
 void CaptureEngine::SetDone(BufferDone done) {
   std::lock_guard lock(mutex_);
   done_ = std::move(done);
+}
+
+void CaptureEngine::SetGapNotice(GapNotice notice) {
+  std::lock_guard lock(mutex_);
+  gapNotice_ = std::move(notice);
+}
+
+void CaptureEngine::SetClock(std::function<Time()> clock) {
+  std::lock_guard lock(mutex_);
+  clock_ = std::move(clock);
 }
 
 bool CaptureEngine::OnInput(const std::int16_t* samples, std::size_t count) noexcept {
@@ -24,6 +42,7 @@ bool CaptureEngine::OnInput(const std::int16_t* samples, std::size_t count) noex
 void CaptureEngine::Service() {
   std::unique_lock lock(mutex_);
   for (;;) {
+    LookAtTheTime();
     Collect(lock);
     PublishWanted();
     // Samples the callback wrote while the old figure stood are looked at here.
@@ -36,18 +55,54 @@ void CaptureEngine::Service() {
 }
 
 void CaptureEngine::PublishWanted() {
-  // With no buffer queued the input is dropped as it comes, as on a card nobody empties.
-  wanted_.store(queue_.Empty() ? 1 : kBlockLength - filled_, std::memory_order_relaxed);
+  // With no buffer queued the input waits in the ring until one is, and Service is not woken
+  // for it; the silence of a gap goes into the next buffer queued as soon as input comes.
+  std::size_t wanted = kBlockLength - filled_;
+  if (queue_.Empty()) {
+    wanted = kRingSamples + 1;
+  } else if (silenceToPut_ > 0 || gapToTell_ > 0) {
+    wanted = 1;
+  }
+  wanted_.store(wanted, std::memory_order_relaxed);
+}
+
+void CaptureEngine::LookAtTheTime() {
+  if (!capturing_.load(std::memory_order_acquire) || gapToTell_ > 0) return;
+  // Everything ever written into the ring has come; what the ring could not take has not.
+  const std::int64_t lost = timeline_.Look(clock_(), ring_.WritePosition());
+  if (lost <= 0) return;
+  const std::int64_t longest =
+      std::chrono::duration_cast<std::chrono::seconds>(kLongestSilentFill).count() * kSampleRate;
+  gapToTell_ = lost;
+  gapFilled_ = lost <= longest;
+  // The silence goes in here, after the input that came before the gap (that is all the ring
+  // holds once a held-up station runs again) and before the input that came after it.
+  silenceToPut_ = gapFilled_ ? lost : 0;
 }
 
 void CaptureEngine::Collect(std::unique_lock<std::mutex>& lock) {
   while (capturing_.load(std::memory_order_acquire)) {
-    const std::size_t available = ring_.Available();
-    if (available == 0) return;
-    if (queue_.Empty()) {
-      ring_.DiscardAll();
-      return;
+    if (gapToTell_ > 0 && (filled_ == 0 || silenceToPut_ == 0)) {
+      // The buffer before the gap is finished: its whole blocks of silence go between it and
+      // the next, the rest of its silence into the start of the next.
+      const InputGap gap{gapToTell_, gapFilled_, silenceToPut_ / kBlockLength};
+      silenceToPut_ -= gap.silentBlocks * kBlockLength;
+      gapToTell_ = 0;
+      TellGap(lock, gap);
+      continue;
     }
+    if (silenceToPut_ > 0) {
+      if (!FillSilence()) return;
+      if (filled_ == static_cast<std::size_t>(kBlockLength)) {
+        const int index = queue_.Front().index;
+        queue_.PopFront();
+        filled_ = 0;
+        Deliver(lock, index);
+      }
+      continue;
+    }
+    const std::size_t available = ring_.Available();
+    if (available == 0 || queue_.Empty()) return;
     Queued& head = queue_.Front();
     const std::size_t room = kBlockLength - filled_;
     filled_ += ring_.Read(head.samples + filled_, std::min(available, room));
@@ -59,13 +114,23 @@ void CaptureEngine::Collect(std::unique_lock<std::mutex>& lock) {
   }
 }
 
+bool CaptureEngine::FillSilence() {
+  if (queue_.Empty()) return false;
+  Queued& head = queue_.Front();
+  const std::size_t n = static_cast<std::size_t>(
+      std::min<std::int64_t>(silenceToPut_, static_cast<std::int64_t>(kBlockLength - filled_)));
+  std::fill_n(head.samples + filled_, n, std::int16_t{0});
+  filled_ += n;
+  silenceToPut_ -= static_cast<std::int64_t>(n);
+  return true;
+}
+
 void CaptureEngine::Deliver(std::unique_lock<std::mutex>& lock, int index) {
-  delivering_ = std::this_thread::get_id();
-  lock.unlock();
-  done_(index);
-  lock.lock();
-  delivering_ = std::thread::id();
-  delivered_.notify_all();
+  Announcing(lock, [&] { done_(index); });
+}
+
+void CaptureEngine::TellGap(std::unique_lock<std::mutex>& lock, const InputGap& gap) {
+  if (gapNotice_) Announcing(lock, [&] { gapNotice_(gap); });
 }
 
 void CaptureEngine::AddBuffer(int index, std::int16_t* samples) {
@@ -81,8 +146,10 @@ void CaptureEngine::AddBuffer(int index, std::int16_t* samples) {
 void CaptureEngine::Start() {
   std::lock_guard lock(mutex_);
   if (capturing_.load(std::memory_order_acquire)) return;
-  // Whatever a callback left behind while we were stopped is older than this start.
+  // Whatever a callback left behind while we were stopped is older than this start, and the
+  // time the capture stood still is no gap.
   ring_.DiscardAll();
+  timeline_.Restart();
   capturing_.store(true, std::memory_order_release);
 }
 
@@ -99,6 +166,8 @@ void CaptureEngine::Reset() {
     handedBack = queue_;
     queue_.Clear();
     filled_ = 0;
+    // A gap not yet filled in goes with the input around it: the station is not listening.
+    gapToTell_ = silenceToPut_ = 0;
     PublishWanted();
   }
   // No lock of ours is held here: `done` queues each buffer again.

@@ -160,6 +160,12 @@ void CloseStream(CardLine& line) {
 struct PortAudioCaptureDevice::Line : CardLine {
   CaptureEngine engine;
   ServiceThread service;
+  GapNotice gapNotice;
+  // Each gap to the station as the buffers are, until the device is closed.
+  void TellGap(const InputGap& gap) {
+    std::lock_guard lock(doneMutex);
+    if (!cut && gapNotice) gapNotice(gap);
+  }
 };
 
 struct PortAudioPlaybackDevice::Line : CardLine {
@@ -266,7 +272,7 @@ void CloseOn(CardWorker& worker, std::shared_ptr<Line> line, PortAudioSession& s
 template <typename Line>
 std::pair<std::shared_ptr<Line>, std::unique_ptr<CardWorker>> OpenLine(
     const StreamSetup& setup, const std::function<void(int)>& done, const FailureNotice& notice,
-    bool keepRunning) {
+    const GapNotice& gapNotice, bool keepRunning) {
   PortAudioSession& session = *setup.session;
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (!session.IsOpen() || !session.MayOpenStreams()) break;
@@ -276,6 +282,10 @@ std::pair<std::shared_ptr<Line>, std::unique_ptr<CardWorker>> OpenLine(
     line->notice = notice;
     Line* raw = line.get();
     line->engine.SetDone([raw](int index) { raw->Deliver(index); });
+    if constexpr (std::is_same_v<Line, CaptureLine>) {
+      line->gapNotice = gapNotice;
+      line->engine.SetGapNotice([raw](const InputGap& gap) { raw->TellGap(gap); });
+    }
     if constexpr (std::is_same_v<Line, PlaybackLine>) line->engine.Pause();
     auto worker = std::make_unique<CardWorker>();
     if (OpenOn(*worker, line, keepRunning, session)) {
@@ -302,7 +312,7 @@ bool PortAudioCaptureDevice::Open(int sampleRate, BufferDone done) {
                           kInputFramesPerCallback,
                           InputCallback,
                           StreamFinished<Line>};
-  std::tie(line_, worker_) = OpenLine<Line>(setup, done, notice_, true);
+  std::tie(line_, worker_) = OpenLine<Line>(setup, done, notice_, gapNotice_, true);
   return line_ != nullptr;
 }
 
@@ -348,7 +358,7 @@ bool PortAudioPlaybackDevice::Open(int sampleRate, BufferDone done) {
                           kOutputFramesPerCallback,
                           OutputCallback,
                           StreamFinished<Line>};
-  std::tie(line_, worker_) = OpenLine<Line>(setup, done, notice_, false);
+  std::tie(line_, worker_) = OpenLine<Line>(setup, done, notice_, GapNotice{}, false);
   return line_ != nullptr;
 }
 

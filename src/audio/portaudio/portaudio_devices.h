@@ -34,6 +34,7 @@ class PortAudioCaptureDevice : public CaptureDevice {
   void Close() override;
   std::string Failure() const override;
   void SetFailureNotice(FailureNotice notice) override { notice_ = std::move(notice); }
+  void SetGapNotice(GapNotice notice) override { gapNotice_ = std::move(notice); }
   bool ChooseCard(const std::string& word) override;
 
   // The state one opening shares with PortAudio's threads and ours.
@@ -43,6 +44,7 @@ class PortAudioCaptureDevice : public CaptureDevice {
   std::shared_ptr<PortAudioSession> session_;
   std::string word_;
   FailureNotice notice_;
+  GapNotice gapNotice_;
   std::shared_ptr<Line> line_;  // while open
   std::unique_ptr<CardWorker> worker_;
 };

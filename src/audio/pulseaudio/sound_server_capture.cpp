@@ -66,7 +66,11 @@ struct SoundServerCaptureDevice::Line {
 
   std::mutex doneMutex;
   CaptureDevice::BufferDone done;
+  GapNotice gapNotice;
   bool cut = false;
+
+  // The device's thread's own: how much of the fragment in hand the engine has taken.
+  std::size_t taken = 0;
 
   // The failure, said once.
   void Fail(const std::string& why) {
@@ -85,6 +89,10 @@ struct SoundServerCaptureDevice::Line {
     std::lock_guard lock(doneMutex);
     if (!cut && done) done(index);
   }
+  void TellGap(const InputGap& gap) {
+    std::lock_guard lock(doneMutex);
+    if (!cut && gapNotice) gapNotice(gap);
+  }
   void Cut() {
     std::lock_guard lock(doneMutex);
     cut = true;
@@ -95,28 +103,36 @@ namespace {
 
 using Line = SoundServerCaptureDevice::Line;
 
-// What the server has sent, to the engine. On the device's thread, inside the sound library's
-// dispatch.
-void TakeWhatCame(pa_stream* stream, std::size_t, void* user) {
-  auto* line = static_cast<Line*>(user);
+// What the server has sent, to the engine, as far as the engine has room for it; true when more
+// is waiting. What does not fit waits in the connection, where the server keeps minutes of it:
+// a station held up gets all it missed once it runs again, at its own pace, instead of losing
+// what overflowed the engine's ring. On the device's thread.
+bool TakeWhatCame(pa_stream* stream, Line& line) {
   static constexpr std::array<std::int16_t, 512> kSilence{};
-  while (pa_stream_readable_size(stream) > 0) {
+  // Buffers the station gave back since the last look take what the ring holds first.
+  line.engine.Service();
+  for (;;) {
+    const std::size_t readable = pa_stream_readable_size(stream);
+    if (readable == 0 || readable == static_cast<std::size_t>(-1)) return false;
     const void* data = nullptr;
     std::size_t bytes = 0;
-    if (pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0) return;
-    std::size_t samples = bytes / sizeof(std::int16_t);
+    if (pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0) return false;
+    const std::size_t samples = bytes / sizeof(std::int16_t);
     const auto* from = static_cast<const std::int16_t*>(data);
-    while (samples > 0) {
+    while (line.taken < samples) {
+      const std::size_t room = line.engine.Room();
+      if (room == 0) return true;
       // A hole in the stream (the server lost sound on its way here) keeps its length, in
       // silence, so that the picture keeps its time.
-      const std::size_t piece = from != nullptr ? samples : std::min(samples, kSilence.size());
-      if (line->engine.OnInput(from != nullptr ? from : kSilence.data(), piece)) {
-        line->engine.Service();
+      std::size_t piece = std::min(samples - line.taken, room);
+      if (from == nullptr) piece = std::min(piece, kSilence.size());
+      if (line.engine.OnInput(from != nullptr ? from + line.taken : kSilence.data(), piece)) {
+        line.engine.Service();
       }
-      if (from != nullptr) from += piece;
-      samples -= piece;
+      line.taken += piece;
     }
     pa_stream_drop(stream);
+    line.taken = 0;
   }
 }
 
@@ -149,7 +165,6 @@ void Record(Line& line, pa_mainloop* loop) {
       const pa_sample_spec format{PA_SAMPLE_S16NE, static_cast<std::uint32_t>(line.sampleRate), 1};
       stream = pa_stream_new(context, "Receiver", &format, nullptr);
       if (stream == nullptr) break;
-      pa_stream_set_read_callback(stream, TakeWhatCame, &line);
       // The server's source runs at about the station's pace while nobody asks for more
       // (ADJUST_LATENCY with half a block), so that an idle server does not wake it either.
       pa_buffer_attr buffer{};
@@ -169,9 +184,13 @@ void Record(Line& line, pa_mainloop* loop) {
       }
       line.changed.notify_all();
     }
+    // While the station catches up with what the server kept for it, the connection is looked
+    // at as often as the station takes its blocks.
+    const bool more = wasReady && TakeWhatCame(stream, line);
     std::unique_lock lock(line.mutex);
     // Until the stream records, the connection is looked at often, so that Open's wait is short.
-    const auto pace = wasReady ? SoundServerCaptureDevice::kPace : std::chrono::milliseconds(5);
+    const auto pace = wasReady && !more ? std::chrono::microseconds(SoundServerCaptureDevice::kPace)
+                                        : std::chrono::microseconds(5000);
     if (line.changed.wait_for(lock, pace, [&] { return line.stopping; })) break;
   }
   bool closing = false;
@@ -185,7 +204,6 @@ void Record(Line& line, pa_mainloop* loop) {
                        : std::string("its stream could not be started: ") + pa_strerror(error));
   }
   if (stream != nullptr) {
-    pa_stream_set_read_callback(stream, nullptr, nullptr);
     pa_stream_disconnect(stream);
     pa_stream_unref(stream);
   }
@@ -204,8 +222,10 @@ bool SoundServerCaptureDevice::Open(int sampleRate, BufferDone done) {
   line->route = route_;
   line->sampleRate = sampleRate;
   line->done = std::move(done);
+  line->gapNotice = gapNotice_;
   Line* raw = line.get();
   line->engine.SetDone([raw](int index) { raw->Deliver(index); });
+  line->engine.SetGapNotice([raw](const InputGap& gap) { raw->TellGap(gap); });
   // The thread owns the line too: a thread that does not end within Close's bound is left to
   // itself with all it uses.
   std::thread([line] {

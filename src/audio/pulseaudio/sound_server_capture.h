@@ -29,7 +29,8 @@ std::optional<SoundServerRoute> AlsaRouteToSoundServer(const std::string& name);
 // each record stream every piece of sound as soon as it has it. Here the station's own thread
 // looks at the server's connection twice a block and takes all that has come, so another
 // client can make the server busier but not the station. Nothing is lost in between: the
-// pieces wait in the connection.
+// pieces wait in the connection, and so does all that the station has no room for while it is
+// held up, as far as the server keeps it (some three minutes).
 //
 // As the sound card's input: 16-bit mono, open from Open to Close, a stream that ends by
 // itself (the server gone, its source unloaded) is a failure said once. The sound library is
@@ -48,6 +49,7 @@ class SoundServerCaptureDevice : public CaptureDevice {
   void Close() override;
   std::string Failure() const override;
   void SetFailureNotice(FailureNotice notice) override { notice_ = std::move(notice); }
+  void SetGapNotice(GapNotice notice) override { gapNotice_ = std::move(notice); }
 
   // How often the device's thread takes what the server has sent: half a block, so that each
   // block is handed on within 186 ms of its end, as the sound card's callbacks do.
@@ -62,6 +64,7 @@ class SoundServerCaptureDevice : public CaptureDevice {
  private:
   SoundServerRoute route_;
   FailureNotice notice_;
+  GapNotice gapNotice_;
   std::shared_ptr<Line> line_;  // while open
   std::chrono::steady_clock::time_point quietUntil_{};
 };

@@ -43,6 +43,7 @@ bool SoundCardCaptureDevice::Open(int sampleRate, BufferDone done) {
   }
   input_->ChooseCard(word_);
   input_->SetFailureNotice(notice_);
+  input_->SetGapNotice(gapNotice_);
   open_ = input_->Open(sampleRate, std::move(done));
   return open_;
 }

@@ -30,6 +30,7 @@ class SoundCardCaptureDevice : public CaptureDevice {
   void Close() override;
   std::string Failure() const override;
   void SetFailureNotice(FailureNotice notice) override { notice_ = std::move(notice); }
+  void SetGapNotice(GapNotice notice) override { gapNotice_ = std::move(notice); }
   bool ChooseCard(const std::string& word) override;
 
   // How long the window's thread waits for PortAudio's device list to look a name up.
@@ -47,6 +48,7 @@ class SoundCardCaptureDevice : public CaptureDevice {
   std::shared_ptr<PortAudioSession> session_;
   std::string word_;
   FailureNotice notice_;
+  GapNotice gapNotice_;
   // The input of the last opening, kept while its way stays the same: a sound server's input
   // remembers a server that did not answer, and refuses at once for a while.
   std::unique_ptr<CaptureDevice> input_;

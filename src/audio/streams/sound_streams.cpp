@@ -4,6 +4,32 @@
 
 namespace tarnwick {
 
+namespace {
+
+// "61 s", "12 min 5 s", "3 h 20 min".
+std::string LengthText(std::int64_t seconds) {
+  if (seconds < 120) return std::to_string(seconds) + " s";
+  if (seconds < 3600) {
+    std::string text = std::to_string(seconds / 60) + " min";
+    if (seconds % 60 != 0) text += " " + std::to_string(seconds % 60) + " s";
+    return text;
+  }
+  return std::to_string(seconds / 3600) + " h " + std::to_string(seconds % 3600 / 60) + " min";
+}
+
+}  // namespace
+
+std::string GapText(const InputGap& gap, int sampleRate) {
+  const int rate = sampleRate > 0 ? sampleRate : kSampleRate;
+  const std::string lost =
+      "Audio input: " + LengthText(std::max<std::int64_t>(1, (gap.lostSamples + rate / 2) / rate)) +
+      " lost while the station was held up; ";
+  if (gap.filled) return lost + "filled with silence";
+  return lost + "longer than " +
+         LengthText(std::chrono::duration_cast<std::chrono::seconds>(kLongestSilentFill).count()) +
+         ", so not filled: the pictures and the recording go on from here";
+}
+
 SoundStreams::SoundStreams(StationState& state, Controls& controls, CaptureDevice& capture,
                            PlaybackDevice& playback, WindowThread& window)
     : state_(state), controls_(controls), capture_(capture), playback_(playback), window_(window) {}
@@ -31,6 +57,7 @@ bool SoundStreams::OpenCaptureDevice() {
       if (failureNotice_) failureNotice_();
     });
   });
+  capture_.SetGapNotice([this](const InputGap& gap) { GapInInput(gap); });
   captureOpen_ = capture_.Open(
       rate_, [this](int index) { CaptureCallback(SoundMessage::CaptureData, index); });
   return captureOpen_;
@@ -64,6 +91,16 @@ void SoundStreams::OpenCapture(int rate) {
 
 bool SoundStreams::ReopenCapture() {
   capture_.Close();
+  {
+    // The buffers go to the new device; the blocks still waiting in them are those of the one
+    // that failed, and go with it.
+    std::lock_guard lock(handOverMutex_);
+    BufferQueue<Waiting, 2 * kStreamBuffers + 1> kept;
+    for (; !waiting_.Empty(); waiting_.PopFront()) {
+      if (waiting_.Front().index < 0) kept.PushBack(waiting_.Front());
+    }
+    waiting_ = kept;
+  }
   if (!OpenCaptureDevice()) return false;
   QueueCaptureBuffers();
   if (captureRunning_) capture_.Start();
@@ -94,8 +131,8 @@ void SoundStreams::CaptureBlockDone(int index) {
   // copied whole first; then the card gets it back before the window has even looked.
   // The block and its ready mark change in one step: were they apart, a poll in between would
   // take this block under the previous block's mark and then find it marked once more.
-  // A source that waits for the station gets the buffer back only once its block has taken
-  // the hand-over's place; until then the block stays in the buffer, in order.
+  // A block that finds the hand-over still taken stays in its buffer, in order, and the buffer
+  // goes back only once its block has taken the hand-over's place.
   bool postWake = false;
   bool requeue = true;
   {
@@ -104,24 +141,53 @@ void SoundStreams::CaptureBlockDone(int index) {
       // Handed back by a reset: the buffer holds the last block heard before the transmission
       // (or the view), or a block only partly filled. Analysed after Tx OFF it would paint that
       // block twice and put it into a running recording a second time.
-    } else if (capture_.WaitsForTheStation() && handOverReady_) {
-      waitingBuffers_.PushBack(index);
+    } else if (handOverReady_) {
+      waiting_.PushBack(Waiting{index, 0});
       requeue = false;
+      capturedBlocks_.fetch_add(1, std::memory_order_relaxed);
     } else {
       handOverBlock_ = captureBuffers_[index];
       handOverReady_ = true;
       capturedBlocks_.fetch_add(1, std::memory_order_relaxed);
-      postWake = captureWake_ && !wakePosted_;
-      wakePosted_ = wakePosted_ || postWake;
+      postWake = WakeWanted();
     }
   }
   if (requeue) capture_.AddBuffer(index, captureBuffers_[index].data());
   if (postWake) PostCaptureWake();
 }
 
+bool SoundStreams::WakeWanted() {
+  const bool post = captureWake_ && !wakePosted_;
+  wakePosted_ = wakePosted_ || post;
+  return post;
+}
+
+void SoundStreams::GapInInput(const InputGap& gap) {
+  bool postWake = false;
+  if (gap.filled && gap.silentBlocks > 0) {
+    std::lock_guard lock(handOverMutex_);
+    std::int64_t blocks = gap.silentBlocks;
+    if (!handOverReady_) {
+      handOverBlock_.fill(0);
+      handOverReady_ = true;
+      postWake = WakeWanted();
+      --blocks;
+    }
+    if (blocks > 0) {
+      if (!waiting_.Empty() && waiting_.Back().index < 0) {
+        waiting_.Back().silentBlocks += blocks;
+      } else {
+        waiting_.PushBack(Waiting{-1, blocks});
+      }
+    }
+  }
+  window_.Post([this, text = GapText(gap, rate_)] { controls_.Report(text); });
+  if (postWake) PostCaptureWake();
+}
+
 void SoundStreams::PostCaptureWake() {
-  // One wake at a time is enough: the poll collects the newest block whatever woke it. The
-  // mark is cleared before the poll runs, so a block handed over during the pass wakes it again.
+  // One wake at a time is enough: the poll collects the next block whatever woke it. The mark
+  // is cleared before the poll runs, so a block handed over during the pass wakes it again.
   window_.Post([this] {
     {
       std::lock_guard lock(handOverMutex_);
@@ -140,14 +206,19 @@ bool SoundStreams::CollectInputBlock() {
     state_.InputBlock = handOverBlock_;
     state_.InputBlockReady = true;
     handOverReady_ = false;
-    if (!waitingBuffers_.Empty()) {
-      // The next block of a waiting source moves up, and its buffer goes back to be filled.
-      released = waitingBuffers_.Front();
-      waitingBuffers_.PopFront();
-      handOverBlock_ = captureBuffers_[released];
+    if (!waiting_.Empty()) {
+      // The next block moves up: a buffer's, which then goes back to be filled, or silence.
+      Waiting& next = waiting_.Front();
+      if (next.index >= 0) {
+        released = next.index;
+        handOverBlock_ = captureBuffers_[released];
+        waiting_.PopFront();
+      } else {
+        handOverBlock_.fill(0);
+        if (--next.silentBlocks <= 0) waiting_.PopFront();
+      }
       handOverReady_ = true;
-      postWake = captureWake_ && !wakePosted_;
-      wakePosted_ = wakePosted_ || postWake;
+      postWake = WakeWanted();
     }
   }
   if (released >= 0) capture_.AddBuffer(released, captureBuffers_[released].data());

@@ -16,6 +16,10 @@
 
 namespace tarnwick {
 
+// How the station says a gap in its input: "Audio input: 61 s lost while the station was held
+// up; filled with silence".
+std::string GapText(const InputGap& gap, int sampleRate);
+
 // What a sound device reports about one of its buffers.
 enum class SoundMessage {
   Opened,
@@ -29,8 +33,12 @@ enum class SoundMessage {
 // Capture: the device fills the queued buffers on its own thread; each full buffer is copied
 // into the hand-over block and queued again at once, so the card always has the other buffer
 // to fill while the window is busy. The hand-over wakes the window's thread, which collects
-// the newest block when its receive poll runs; a block that arrives before the last was
-// collected replaces it.
+// the block when its receive poll runs. A block that arrives before the last was collected
+// waits in its buffer, in order, and the buffer goes back to the card once its block has moved
+// up: every block of the input is analysed, one pass each, and while the window is held up the
+// card's input waits in the device, as long as it can be kept. A gap the device tells of (input
+// lost while the station was held up) takes its place in that order as silent blocks, and is
+// said once, with its length.
 //
 // Playback: a played buffer is announced on the device's thread and posted to the window's
 // thread, where it is refilled and queued again, one refill as one step between the window's
@@ -107,6 +115,10 @@ class SoundStreams {
 
  private:
   void PostCaptureWake();
+  // On the device's thread: a gap in the input, between the block handed over last and the next.
+  void GapInInput(const InputGap& gap);
+  // With the hand-over's lock held: the window is to be woken for what has just been handed over.
+  bool WakeWanted();
   bool OpenCaptureDevice();
   bool OpenPlaybackDevice();
 
@@ -144,9 +156,14 @@ class SoundStreams {
   // The thread inside ResetCapture, while it is there: the buffers it is handed back hold no
   // new block of the band.
   std::thread::id resettingThread_{};
-  // Finished buffers of a source that waits for the station, oldest first, whose blocks have
-  // not yet moved into the hand-over.
-  BufferQueue<int> waitingBuffers_;
+  // After the block in the hand-over, oldest first: finished buffers whose blocks have not yet
+  // moved into it, and runs of silent blocks standing for gaps between them. Each buffer is
+  // followed by one run at most, and one may come first.
+  struct Waiting {
+    int index = -1;  // the buffer, or -1 for silence
+    std::int64_t silentBlocks = 0;
+  };
+  BufferQueue<Waiting, 2 * kStreamBuffers + 1> waiting_;
 };
 
 }  // namespace tarnwick

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -79,14 +81,15 @@ TEST_F(CaptureEngineTest, SamplesOfAStoppedCaptureAreNeverDelivered) {
   EXPECT_TRUE(IsRampFrom(copies[0], started));
 }
 
-TEST_F(CaptureEngineTest, WithNoBufferQueuedTheSamplesAreLostNotDelayed) {
+// The station has not yet given a buffer back (its window is busy): the input waits for one.
+TEST_F(CaptureEngineTest, WithNoBufferQueuedTheSamplesWaitForOne) {
   engine.Start();
   Record(1000);
+  EXPECT_TRUE(finished.empty());
   QueueBoth();
-  const int queued = ramp;
   Record(kBlockLength);
   ASSERT_EQ(finished.size(), 1u);
-  EXPECT_TRUE(IsRampFrom(copies[0], queued));
+  EXPECT_TRUE(IsRampFrom(copies[0], 0));
 }
 
 TEST_F(CaptureEngineTest, AFullRingKeepsTheOldestSamplesInOrder) {
@@ -151,7 +154,8 @@ TEST(CaptureEngineWakeTest, TheCallbackAsksForTheServiceOnceAFinishedBlock) {
     int wakes = 0;
     for (int sent = 0; sent < kTotal; sent += callback) {
       const int n = std::min(callback, kTotal - sent);
-      for (int i = 0; i < n; ++i) chunk[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(sent + i);
+      for (int i = 0; i < n; ++i)
+        chunk[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(sent + i);
       if (engine.OnInput(chunk.data(), static_cast<std::size_t>(n))) {
         ++wakes;
         engine.Service();
@@ -174,14 +178,20 @@ TEST(CaptureEngineWakeTest, TheCallbackAsksForTheServiceOnceAFinishedBlock) {
   }
 }
 
-TEST(CaptureEngineWakeTest, WithNoBufferQueuedEveryCallbackAsksSoThatItsSamplesAreDropped) {
+TEST(CaptureEngineWakeTest, WithNoBufferQueuedTheCallbackAsksOnlyOnceOneIsAndItsBlockIsThere) {
   CaptureEngine engine;
-  engine.SetDone([](int) {});
+  std::array<AudioBlock, 2> buffers{};
+  int done = 0;
+  engine.SetDone([&](int) { ++done; });
   engine.Start();
-  std::int16_t chunk[256]{};
-  EXPECT_TRUE(engine.OnInput(chunk, 256));
+  std::vector<std::int16_t> chunk(1024);
+  EXPECT_FALSE(engine.OnInput(chunk.data(), chunk.size()));
+  EXPECT_FALSE(engine.OnInput(chunk.data(), chunk.size()));
+  engine.AddBuffer(0, buffers[0].data());
+  EXPECT_FALSE(engine.OnInput(chunk.data(), chunk.size())) << "three quarters of a block";
+  EXPECT_TRUE(engine.OnInput(chunk.data(), chunk.size()));
   engine.Service();
-  EXPECT_TRUE(engine.OnInput(chunk, 1));
+  EXPECT_EQ(done, 1);
 }
 
 // The station's Tx ON resets capture while the service thread may be announcing a buffer:
@@ -281,6 +291,151 @@ TEST(CaptureEngineThreadsTest, BlocksCrossFromTheCardsThreadInOrder) {
       previous = sample;
     }
   }
+}
+
+// The station held up, on a clock the test sets: the card's callbacks bring a ramp at its
+// pace, and the stream the station sees (every block it is handed, the silent blocks of a gap
+// among them) is kept whole, so that each case can compare it with what the card recorded.
+class CaptureEngineGapTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine.SetClock([this] { return now; });
+    engine.SetDone([this](int index) {
+      stream.insert(stream.end(), buffers[index].begin(), buffers[index].end());
+      if (giveBack) engine.AddBuffer(index, buffers[index].data());
+    });
+    engine.SetGapNotice([this](const InputGap& gap) {
+      gaps.push_back(gap);
+      stream.insert(stream.end(), static_cast<std::size_t>(gap.silentBlocks) * kBlockLength, 0);
+    });
+    engine.AddBuffer(0, buffers[0].data());
+    engine.AddBuffer(1, buffers[1].data());
+    engine.Start();
+  }
+  // `seconds` of the card's input at its pace, half a block a callback, the service after each.
+  void AtItsPace(double seconds) {
+    std::int16_t chunk[kBlockLength / 2];
+    const auto period =
+        std::chrono::nanoseconds(1'000'000'000LL * (kBlockLength / 2) / kSampleRate);
+    for (double t = 0; t < seconds; t += 1.0 * (kBlockLength / 2) / kSampleRate) {
+      now += period;
+      for (std::int16_t& sample : chunk) sample = Next();
+      if (engine.OnInput(chunk, std::size(chunk))) engine.Service();
+    }
+  }
+  // The station stood still: the card's input of that time is lost.
+  void HeldUp(std::chrono::seconds duration) {
+    now += duration;
+    recorded += duration.count() * kSampleRate;
+  }
+  std::int16_t Next() {
+    card.push_back(static_cast<std::int16_t>(1 + recorded % 30000));
+    ++recorded;
+    return card.back();
+  }
+  // The card's samples in the stream, in order, with nothing left out or doubled, and the
+  // zeros of the silence in one run.
+  void ExpectTheCardsInputWithSilence(std::int64_t silence) {
+    std::vector<std::int16_t> heard;
+    std::int64_t zeros = 0;
+    for (std::int16_t v : stream) {
+      if (v == 0) {
+        ++zeros;
+      } else {
+        heard.push_back(v);
+      }
+    }
+    ASSERT_LE(heard.size(), card.size());
+    EXPECT_TRUE(std::equal(heard.begin(), heard.end(), card.begin()))
+        << "the card's samples in their order";
+    EXPECT_GE(heard.size() + kBlockLength, card.size()) << "all but the last buffer's";
+    EXPECT_EQ(zeros, silence);
+  }
+
+  CaptureEngine engine;
+  CaptureEngine::Time now{std::chrono::hours{100}};
+  std::array<AudioBlock, 2> buffers{};
+  bool giveBack = true;
+  std::vector<std::int16_t> stream;
+  std::vector<InputGap> gaps;
+  std::vector<std::int16_t> card;
+  std::int64_t recorded = 0;
+};
+
+TEST_F(CaptureEngineGapTest, InputLostWhileTheStationWasHeldUpIsMadeUpWithSilenceOfItsLength) {
+  AtItsPace(10.0);
+  HeldUp(std::chrono::seconds{61});
+  AtItsPace(1.0);
+  EXPECT_TRUE(gaps.empty()) << "not while the input may still come";
+  AtItsPace(9.0);
+  ASSERT_EQ(gaps.size(), 1u);
+  EXPECT_TRUE(gaps[0].filled);
+  EXPECT_NEAR(static_cast<double>(gaps[0].lostSamples), 61.0 * kSampleRate, 0.25 * kSampleRate);
+  // The blocks before and after the silence carry its parts that are not whole blocks.
+  EXPECT_LE(gaps[0].silentBlocks, gaps[0].lostSamples / kBlockLength);
+  EXPECT_GE(gaps[0].silentBlocks, gaps[0].lostSamples / kBlockLength - 1);
+  ExpectTheCardsInputWithSilence(gaps[0].lostSamples);
+  // The pictures keep their time: what the station was handed is what the time that passed
+  // holds, to within a buffer still filling.
+  EXPECT_NEAR(static_cast<double>(stream.size()), static_cast<double>(recorded),
+              kBlockLength + 0.25 * kSampleRate);
+}
+
+TEST_F(CaptureEngineGapTest, WhatTheRingKeptForAStationThatDidNotTakeItsBlocksIsNoGap) {
+  giveBack = false;  // the window is busy for two seconds: the input waits in the ring
+  AtItsPace(0.3);
+  AtItsPace(1.2);
+  giveBack = true;
+  engine.AddBuffer(0, buffers[0].data());
+  engine.AddBuffer(1, buffers[1].data());
+  AtItsPace(10.0);
+  EXPECT_TRUE(gaps.empty());
+  ExpectTheCardsInputWithSilence(0);
+}
+
+TEST_F(CaptureEngineGapTest, InputTheFullRingCouldNotKeepIsAGap) {
+  giveBack = false;  // the window held up for five seconds; the ring keeps one and a half
+  AtItsPace(5.0);
+  giveBack = true;
+  engine.AddBuffer(0, buffers[0].data());
+  engine.AddBuffer(1, buffers[1].data());
+  AtItsPace(10.0);
+  ASSERT_EQ(gaps.size(), 1u);
+  const double kept = static_cast<double>(CaptureEngine::kRingSamples + 2 * kBlockLength);
+  EXPECT_NEAR(static_cast<double>(gaps[0].lostSamples), 5.0 * kSampleRate - kept,
+              0.25 * kSampleRate);
+  std::vector<std::int16_t> heard;
+  for (std::int16_t v : stream) {
+    if (v != 0) heard.push_back(v);
+  }
+  // The oldest input was kept; what the ring had no room for is what is missing.
+  ASSERT_GT(heard.size(), 2u * kBlockLength);
+  EXPECT_TRUE(std::equal(heard.begin(), heard.begin() + 2 * kBlockLength, card.begin()));
+}
+
+TEST_F(CaptureEngineGapTest, AGapLongerThanTheLongestFillIsSaidAndNotFilled) {
+  AtItsPace(5.0);
+  HeldUp(std::chrono::hours{5});
+  AtItsPace(5.0);
+  ASSERT_EQ(gaps.size(), 1u);
+  EXPECT_FALSE(gaps[0].filled);
+  EXPECT_EQ(gaps[0].silentBlocks, 0);
+  EXPECT_NEAR(static_cast<double>(gaps[0].lostSamples), 5.0 * 3600 * kSampleRate,
+              0.25 * kSampleRate);
+  ExpectTheCardsInputWithSilence(0);
+}
+
+TEST_F(CaptureEngineGapTest, ATransmissionIsNoGap) {
+  AtItsPace(5.0);
+  giveBack = false;
+  engine.Reset();
+  now += std::chrono::minutes{10};
+  giveBack = true;
+  engine.AddBuffer(0, buffers[0].data());
+  engine.AddBuffer(1, buffers[1].data());
+  engine.Start();
+  AtItsPace(10.0);
+  EXPECT_TRUE(gaps.empty());
 }
 
 }  // namespace

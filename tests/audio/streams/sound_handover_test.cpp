@@ -43,7 +43,7 @@ struct Streams {
 };
 
 // Runs the receive poll on this thread until `last` has been seen or `finished` says the
-// device is done; every block seen must be whole and newer than the one before.
+// device is done; every block seen must be whole and the one after the one before.
 template <typename Finished>
 void PollUntil(Streams& s, int last, Finished finished) {
   int previous = 0;
@@ -53,13 +53,19 @@ void PollUntil(Streams& s, int last, Finished finished) {
     const bool collected = s.streams.CollectInputBlock();
     if (collected) {
       ASSERT_TRUE(IsUniform(s.state->InputBlock)) << "a block was seen half-written";
-      ASSERT_GT(s.state->InputBlock[0], previous) << "blocks out of order";
+      ASSERT_EQ(s.state->InputBlock[0], previous + 1) << "a block lost, doubled or out of order";
       previous = s.state->InputBlock[0];
       s.state->InputBlockReady = false;
     }
     if (previous == last || (deviceDone && !collected)) break;
   }
-  EXPECT_EQ(previous, last) << "the newest block must be the last one seen";
+  EXPECT_EQ(previous, last) << "the last block must be the last one seen";
+}
+
+// A card's device that finds no buffer queued keeps its input until one is (the engine's ring
+// does), as this one does by trying again.
+void FinishWhenQueued(FakeCaptureDevice& capture, int k) {
+  while (!capture.Finish(BlockOf(static_cast<std::int16_t>(k)))) std::this_thread::yield();
 }
 
 TEST(SoundHandOverTest, CapturedBlocksCrossFromTheDeviceThreadWhole) {
@@ -71,12 +77,7 @@ TEST(SoundHandOverTest, CapturedBlocksCrossFromTheDeviceThreadWhole) {
   constexpr int kBlocks = 3000;
   std::atomic<bool> allFinished{false};
   std::thread device([&] {
-    for (int k = 1; k <= kBlocks; ++k) {
-      if (!capture.Finish(BlockOf(static_cast<std::int16_t>(k)))) {
-        ADD_FAILURE() << "block " << k << " found no queued buffer";
-        break;
-      }
-    }
+    for (int k = 1; k <= kBlocks; ++k) FinishWhenQueued(capture, k);
     allFinished = true;
   });
   PollUntil(s, kBlocks, [&] { return allFinished.load(); });
@@ -114,7 +115,7 @@ TEST(SoundHandOverTest, EveryCapturedBlockIsFollowedByAWakeThatCollectsIt) {
   s.streams.SetCaptureWake([&] {
     if (!s.streams.CollectInputBlock()) return;
     ASSERT_TRUE(IsUniform(s.state->InputBlock)) << "a block was seen half-written";
-    ASSERT_GT(s.state->InputBlock[0], newest) << "blocks out of order";
+    ASSERT_EQ(s.state->InputBlock[0], newest + 1) << "a block lost, doubled or out of order";
     newest = s.state->InputBlock[0];
   });
   s.streams.OpenPlayback(kSampleRate);
@@ -122,7 +123,7 @@ TEST(SoundHandOverTest, EveryCapturedBlockIsFollowedByAWakeThatCollectsIt) {
   constexpr int kBlocks = 3000;
   std::atomic<bool> allFinished{false};
   std::thread device([&] {
-    for (int k = 1; k <= kBlocks; ++k) capture.Finish(BlockOf(static_cast<std::int16_t>(k)));
+    for (int k = 1; k <= kBlocks; ++k) FinishWhenQueued(capture, k);
     allFinished = true;
   });
   while (!allFinished.load()) s.window.RunPending();

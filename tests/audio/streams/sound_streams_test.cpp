@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "fakes/fake_controls.h"
 #include "fakes/fake_sound.h"
@@ -68,13 +71,57 @@ TEST_F(SoundStreamsTest, EachFinishedBufferIsCopiedByItsOwnIndexAndQueuedAgain) 
   EXPECT_TRUE(state.InputBlockReady);
 }
 
-TEST_F(SoundStreamsTest, TwoBlocksBeforeTheWindowLooksLeaveOnlyTheNewer) {
+// Blocks that finish before the window looks wait for it, each in its buffer, so every block of
+// the input is analysed in its turn: a pass left out would shift the rest of a Hell character by
+// a row. The card gets a buffer back as its block moves up.
+TEST_F(SoundStreamsTest, BlocksBeforeTheWindowLooksWaitInTheirBuffersAndAreAllAnalysedInOrder) {
   Open();
-  capture.Finish(BlockOf(1));
-  capture.Finish(BlockOf(2));
-  ASSERT_TRUE(streams.CollectInputBlock());
-  EXPECT_EQ(state.InputBlock[100], 2);
+  ASSERT_TRUE(capture.Finish(BlockOf(1)));  // into the hand-over; buffer 0 back at once
+  ASSERT_TRUE(capture.Finish(BlockOf(2)));  // waits in buffer 1
+  ASSERT_TRUE(capture.Finish(BlockOf(3)));  // waits in buffer 0
+  EXPECT_TRUE(capture.QueuedIndexes().empty()) << "the card's input waits in the card";
+  EXPECT_FALSE(capture.Finish(BlockOf(4)));
+  for (std::int16_t expected : {1, 2, 3}) {
+    ASSERT_TRUE(streams.CollectInputBlock());
+    EXPECT_EQ(state.InputBlock[100], expected);
+  }
   EXPECT_FALSE(streams.CollectInputBlock());
+  EXPECT_EQ(capture.QueuedIndexes(), (std::vector<int>{1, 0})) << "both back, in their turn";
+}
+
+// A gap the device tells of (input lost while the station was held up) takes its place among
+// the blocks as silent ones, is said once with its length, and keeps the pictures' time; one
+// too long to fill is only said.
+TEST_F(SoundStreamsTest, AGapComesAsSilentBlocksInItsPlaceAndIsSaidOnce) {
+  Open();
+  ASSERT_TRUE(capture.Finish(BlockOf(1)));
+  ASSERT_TRUE(capture.TellGap(InputGap{61 * kSampleRate, true, 3}));
+  ASSERT_TRUE(capture.Finish(BlockOf(2)));
+  ASSERT_TRUE(capture.TellGap(InputGap{2 * kSampleRate, true, 1}));
+  ASSERT_TRUE(capture.TellGap(InputGap{3 * 3600 * kSampleRate + 300 * kSampleRate, false, 0}));
+  ASSERT_TRUE(capture.Finish(BlockOf(3)));
+  std::vector<std::int16_t> analysed;
+  while (streams.CollectInputBlock()) {
+    EXPECT_TRUE(std::all_of(state.InputBlock.begin(), state.InputBlock.end(),
+                            [&](std::int16_t v) { return v == state.InputBlock[0]; }));
+    analysed.push_back(state.InputBlock[0]);
+  }
+  EXPECT_EQ(analysed, (std::vector<std::int16_t>{1, 0, 0, 0, 2, 0, 3}));
+  window.RunPending();
+  EXPECT_EQ(controls.Reports(),
+            (std::vector<std::string>{
+                "Audio input: 61 s lost while the station was held up; filled with silence",
+                "Audio input: 2 s lost while the station was held up; filled with silence",
+                "Audio input: 3 h 5 min lost while the station was held up; longer than 10 min, so "
+                "not filled: the pictures and the recording go on from here"}));
+  EXPECT_TRUE(controls.Boxes().empty()) << "said, not a box to wait on";
+
+  // With nothing waiting, the silence comes first of all.
+  ASSERT_TRUE(capture.TellGap(InputGap{kBlockLength * 2, true, 2}));
+  ASSERT_TRUE(capture.Finish(BlockOf(4)));
+  analysed.clear();
+  while (streams.CollectInputBlock()) analysed.push_back(state.InputBlock[0]);
+  EXPECT_EQ(analysed, (std::vector<std::int16_t>{0, 0, 4}));
 }
 
 TEST_F(SoundStreamsTest, ResetHandsBothBuffersBackAndStartResumesWithBoth) {
@@ -93,6 +140,8 @@ TEST_F(SoundStreamsTest, ResetHandsBothBuffersBackAndStartResumesWithBoth) {
   streams.StartCapture();
   EXPECT_TRUE(capture.Finish(BlockOf(5)));
   EXPECT_TRUE(capture.Finish(BlockOf(6)));
+  ASSERT_TRUE(streams.CollectInputBlock());
+  EXPECT_EQ(state.InputBlock[0], 5);
   ASSERT_TRUE(streams.CollectInputBlock());
   EXPECT_EQ(state.InputBlock[0], 6);
 }
@@ -232,7 +281,7 @@ TEST(SoundStreamsLifetimeTest, GoingAwayClosesBothDevicesFirst) {
   EXPECT_EQ(window.PendingCount(), 0u);
 }
 
-TEST_F(SoundStreamsTest, AHandOverWakesTheWindowOnceForAllBlocksItHasNotYetLookedAt) {
+TEST_F(SoundStreamsTest, AHandOverWakesTheWindowOnceAtATimeUntilNoBlockWaits) {
   int wakes = 0;
   std::vector<std::int16_t> seen;
   streams.SetCaptureWake([&] {
@@ -242,13 +291,14 @@ TEST_F(SoundStreamsTest, AHandOverWakesTheWindowOnceForAllBlocksItHasNotYetLooke
   Open();
   ASSERT_TRUE(capture.Finish(BlockOf(1)));
   ASSERT_TRUE(capture.Finish(BlockOf(2)));
-  EXPECT_EQ(window.PendingCount(), 1u) << "one wake stands for both blocks";
+  EXPECT_EQ(window.PendingCount(), 1u) << "one wake at a time";
   window.RunPending();
+  EXPECT_EQ(seen, (std::vector<std::int16_t>{1, 2})) << "the block that moved up woke it again";
   ASSERT_TRUE(capture.Finish(BlockOf(3)));
-  window.RunPending();
-  window.RunPending();
-  EXPECT_EQ(wakes, 2);
-  EXPECT_EQ(seen, (std::vector<std::int16_t>{2, 3})) << "the newest block, each time";
+  while (window.RunPending() > 0) {
+  }
+  EXPECT_EQ(wakes, 3);
+  EXPECT_EQ(seen, (std::vector<std::int16_t>{1, 2, 3})) << "each block, in turn";
 }
 
 TEST_F(SoundStreamsTest, WithoutAWakeNothingIsPostedForCapturedBlocks) {
