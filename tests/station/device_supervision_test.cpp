@@ -550,6 +550,7 @@ TEST(DeviceSupervisionPttTest, ABeaconDueWhileThePttIsNotHeldIsDroppedWithItsSto
   st.controls.ClearBoxes();
   StationState& s = st.State();
   s.BeaconText = "E";
+  s.BeaconStartTime = st.clock.now;
   s.BeaconStartArmed = true;  // due now
   s.BeaconStopArmed = true;
   s.BeaconStopTime = LocalDateTime{2100, 1, 1, 0, 0, 0};
