@@ -39,18 +39,6 @@ void Look(FakeStation& st, int times, bool inputQuiet = false) {
   }
 }
 
-// A single beacon falling due at the next poll of the schedule, its stop set far ahead and shown
-// in the box: a beacon the station cannot send is dropped with its stop.
-void ArmSingleBeaconDueNow(FakeStation& st) {
-  StationState& s = st.State();
-  s.BeaconText = "E";
-  s.BeaconStartTime = st.clock.now;
-  s.BeaconStartArmed = true;
-  s.BeaconStopArmed = true;
-  s.BeaconStopTime = LocalDateTime{2100, 1, 1, 0, 0, 0};
-  st.controls.InsertText(C::Edit12, "00:00 01/01/2100");
-}
-
 class DeviceSupervisionTest : public ::testing::Test {
  protected:
   void SetUp() override { st.Start(); }
@@ -144,7 +132,12 @@ TEST_F(DeviceSupervisionTest, ABeaconDueWhileTheOutputIsLostIsDroppedWithItsStop
   st.playback.Fail("the sound server went away");
   st.window.RunPending();
   st.controls.ClearBoxes();
-  ArmSingleBeaconDueNow(st);
+  s.BeaconText = "E";
+  s.BeaconStartTime = st.clock.now;
+  s.BeaconStartArmed = true;  // due now
+  s.BeaconStopArmed = true;
+  s.BeaconStopTime = LocalDateTime{2100, 1, 1, 0, 0, 0};
+  st.controls.InsertText(C::Edit12, "00:00 01/01/2100");
   st.serial.log.clear();
   st.station->Timer4Timer();
   EXPECT_FALSE(s.TxActive);
@@ -556,7 +549,12 @@ TEST(DeviceSupervisionPttTest, ABeaconDueWhileThePttIsNotHeldIsDroppedWithItsSto
   st.Start();
   st.controls.ClearBoxes();
   StationState& s = st.State();
-  ArmSingleBeaconDueNow(st);
+  s.BeaconText = "E";
+  s.BeaconStartTime = st.clock.now;
+  s.BeaconStartArmed = true;  // due now
+  s.BeaconStopArmed = true;
+  s.BeaconStopTime = LocalDateTime{2100, 1, 1, 0, 0, 0};
+  st.controls.InsertText(C::Edit12, "00:00 01/01/2100");
   st.station->Timer4Timer();
   EXPECT_FALSE(s.TxActive);
   EXPECT_TRUE(st.playback.IsPaused());
