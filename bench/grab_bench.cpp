@@ -9,11 +9,11 @@
 #include <QApplication>
 #include <memory>
 
-#include "app/page_publisher.h"
-#include "receiver/band_history.h"
+#include "programs/station/page_publisher.h"
+#include "publish/grabs/band_history.h"
+#include "publish/page/page_server.h"
+#include "publish/pictures/picture_grabber.h"
 #include "receiver/receiver_settings.h"
-#include "ui/picture_grabber.h"
-#include "web/page_server.h"
 
 namespace tarnwick {
 namespace {

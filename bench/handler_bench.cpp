@@ -10,12 +10,12 @@
 #include <memory>
 #include <string>
 
-#include "core/clock.h"
-#include "core/memory_window_thread.h"
+#include "base/clock.h"
+#include "controls/memory_window_thread.h"
+#include "station/batch_devices.h"
 #include "station/station.h"
-#include "transmitter/batch_devices.h"
-#include "ui/handler_table.h"
-#include "ui/main_window.h"
+#include "window/handler_table.h"
+#include "window/main_window.h"
 
 namespace tarnwick {
 namespace {

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "core/station_state.h"
 #include "ident/ident_builder.h"
+#include "state/station_state.h"
 
 namespace tarnwick {
 namespace {

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "audio/sound_streams.h"
-#include "audio/wav_file.h"
-#include "core/memory_controls.h"
-#include "core/memory_window_thread.h"
-#include "core/pixel_surface.h"
+#include "audio/streams/sound_streams.h"
+#include "audio/wav/wav_file.h"
+#include "base/pixel_surface.h"
+#include "controls/memory_controls.h"
+#include "controls/memory_window_thread.h"
 #include "receiver/analysis_pass.h"
 #include "receiver/fft.h"
 #include "receiver/fft_builds.h"

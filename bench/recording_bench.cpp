@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "audio/sound_streams.h"
-#include "core/memory_controls.h"
-#include "core/memory_window_thread.h"
+#include "audio/streams/sound_streams.h"
+#include "controls/memory_controls.h"
+#include "controls/memory_window_thread.h"
 #include "receiver/receiver_settings.h"
 #include "receiver/spectrum_record_bytes.h"
 #include "recording/recording_viewer.h"

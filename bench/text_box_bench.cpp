@@ -7,8 +7,8 @@
 #include <QApplication>
 #include <QString>
 
-#include "ui/text_box_access.h"
-#include "ui/transmit_text_box.h"
+#include "window/text_boxes/text_box_access.h"
+#include "window/text_boxes/transmit_text_box.h"
 
 namespace tarnwick {
 namespace {

@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <string>
 
-#include "core/clock.h"
-#include "core/memory_controls.h"
-#include "core/memory_window_thread.h"
+#include "base/clock.h"
+#include "controls/memory_controls.h"
+#include "controls/memory_window_thread.h"
+#include "station/batch_devices.h"
 #include "station/station.h"
-#include "transmitter/batch_devices.h"
 #include "station/transmission_render.h"
 
 namespace tarnwick {

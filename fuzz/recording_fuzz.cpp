@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "core/pixel_surface.h"
-#include "core/station_state.h"
+#include "base/pixel_surface.h"
 #include "fuzz_file.h"
 #include "receiver/receiver_settings.h"
 #include "recording/recording_load.h"
 #include "recording/recording_pictures.h"
+#include "state/station_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;

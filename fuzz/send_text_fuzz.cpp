@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/station_state.h"
-#include "transmitter/latin1_text.h"
+#include "state/station_state.h"
 #include "station/transmission_render.h"
+#include "transmitter/latin1_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // Long texts cost time, not new paths.

@@ -25,8 +25,8 @@
 set -uo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD:-$top/build}"
-station="$build/src/app/tarnwick"
-cli="$build/src/app/tarnwick-cli"
+station="$build/src/programs/tarnwick"
+cli="$build/src/programs/tarnwick-cli"
 port_path=/dev/ttyUSB7
 port_name=USB7
 

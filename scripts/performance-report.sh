@@ -25,7 +25,7 @@ build="${BUILD_DIR:-$top/build}"
 measured="${SECONDS_MEASURED:-60}"
 settle="${SECONDS_SETTLE:-15}"
 
-programs=(src/app/tarnwick src/app/tarnwick-cli)
+programs=(src/programs/tarnwick src/programs/tarnwick-cli)
 [ "${IDLE_ONLY:-}" != "1" ] && programs+=(bench/receiver_bench bench/recording_bench)
 for program in "${programs[@]}"; do
   if [ ! -x "$build/$program" ]; then
@@ -100,7 +100,7 @@ echo
 fi
 
 # Five characters of weak Hell in noise: about three minutes of audio, more than is measured.
-"$build/src/app/tarnwick-cli" send "CQ DE" "$work/signal.wav" --level -40 --noise -30 >/dev/null
+"$build/src/programs/tarnwick-cli" send "CQ DE" "$work/signal.wav" --level -40 --noise -30 >/dev/null
 echo "NOCALL NONE" >"$work/QUAMBIX.INI"
 Xvfb -displayfd 3 -screen 0 1280x800x24 3>"$work/display" >/dev/null 2>&1 &
 xvfb_pid=$!
@@ -193,7 +193,7 @@ rpc() {
 }
 
 echo "== Idle station receiving a WAV file in real time under Xvfb (${measured} s after ${settle} s)"
-station=("$build/src/app/tarnwick" --folder "$work" ${STATION_OPTIONS:-})
+station=("$build/src/programs/tarnwick" --folder "$work" ${STATION_OPTIONS:-})
 measure "${station[@]}" --capture-wav "$work/signal.wav" --playback-wav "$work/out.wav"
 
 # The same with a megabyte of text (one paragraph, as a paste of a long file gives it) in the

@@ -18,7 +18,7 @@ sets=(station)
 "$top/scripts/install-deps.sh" "${sets[@]}"
 "$top/scripts/build.sh" "$top/build-station" -DCMAKE_BUILD_TYPE=Release \
   -DTARNWICK_BUILD_TESTS=OFF -DTARNWICK_BUILD_BENCH=OFF -DTARNWICK_PRECOMPILE_HEADERS=OFF
-station="$top/build-station/src/app/tarnwick"
+station="$top/build-station/src/programs/tarnwick"
 if [ "$headless" -eq 1 ]; then
   echo "No display found: starting the station under xvfb-run." >&2
   exec xvfb-run -a -s "-screen 0 1024x768x24" "$station" "$@"

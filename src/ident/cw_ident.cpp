@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "core/configuration.h"
+#include "state/configuration.h"
 
 namespace tarnwick {
 

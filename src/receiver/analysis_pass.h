@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/pixel_surface.h"
-#include "core/station_state.h"
+#include "base/pixel_surface.h"
+#include "state/station_state.h"
 
 namespace tarnwick {
 

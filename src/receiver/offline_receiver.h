@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "core/pixel_surface.h"
-#include "core/station_state.h"
+#include "base/pixel_surface.h"
 #include "receiver/analysis_pass.h"
+#include "state/station_state.h"
 
 namespace tarnwick {
 

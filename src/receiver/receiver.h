@@ -2,11 +2,11 @@
 
 #include <functional>
 
-#include "audio/sound_streams.h"
-#include "core/controls.h"
-#include "core/pixel_surface.h"
-#include "core/station_state.h"
+#include "audio/streams/sound_streams.h"
+#include "base/pixel_surface.h"
+#include "controls/controls.h"
 #include "receiver/analysis_pass.h"
+#include "state/station_state.h"
 
 namespace tarnwick {
 

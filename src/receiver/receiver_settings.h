@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "core/rgb.h"
-#include "core/station_state.h"
+#include "base/rgb.h"
+#include "state/station_state.h"
 
 namespace tarnwick {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/rgb.h"
-#include "core/station_state.h"
+#include "base/rgb.h"
+#include "state/station_state.h"
 
 namespace tarnwick {
 

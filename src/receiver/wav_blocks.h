@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "audio/wav_file.h"
-#include "core/station_state.h"
+#include "audio/wav/wav_file.h"
+#include "state/station_state.h"
 
 namespace tarnwick {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "audio/wav_file.h"
+#include "audio/wav/wav_file.h"
 #include "receiver/live_display.h"
 #include "receiver/offline_receiver.h"
 #include "receiver/wav_blocks.h"

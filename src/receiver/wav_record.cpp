@@ -1,6 +1,6 @@
 #include "receiver/wav_record.h"
 
-#include "core/replacing_file.h"
+#include "base/replacing_file.h"
 #include "receiver/offline_receiver.h"
 #include "receiver/receiver.h"
 #include "receiver/receiver_settings.h"

@@ -3,11 +3,11 @@
 #include <memory>
 #include <vector>
 
-#include "core/station_state.h"
 #include "receiver/receiver_settings.h"
 #include "recording/recording_load.h"
 #include "recording/recording_pictures.h"
 #include "recording/recording_viewer.h"
+#include "state/station_state.h"
 
 namespace tarnwick {
 

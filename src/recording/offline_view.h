@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "core/pixel_surface.h"
+#include "base/pixel_surface.h"
 
 namespace tarnwick {
 

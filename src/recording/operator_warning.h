@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "core/controls.h"
+#include "controls/controls.h"
 
 namespace tarnwick {
 

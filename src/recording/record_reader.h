@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <span>
 
-#include "core/station_state.h"
+#include "state/station_state.h"
 
 namespace tarnwick {
 

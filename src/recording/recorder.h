@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "core/controls.h"
-#include "core/station_state.h"
+#include "controls/controls.h"
 #include "receiver/spectrum_record_bytes.h"
 #include "recording/recording_file.h"
+#include "state/station_state.h"
 
 namespace tarnwick {
 

@@ -2,9 +2,9 @@
 
 #include <span>
 
-#include "core/pixel_surface.h"
-#include "core/rgb.h"
-#include "core/station_state.h"
+#include "base/pixel_surface.h"
+#include "base/rgb.h"
+#include "state/station_state.h"
 
 namespace tarnwick {
 

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "core/calendar.h"
+#include "base/calendar.h"
 
 namespace tarnwick {
 

@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/clock.h"
-#include "core/controls.h"
-#include "core/date_time_format.h"
-#include "core/station_state.h"
+#include "base/clock.h"
+#include "base/date_time_format.h"
+#include "controls/controls.h"
+#include "state/station_state.h"
 
 namespace tarnwick {
 

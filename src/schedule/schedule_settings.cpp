@@ -12,8 +12,8 @@
 // comments) stays as it stands.
 #include <cctype>
 
-#include "core/settings_file.h"
-#include "core/shown_value.h"
+#include "base/settings_file.h"
+#include "base/shown_value.h"
 #include "schedule/date_entry.h"
 #include "schedule/schedule.h"
 

@@ -1,6 +1,6 @@
 #include "station/device_supervisor.h"
 
-#include "core/shown_value.h"
+#include "base/shown_value.h"
 
 namespace tarnwick {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/station_state.h"
+#include "state/station_state.h"
 
 namespace tarnwick {
 

@@ -2,9 +2,9 @@
 // settings file as the Set-Up panel keeps a port, and the PTT keyed alone to try it.
 #include <string>
 
-#include "core/configuration.h"
-#include "core/ptt_choice.h"
-#include "core/settings_file.h"
+#include "base/settings_file.h"
+#include "keying/ptt_choice.h"
+#include "state/configuration.h"
 #include "station/station.h"
 
 namespace tarnwick {

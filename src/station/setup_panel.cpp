@@ -1,8 +1,8 @@
 // The Set-Up panel: the callsign and the PTT port, stored in the configuration file.
 #include <string>
 
-#include "core/configuration.h"
-#include "core/ptt_choice.h"
+#include "keying/ptt_choice.h"
+#include "state/configuration.h"
 #include "station/station.h"
 
 namespace tarnwick {

@@ -2,10 +2,10 @@
 
 #include <iostream>
 
-#include "core/configuration.h"
-#include "core/ptt_choice.h"
-#include "core/settings_file.h"
+#include "base/settings_file.h"
 #include "ident/ident_builder.h"
+#include "keying/ptt_choice.h"
+#include "state/configuration.h"
 
 namespace tarnwick {
 

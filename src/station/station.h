@@ -8,24 +8,24 @@
 #include <string>
 #include <string_view>
 
-#include "audio/sound_device.h"
-#include "audio/sound_streams.h"
-#include "core/clock.h"
-#include "core/configuration.h"
-#include "core/controls.h"
-#include "core/date_time_format.h"
-#include "core/key_press.h"
-#include "core/ptt_choice.h"
-#include "core/station_state.h"
-#include "core/window_thread.h"
+#include "audio/streams/sound_device.h"
+#include "audio/streams/sound_streams.h"
+#include "base/clock.h"
+#include "base/date_time_format.h"
+#include "controls/controls.h"
+#include "controls/key_press.h"
+#include "controls/window_thread.h"
 #include "ident/cw_ident.h"
+#include "keying/ptt_choice.h"
+#include "keying/ptt_port.h"
+#include "keying/serial_lines.h"
 #include "receiver/receiver.h"
 #include "recording/recorder.h"
 #include "recording/recording_viewer.h"
 #include "schedule/schedule.h"
+#include "state/configuration.h"
+#include "state/station_state.h"
 #include "station/device_supervisor.h"
-#include "transmitter/ptt_port.h"
-#include "transmitter/serial_lines.h"
 #include "transmitter/transmitter.h"
 
 namespace tarnwick {
@@ -65,7 +65,7 @@ class Station {
   void KeepScheduleInSettings();
 
   // The PTT for this run only, whatever the settings say ("--ptt"): the station's name for it
-  // (core/ptt_choice.h). Called before FormActivate; kept until the operator chooses a PTT in
+  // (keying/ptt_choice.h). Called before FormActivate; kept until the operator chooses a PTT in
   // the window.
   void OverridePtt(std::string name) { pttOverride_ = std::move(name); }
   // The callsign for this run only ("--callsign"), whatever QUAMBIX.INI holds. Called before

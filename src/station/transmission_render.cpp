@@ -3,13 +3,13 @@
 #include <iostream>
 #include <memory>
 
-#include "audio/wav_file.h"
-#include "core/clock.h"
-#include "core/memory_controls.h"
-#include "core/memory_window_thread.h"
-#include "core/replacing_file.h"
+#include "audio/wav/wav_file.h"
+#include "base/clock.h"
+#include "base/replacing_file.h"
+#include "controls/memory_controls.h"
+#include "controls/memory_window_thread.h"
+#include "station/batch_devices.h"
 #include "station/station.h"
-#include "transmitter/batch_devices.h"
 #include "transmitter/element_queue.h"
 
 namespace tarnwick {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/station_state.h"
+#include "state/station_state.h"
 #include "transmitter/air_path.h"
 
 namespace tarnwick {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <random>
 
-#include "core/station_state.h"
+#include "state/station_state.h"
 
 namespace tarnwick {
 

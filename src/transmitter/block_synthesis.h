@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "core/station_state.h"
+#include "state/station_state.h"
 
 namespace tarnwick {
 

@@ -4,10 +4,10 @@
 #include <functional>
 #include <string>
 
-#include "audio/sound_streams.h"
-#include "core/controls.h"
-#include "core/station_state.h"
-#include "transmitter/ptt_port.h"
+#include "audio/streams/sound_streams.h"
+#include "controls/controls.h"
+#include "keying/ptt_port.h"
+#include "state/station_state.h"
 
 namespace tarnwick {
 

@@ -23,8 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "base/settings_file.h"
 #include "child_process.h"
-#include "core/settings_file.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_controls.h"
 #include "fakes/fake_serial_lines.h"
@@ -32,10 +32,10 @@
 #include "fakes/fake_station.h"
 #include "fakes/fake_window_thread.h"
 #include "fakes/test_helpers.h"
+#include "keying/hamlib_lines.h"
+#include "keying/ptt_lines.h"
 #include "rig_proxy.h"
 #include "station/station.h"
-#include "transmitter/hamlib_lines.h"
-#include "transmitter/ptt_lines.h"
 
 namespace tarnwick {
 namespace {

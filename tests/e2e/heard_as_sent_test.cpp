@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "audio/wav_file.h"
+#include "audio/wav/wav_file.h"
 #include "fakes/fake_station.h"
 #include "hell_passes.h"
 #include "receiver/receiver_settings.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/pixel_surface.h"
+#include "base/pixel_surface.h"
 #include "receiver/live_display.h"
 
 namespace tarnwick::testing {

@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "audio/block_pacer.h"
-#include "audio/wav_capture_device.h"
+#include "audio/wav/block_pacer.h"
+#include "audio/wav/wav_capture_device.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_controls.h"
 #include "fakes/fake_serial_lines.h"

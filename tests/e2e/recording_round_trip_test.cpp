@@ -8,7 +8,7 @@
 #include <fstream>
 #include <thread>
 
-#include "audio/wav_capture_device.h"
+#include "audio/wav/wav_capture_device.h"
 #include "fakes/fake_station.h"
 #include "receiver/receiver_settings.h"
 #include "receiver/shading.h"

@@ -31,7 +31,7 @@
 #include <string_view>
 #include <vector>
 
-#include "audio/wav_file.h"
+#include "audio/wav/wav_file.h"
 #include "fakes/fake_station.h"
 #include "receiver/live_display.h"
 #include "receiver/receiver_settings.h"

@@ -28,20 +28,20 @@
 #include <sstream>
 #include <thread>
 
-#include "audio/sound_setup.h"
-#include "audio/wav_file.h"
+#include "audio/setup/sound_setup.h"
+#include "audio/wav/wav_file.h"
+#include "base/clock.h"
 #include "child_process.h"
-#include "core/clock.h"
-#include "core/memory_controls.h"
-#include "core/memory_window_thread.h"
+#include "controls/memory_controls.h"
+#include "controls/memory_window_thread.h"
 #include "fakes/fake_controls.h"
 #include "fakes/fake_serial_lines.h"
 #include "fakes/fake_station.h"
 #include "hell_passes.h"
+#include "publish/pictures/grab_pictures.h"
 #include "pulse_server.h"
 #include "receiver/receiver_settings.h"
 #include "station/station.h"
-#include "ui/grab_pictures.h"
 
 namespace tarnwick {
 namespace {

@@ -21,16 +21,16 @@
 #include <string>
 #include <thread>
 
-#include "app/exit_deadline.h"
-#include "app/exit_signals.h"
-#include "app/way_out.h"
-#include "audio/sound_setup.h"
-#include "core/clock.h"
-#include "core/memory_controls.h"
-#include "core/memory_window_thread.h"
+#include "audio/setup/sound_setup.h"
+#include "base/clock.h"
+#include "controls/memory_controls.h"
+#include "controls/memory_window_thread.h"
+#include "keying/posix_serial_lines.h"
+#include "keying/serial_system_calls.h"
+#include "process/way_out/exit_deadline.h"
+#include "process/way_out/exit_signals.h"
+#include "process/way_out/way_out.h"
 #include "station/station.h"
-#include "transmitter/posix_serial_lines.h"
-#include "transmitter/serial_system_calls.h"
 
 namespace {
 

@@ -23,14 +23,14 @@
 #include <regex>
 #include <thread>
 
-#include "audio/wav_file.h"
+#include "audio/wav/wav_file.h"
 #include "child_process.h"
 #include "fakes/fake_station.h"
 #include "hell_passes.h"
+#include "publish/page/http_client.h"
+#include "publish/pictures/grab_pictures.h"
 #include "receiver/receiver_settings.h"
 #include "receiver/test_signals.h"
-#include "ui/grab_pictures.h"
-#include "web/http_client.h"
 
 namespace tarnwick {
 namespace {

@@ -12,12 +12,12 @@
 #include <thread>
 #include <vector>
 
-#include "audio/wav_file.h"
+#include "audio/wav/wav_file.h"
 #include "child_process.h"
 #include "fakes/fake_station.h"
 #include "hell_passes.h"
+#include "publish/pictures/grab_pictures.h"
 #include "receiver/receiver_settings.h"
-#include "ui/grab_pictures.h"
 
 namespace tarnwick {
 namespace {

@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
-#include "audio/wav_capture_device.h"
-#include "audio/wav_file.h"
-#include "audio/wav_playback_device.h"
+#include "audio/wav/wav_capture_device.h"
+#include "audio/wav/wav_file.h"
+#include "audio/wav/wav_playback_device.h"
 #include "fakes/fake_station.h"
 #include "receiver/spectrum_record_bytes.h"
 #include "receiver/test_signals.h"

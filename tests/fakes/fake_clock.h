@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/clock.h"
+#include "base/clock.h"
 
 namespace tarnwick::testing {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/memory_controls.h"
+#include "controls/memory_controls.h"
 
 namespace tarnwick::testing {
 

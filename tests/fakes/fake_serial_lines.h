@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "transmitter/serial_lines.h"
+#include "keying/serial_lines.h"
 
 namespace tarnwick::testing {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "audio/sound_device.h"
-#include "core/station_state.h"
+#include "audio/streams/sound_device.h"
+#include "state/station_state.h"
 
 namespace tarnwick::testing {
 

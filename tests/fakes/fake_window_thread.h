@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/memory_window_thread.h"
+#include "controls/memory_window_thread.h"
 
 namespace tarnwick::testing {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "transmitter/serial_system_calls.h"
-#include "transmitter/uucp_lock.h"
+#include "keying/serial_system_calls.h"
+#include "keying/uucp_lock.h"
 
 namespace tarnwick {
 

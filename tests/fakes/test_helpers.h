@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/station_state.h"
+#include "state/station_state.h"
 
 namespace tarnwick::testing {
 

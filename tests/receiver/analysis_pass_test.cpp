@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "core/pixel_surface.h"
+#include "base/pixel_surface.h"
 #include "receiver/receiver_settings.h"
 #include "test_signals.h"
 

@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "core/station_state.h"
+#include "state/station_state.h"
 
 namespace tarnwick::testing {
 

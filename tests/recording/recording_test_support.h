@@ -7,8 +7,8 @@
 #include <iterator>
 #include <vector>
 
-#include "core/station_state.h"
 #include "receiver/spectrum_record_bytes.h"
+#include "state/station_state.h"
 
 namespace tarnwick::testing {
 

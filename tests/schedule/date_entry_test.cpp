@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/calendar.h"
-#include "core/date_time_format.h"
+#include "base/calendar.h"
+#include "base/date_time_format.h"
 
 namespace tarnwick {
 namespace {

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "core/settings_file.h"
+#include "base/settings_file.h"
 #include "fakes/fake_station.h"
 #include "fakes/recording_serial_calls.h"
 #include "fakes/test_helpers.h"
+#include "keying/posix_serial_lines.h"
 #include "station/transmission_render.h"
 #include "transmitter/element_queue.h"
-#include "transmitter/posix_serial_lines.h"
 
 namespace tarnwick {
 namespace {

@@ -6,9 +6,9 @@
 #include <iterator>
 #include <string>
 
-#include "core/ptt_choice.h"
-#include "core/settings_file.h"
+#include "base/settings_file.h"
 #include "fakes/fake_station.h"
+#include "keying/ptt_choice.h"
 
 namespace tarnwick {
 namespace {

@@ -11,7 +11,7 @@
 #include <new>
 
 #include "fakes/fake_station.h"
-#include "receiver/band_history.h"
+#include "publish/grabs/band_history.h"
 #include "receiver/test_signals.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "audio/wav_file.h"
+#include "audio/wav/wav_file.h"
 #include "fakes/fake_station.h"
 
 namespace tarnwick {

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "audio/streams/buffer_queue.h"
+#include "audio/streams/sound_device.h"
+#include "audio/wav/block_pacer.h"
+#include "audio/wav/wav_file.h"
+#include "state/station_state.h"
+
+namespace tarnwick {
+
+// A WAV file standing in for the receiver's audio: its blocks fill the queued buffers at real
+// time, or `pace` times faster, on a thread of the device's own. Whole blocks only: at the end
+// of the file the part-block left over is dropped and capture stops for good, so the station
+// runs on with still displays. While capture is stopped, or the station has not yet taken the
+// last block, the file waits: nothing is skipped, at any pace.
+class WavCaptureDevice : public CaptureDevice {
+ public:
+  // `pace`: times real time, from kMinPace to kMaxPace.
+  WavCaptureDevice(std::string path, double pace);
+  ~WavCaptureDevice() override { Close(); }
+  WavCaptureDevice(const WavCaptureDevice&) = delete;
+  WavCaptureDevice& operator=(const WavCaptureDevice&) = delete;
+
+  // Opens the file ahead of Open, so that a wrong one is refused before the station starts.
+  // False, with Error(), for a bad pace or a file that is missing, unreadable or not 16-bit
+  // mono WAV at 11025 samples/s.
+  bool Prepare();
+  // Why Prepare or Open failed.
+  const std::string& Error() const { return error_; }
+
+  bool Open(int sampleRate, BufferDone done) override;
+  void AddBuffer(int index, std::int16_t* samples) override;
+  void Start() override;
+  void Reset() override;
+  void Close() override;
+  bool WaitsForTheStation() const override { return true; }
+
+  // True once the last whole block of the file has been delivered.
+  bool AtEnd() const;
+  // Called once, on the device's thread, after the last whole block was delivered, with the
+  // number of blocks delivered. Set before Open.
+  void SetEndNotice(std::function<void(std::int64_t blocks)> notice) {
+    endNotice_ = std::move(notice);
+  }
+
+ private:
+  struct Queued {
+    int index = 0;
+    std::int16_t* samples = nullptr;
+  };
+
+  void Run();
+
+  const std::string path_;
+  const double pace_;
+  std::string error_;
+  WavReader reader_;  // the device's thread only, once open
+  bool prepared_ = false;
+
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  BufferDone done_;
+  std::function<void(std::int64_t)> endNotice_;
+  std::int64_t delivered_ = 0;
+  BufferQueue<Queued> queue_;
+  BlockPacer pacer_;
+  AudioBlock block_{};  // the block just read, until it is known to be whole
+  bool capturing_ = false;
+  bool atEnd_ = false;
+  bool closing_ = false;
+  std::thread::id delivering_;
+  std::thread thread_;
+};
+
+}  // namespace tarnwick

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "controls/window_thread.h"
+#include "process/way_out/exit_deadline.h"
+#include "programs/station/page_publisher.h"
+#include "publish/grabs/grab_notice.h"
+#include "publish/grabs/grab_worker.h"
+#include "publish/pictures/picture_grabber.h"
+
+namespace tarnwick::app {
+
+// The station's grabs, from the window's thread to the disk and the page: the pixels are taken
+// on the window's thread and handed to the worker, which encodes and saves them; its news comes
+// back to the window's thread, where the page gets the pictures and the operator is told what
+// could not be saved, and when saving works again.
+class GrabRounds {
+ public:
+  // How a word reaches the operator: a box (which is also a line on stderr) for the first fault
+  // of the run while the window is there, a line on stderr otherwise.
+  using Say = std::function<void(const std::string& text, bool firstFault)>;
+
+  // `grabber`, `windowThread` and `page` (none without the station's page) must outlive this.
+  GrabRounds(const PictureGrabber& grabber, GrabSaver saver, WindowThread& windowThread,
+             PagePublisher* page, Say say);
+
+  // The window's thread: takes the pictures and hands them on.
+  void Grab();
+  // The way out, after the serial lines are lowered: the last grab into the folder (none
+  // without one), within a bound of its own apart from the way out's, so that a slow disk
+  // neither cuts the sound devices' closing short nor holds the exit up.
+  void AtExit(ExitDeadline& deadline);
+
+ private:
+  void TakeNews();
+
+  const PictureGrabber& grabber_;
+  bool saving_;
+  PagePublisher* page_;
+  Say say_;
+  GrabNotice notice_;
+  // Work posted to the window's thread finds whether this is still there.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  GrabWorker worker_;
+};
+
+}  // namespace tarnwick::app

@@ -1,0 +1,34 @@
+#include "programs/station/page_publisher.h"
+
+#include "publish/page/station_page.h"
+
+namespace tarnwick::app {
+
+void PagePublisher::TakePictures(std::time_t when, const GrabPictures& pictures) {
+  if (when == 0) return;
+  picturesUtc_ = when;
+  for (const GrabPicture& picture : pictures) {
+    if (picture.what == "hell") hellPng_ = picture.png;
+    if (picture.what == "waterfall") waterfallPng_ = picture.png;
+  }
+}
+
+void PagePublisher::StationStarted() {
+  started_ = true;
+  Publish();
+}
+
+void PagePublisher::Publish() {
+  if (!started_) return;
+  auto content = std::make_shared<PageContent>();
+  const std::vector<std::string> lines = StatusLines(state_, picturesUtc_);
+  content->status = StatusText(lines);
+  content->page =
+      PageHtml(state_, lines, picturesUtc_, hellPng_ ? PngSize(*hellPng_) : PagePicture{},
+               waterfallPng_ ? PngSize(*waterfallPng_) : PagePicture{}, kRefreshSeconds);
+  content->hellPng = hellPng_;
+  content->waterfallPng = waterfallPng_;
+  server_.Publish(std::move(content));
+}
+
+}  // namespace tarnwick::app

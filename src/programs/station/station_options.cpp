@@ -1,0 +1,221 @@
+#include "programs/station/station_options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "audio/wav/block_pacer.h"
+#include "keying/ptt_choice.h"
+#include "programs/common/option_words.h"
+#include "state/configuration.h"
+
+namespace tarnwick::app {
+
+const char* const kStationUsage =
+    "usage: tarnwick [OPTION]...\n"
+    "The station: receives slow Hell through the sound card and transmits it.\n"
+    "  --folder DIR             where QUAMBIX.INI and store.dat live (default: the working\n"
+    "                           directory)\n"
+    "  --capture-wav FILE       receive from a WAV file (16-bit mono, 11025 samples/s) instead\n"
+    "                           of the sound card\n"
+    "  --pace N|max             play that file N times faster than real time (default 1), or\n"
+    "                           as fast as the station analyses it; no block is ever lost\n"
+    "  --playback-wav FILE      write the transmitted audio to a WAV file instead of the sound\n"
+    "                           card\n"
+    "  --input-device NAME|N    the sound card input, by name or number (see --list-devices)\n"
+    "  --output-device NAME|N   the sound card output, by name or number\n"
+    "  --callsign CALL          the callsign for this run (its Morse ident), instead of the one\n"
+    "                           QUAMBIX.INI holds; one word of at most 14 characters\n"
+    "  --ptt SPEC               what keys the transmitter for this run, instead of the\n"
+    "                           settings: none, serial:DEVICE (COM1, USB0, /dev/serial/by-id/..;\n"
+    "                           RTS is PTT, DTR the key line), rigctld:HOST:PORT (the rig's own\n"
+    "                           PTT through Hamlib's rigctld), hamlib:MODEL:DEVICE[:BAUD] (the\n"
+    "                           rig's PTT through Hamlib's driver; rigctl -l lists the models),\n"
+    "                           cm108:DEVICE (a CM108 sound interface's PTT, /dev/hidrawN)\n"
+    "  --scale F                draw the window at this zoom, from 0.5 to 8, as far as the\n"
+    "                           screen holds it (default: fit the window; 1 is the layout's\n"
+    "                           own size)\n"
+    "  --grab DIR               save the Hell display and a waterfall of its band as PNG files\n"
+    "                           in DIR, named by UTC date and time and as latest-hell.png and\n"
+    "                           latest-waterfall.png, now and then and at exit\n"
+    "  --grab-every MINUTES     how often the pictures are made (default 10); the waterfall\n"
+    "                           covers that time\n"
+    "  --grab-keep DAYS         remove the pictures --grab saved more than DAYS days ago\n"
+    "  --serve [ADDR:]PORT      serve a read-only page of the station's pictures and state;\n"
+    "                           on 127.0.0.1 (this machine only) unless an address is given\n"
+    "  --desktop                as started from the desktop menu: keep the files in\n"
+    "                           $XDG_DATA_HOME/tarnwick (made on first start)\n"
+    "  --list-devices           list the sound devices and exit\n"
+    "  --version                show the version and exit\n"
+    "  --help                   show this text and exit\n"
+    "An option's value may also be joined to it with '=': --scale=2. -- ends the options.\n";
+
+namespace {
+
+// A positive, finite number, written whole.
+bool ParsePositive(const std::string& text, double& number) {
+  if (text.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (errno != 0 || end != text.c_str() + text.size()) return false;
+  if (!std::isfinite(value) || value <= 0.0) return false;
+  number = value;
+  return true;
+}
+
+// As fast as the station analyses: the file then waits only for the station.
+bool ParsePace(const std::string& text, double& pace) {
+  if (text != "max") return ParsePositive(text, pace);
+  pace = kMaxPace;
+  return true;
+}
+
+}  // namespace
+
+std::filesystem::path DesktopFolder(const char* xdgDataHome, const char* home) {
+  // Relative values are to be ignored: they would depend on where the menu started us.
+  if (xdgDataHome != nullptr && xdgDataHome[0] == '/') {
+    return std::filesystem::path(xdgDataHome) / "tarnwick";
+  }
+  if (home != nullptr && home[0] == '/') {
+    return std::filesystem::path(home) / ".local" / "share" / "tarnwick";
+  }
+  return {};
+}
+
+ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
+  ParsedOptions parsed;
+  StationOptions& o = parsed.options;
+  bool gaveGrabEvery = false;
+  // "--pace=max" means what "--pace max" means.
+  const OptionWords split =
+      SplitOptionWords(argc, argv, {"--help", "--list-devices", "--version", "--desktop"});
+  if (!split.error.empty()) {
+    parsed.error = split.error;
+    return parsed;
+  }
+  const std::vector<std::string>& words = split.words;
+  argc = static_cast<int>(words.size());
+  for (int i = 0; i < argc; ++i) {
+    const std::string_view arg = words[i];
+    // "--" ends the options; the station takes no other words.
+    if (arg == "--") {
+      if (i + 1 < argc) {
+        parsed.error = "unexpected argument '" + words[i + 1] + "'";
+        return parsed;
+      }
+      break;
+    }
+    if (arg == "--help" || arg == "-h") {
+      o.help = true;
+      continue;
+    }
+    if (arg == "--list-devices") {
+      o.listDevices = true;
+      continue;
+    }
+    if (arg == "--version") {
+      o.version = true;
+      continue;
+    }
+    if (arg == "--desktop") {
+      o.desktop = true;
+      continue;
+    }
+    std::string* target = nullptr;
+    if (arg == "--capture-wav") target = &o.sound.captureWav;
+    if (arg == "--playback-wav") target = &o.sound.playbackWav;
+    if (arg == "--input-device") target = &o.sound.inputDevice;
+    if (arg == "--output-device") target = &o.sound.outputDevice;
+    if (arg == "--folder") target = &o.folder;
+    std::string pace;
+    if (arg == "--pace") target = &pace;
+    std::string scale;
+    if (arg == "--scale") target = &scale;
+    if (arg == "--grab") target = &o.grabFolder;
+    std::string every;
+    if (arg == "--grab-every") target = &every;
+    std::string keep;
+    if (arg == "--grab-keep") target = &keep;
+    std::string serve;
+    if (arg == "--serve") target = &serve;
+    std::string ptt;
+    if (arg == "--ptt") target = &ptt;
+    std::string callsign;
+    if (arg == "--callsign") target = &callsign;
+    if (target == nullptr) {
+      parsed.error = "unknown option '" + std::string(arg) + "'";
+      return parsed;
+    }
+    if (i + 1 >= argc || words[i + 1].empty()) {
+      parsed.error = std::string(arg) + " needs a value";
+      return parsed;
+    }
+    *target = words[++i];
+    gaveGrabEvery = gaveGrabEvery || arg == "--grab-every";
+    if (arg == "--pace" && !ParsePace(pace, o.sound.pace)) {
+      parsed.error = "--pace needs a number above 0 or max, not '" + pace + "'";
+      return parsed;
+    }
+    if (arg == "--scale") {
+      double zoom = 0.0;
+      if (!ParsePositive(scale, zoom) || zoom < kMinScale || zoom > kMaxScale) {
+        parsed.error = "--scale needs a number from 0.5 to 8, not '" + scale + "'";
+        return parsed;
+      }
+      o.scale = zoom;
+    }
+    if (arg == "--grab-every" && !ParsePositive(every, o.grabEveryMinutes)) {
+      parsed.error = "--grab-every needs a number of minutes above 0, not '" + every + "'";
+      return parsed;
+    }
+    if (arg == "--grab-keep" && !ParsePositive(keep, o.grabKeepDays)) {
+      parsed.error = "--grab-keep needs a number of days above 0, not '" + keep + "'";
+      return parsed;
+    }
+    if (arg == "--callsign") {
+      std::string call;
+      if (!CallsignOfBox(callsign, call) || call.empty()) {
+        parsed.error = "--callsign needs one word of at most 14 characters, not '" + callsign + "'";
+        return parsed;
+      }
+      o.callsign = call;
+    }
+    if (arg == "--ptt") {
+      PttChoice choice;
+      if (!ParsePttChoice(ptt, choice, parsed.error)) return parsed;
+      o.ptt = PttNameOf(choice);
+    }
+    if (arg == "--serve") {
+      ServeAddress where;
+      if (!ParseServeAddress(serve, where, parsed.error)) return parsed;
+      o.serve = where;
+    }
+  }
+  // The pictures are made for the folder and for the page.
+  if (gaveGrabEvery && o.grabFolder.empty() && !o.serve) {
+    parsed.error = "--grab-every needs --grab DIR or --serve";
+  }
+  if (o.grabKeepDays > 0.0 && o.grabFolder.empty()) parsed.error = "--grab-keep needs --grab DIR";
+  // A device beside a file would be silently ignored: the file wins, so say so instead.
+  if (!o.sound.captureWav.empty() && !o.sound.inputDevice.empty()) {
+    parsed.error =
+        "--input-device and --capture-wav both name where the audio comes from; give one";
+  }
+  if (!o.sound.playbackWav.empty() && !o.sound.outputDevice.empty()) {
+    parsed.error = "--output-device and --playback-wav both name where the audio goes; give one";
+  }
+  if (o.sound.playbackWav == kStandardStream) {
+    parsed.error =
+        "--playback-wav needs a file: the station's audio cannot go to the standard "
+        "output";
+  } else if (!o.sound.playbackWav.empty() && !OutputNameFits(o.sound.playbackWav, ".wav")) {
+    parsed.error = WrongExtensionError(o.sound.playbackWav, "WAV file", ".wav");
+  }
+  return parsed;
+}
+
+}  // namespace tarnwick::app

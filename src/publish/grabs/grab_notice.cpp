@@ -1,0 +1,17 @@
+#include "publish/grabs/grab_notice.h"
+
+namespace tarnwick {
+
+GrabNotice::Word GrabNotice::Over(const std::string& error) {
+  if (!error.empty()) {
+    if (failing_++ > 0) return {};
+    return Word{"Cannot save the pictures: " + error, ++faults_ == 1};
+  }
+  if (failing_ == 0) return {};
+  const int missed = failing_;
+  failing_ = 0;
+  return Word{"The pictures are saved again (" + std::to_string(missed) +
+              (missed == 1 ? " grab" : " grabs") + " could not be saved)"};
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "publish/grabs/band_history.h"
+
+namespace tarnwick {
+
+// The words and the scales written on the published pictures: the caption line, the
+// frequencies of the Hell channels and of the waterfall, the waterfall's UTC time scale. Their
+// places are in pixels of the picture area they belong to; the window draws them beside it.
+
+// One mark of a scale: its place and its label (empty for a tick without one).
+struct ScaleMark {
+  int position = 0;
+  std::string text;
+  friend bool operator==(const ScaleMark&, const ScaleMark&) = default;
+};
+
+// The audio frequency at the middle of Hell channel `channel` (0..9): channel 0 about 971 Hz.
+double ChannelCentreHz(int channel);
+
+// A frequency heard at `audioHz`, as the scales write it: in audio hertz with `audioDecimals`
+// decimals ("995.9 Hz") while the dial is unknown (0), else the radio frequency to the hertz
+// in megahertz ("10.139696 MHz"): upper sideband, so the dial plus the audio frequency.
+std::string FrequencyText(double audioHz, double dialHz, int audioDecimals);
+
+// The ten channels of the Hell picture, each labelled at the middle of its 28 rows.
+std::vector<ScaleMark> HellChannelMarks(double dialHz);
+
+// The waterfall's frequency scale: a tick every 5 Hz, labelled every 10 Hz, at round audio
+// frequencies, or at round radio frequencies when the dial is known. Positions are pixel rows
+// of the waterfall (kWaterfallHeight high), the higher frequencies at the top.
+std::vector<ScaleMark> WaterfallFrequencyMarks(double dialHz);
+
+// The time scale under the waterfall showing the columns first .. Count() - 1 of `history`:
+// a labelled mark ("18:20", UTC) at the first column of each new step of whole minutes, the
+// step (1, 2, 5, 10, 15, 30 minutes, or hours) the shortest that keeps the labels `spacing`
+// pixels apart on average. Columns of a gap (a transmission) are not there, so a mark stands
+// at the first column heard after its minute.
+std::vector<ScaleMark> WaterfallTimeMarks(const BandHistory& history, int first, int spacing);
+
+// UTC "18:20", or "2026-12-16 18:20" with the date.
+std::string UtcText(double utcSeconds, bool withDate);
+
+// The caption line of a picture: the callsign, the dial when it is known, what the picture is
+// and the period it covers, e.g.
+// "G4ABC   10.138700 MHz   waterfall   2026-12-16 18:20 to 18:30 UTC".
+std::string GrabCaption(std::string_view callsign, double dialHz, std::string_view what,
+                        double fromUtc, double toUtc);
+
+}  // namespace tarnwick

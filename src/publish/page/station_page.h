@@ -1,0 +1,34 @@
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "state/station_state.h"
+
+namespace tarnwick {
+
+// What the station is doing, for a person looking from elsewhere, one line each: the station
+// and its dial, receiving or transmitting and what, recording, the armed slots (in the
+// station's local time, as they were set), and when the pictures were made. Texts the
+// operator typed (the callsign, the beacon text) are 8-bit Latin-1 in the station and come out
+// as UTF-8.
+std::vector<std::string> StatusLines(const StationState& state, std::time_t picturesUtc);
+
+// The lines as the page's plain text.
+std::string StatusText(const std::vector<std::string>& lines);
+
+// The page: the status and the two pictures (at their own size, so every pixel stands as
+// grabbed), reloading itself every `refreshSeconds`. Pictures of 0 × 0 are not there yet.
+struct PagePicture {
+  int width = 0;
+  int height = 0;
+};
+std::string PageHtml(const StationState& state, const std::vector<std::string>& status,
+                     std::time_t picturesUtc, PagePicture hell, PagePicture waterfall,
+                     int refreshSeconds);
+
+// The size a PNG file gives in its header, or 0 × 0 when the bytes are no PNG.
+PagePicture PngSize(const std::string& png);
+
+}  // namespace tarnwick

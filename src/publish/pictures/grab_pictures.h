@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QImage>
+#include <string>
+#include <vector>
+
+#include "base/pixel_surface.h"
+#include "publish/grabs/grab_scales.h"
+
+namespace tarnwick {
+
+// The published pictures as they are laid out: the caption line along the top, the frequency
+// scale to the left of the picture, and under the waterfall its time scale. The picture itself
+// (the Hell display, the waterfall's columns) stands pixel for pixel at kGrabAreaLeft,
+// kGrabAreaTop; the rest is white with black writing.
+inline constexpr int kGrabCaptionHeight = 20;
+inline constexpr int kGrabScaleWidth = 100;
+inline constexpr int kGrabTimeScaleHeight = 20;
+inline constexpr int kGrabRightMargin = 8;
+// So that a short waterfall (a station just started) still has room for its caption.
+inline constexpr int kGrabMinimumWaterfallWidth = 420;
+inline constexpr int kGrabAreaLeft = kGrabScaleWidth;
+inline constexpr int kGrabAreaTop = kGrabCaptionHeight;
+
+// The Hell display with its caption and the frequency of each channel beside it.
+QImage HellGrabImage(const PixelSurface& hell, const std::string& caption,
+                     const std::vector<ScaleMark>& channels);
+
+// The waterfall with its caption, its frequency scale and its UTC time scale.
+QImage WaterfallGrabImage(const PixelSurface& waterfall, const std::string& caption,
+                          const std::vector<ScaleMark>& frequencies,
+                          const std::vector<ScaleMark>& times);
+
+}  // namespace tarnwick

@@ -1,0 +1,26 @@
+#include "window/handler_table.h"
+
+#include <QAction>
+
+#include "station/station.h"
+
+namespace tarnwick {
+
+void WireStation(MainWindow& window, Station& station) {
+  WireHandlers(window, station);
+  // The receive poll runs when the capture has handed a block over, not on a clock.
+  station.Streams().SetCaptureWake([&window] { window.WakeHandOverTimer(); });
+  window.AttachSurface(Component::Image2, &station.Receive().Image2());
+  window.AttachSurface(Component::Image3, &station.Receive().Image3());
+  window.AttachSurface(Component::Image1, &station.View().Image1());
+}
+
+void WirePttDialog(MainWindow& window, Station& station,
+                   std::function<PttDialogLists()> presentLists) {
+  QObject::connect(window.PttDialogAction(), &QAction::triggered, &window,
+                   [&window, &station, presentLists = std::move(presentLists)] {
+                     RunGuarded(window, [&] { ShowPttDialog(window, station, presentLists()); });
+                   });
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,284 @@
+// The whole layout drawn at one zoom: fonts, places and pictures scaled together, so that the
+// window fills a large screen and every component keeps its place relative to the others. The
+// menu bar, the message boxes, the file dialog and the tooltips grow with it.
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFontInfo>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTimer>
+#include <QToolTip>
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+#include "controls/window_layout.h"
+#include "window/image_view.h"
+#include "window/main_window.h"
+#include "window/radio_group.h"
+
+namespace tarnwick {
+
+namespace {
+
+using K = ComponentKind;
+
+// Below this a caption can no longer be read; the window scrolls instead.
+constexpr double kSmallestZoom = 0.5;
+
+int ScaledBy(int pixels, double zoom) {
+  return static_cast<int>(std::lround(pixels * zoom));
+}
+
+// The desktop's own text, in the desktop's face: what the message boxes and the file dialog
+// show unless the layout's text, zoomed, is larger.
+QFont DialogFont(double zoom) {
+  QFont font = QApplication::font();
+  const double desktop = QFontInfo(font).pointSizeF();
+  font.setPointSizeF(std::max(desktop, layout::kFontPointSize * zoom));
+  return font;
+}
+
+}  // namespace
+
+int MainWindow::Scaled(int pixels) const {
+  return ScaledBy(pixels, zoom_);
+}
+
+double MainWindow::DesktopZoom() const {
+  return std::max(kSmallestZoom,
+                  QFontInfo(QApplication::font()).pointSizeF() / layout::kFontPointSize);
+}
+
+QFont MainWindow::MenuFont(double zoom) const {
+  // The layout's text size, never smaller than its own at zoom 1.
+  QFont menu = font();
+  menu.setPointSizeF(layout::kFontPointSize * std::max(1.0, zoom));
+  return menu;
+}
+
+int MainWindow::MenuBarHeight(double zoom) const {
+  // The bar's margins are the style's; only its line of text grows with the zoom.
+  const QMenuBar* bar = menuBar();
+  const int margins = bar->sizeHint().height() - bar->fontMetrics().height();
+  return margins + QFontMetrics(MenuFont(zoom)).height();
+}
+
+double MainWindow::ZoomToFit(QSize room) const {
+  // The largest zoom at which the content and the menu bar above it, both at that zoom, fit
+  // into the window's inside. Reckoned from the whole inside, not from what the menu bar
+  // leaves: the bar grows with the zoom, and a zoom fitted to what it left would move it again.
+  const double byWidth = static_cast<double>(room.width()) / layout::kContentWidth;
+  const auto fits = [&](double zoom) {
+    return ScaledBy(layout::kContentHeight, zoom) + MenuBarHeight(zoom) <= room.height();
+  };
+  if (fits(byWidth)) return byWidth;
+  double low = 0.0;
+  double high = byWidth;
+  for (int step = 0; step < 40; ++step) {
+    const double middle = (low + high) / 2;
+    (fits(middle) ? low : high) = middle;
+  }
+  return low;
+}
+
+QSize MainWindow::MaximisedInside() const {
+  // The frame is known once a window manager has put one round the window; until then the
+  // screen's whole free area stands for the inside.
+  const QScreen* where = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+  if (where == nullptr) return QSize(layout::kContentWidth, layout::kContentHeight);
+  const QSize frame = frameGeometry().size() - size();
+  return where->availableGeometry().size() - frame.expandedTo(QSize(0, 0));
+}
+
+void MainWindow::SetZoom(std::optional<double> fixed) {
+  fixedZoom_ = fixed;
+  if (fixed) {
+    scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scrollArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    ApplyZoom(FixedZoomOnScreen());
+  } else {
+    FitZoom();
+  }
+}
+
+double MainWindow::FixedZoomOnScreen() {
+  // A zoom the screen cannot hold would put the bottom row of buttons behind a scroll bar even
+  // in the maximised window: it is capped at what fits, and the operator told so.
+  const double fits = std::max(kSmallestZoom, ZoomToFit(MaximisedInside()));
+  const double zoom = std::min(*fixedZoom_, fits);
+  // Said once for the zoom asked: the cap itself moves a little once the window manager has
+  // framed the window.
+  if (zoom < *fixedZoom_ && *fixedZoom_ != cappedZoomTold_) {
+    cappedZoomTold_ = *fixedZoom_;
+    const QSize screenSize = screen() != nullptr ? screen()->size() : QSize();
+    std::cerr << "tarnwick: a zoom of " << *fixedZoom_ << " does not fit this "
+              << screenSize.width() << " x " << screenSize.height()
+              << " screen; the window is drawn at the largest zoom that fits\n";
+  } else if (zoom == *fixedZoom_) {
+    cappedZoomTold_ = 0.0;
+  }
+  return zoom;
+}
+
+void MainWindow::FitZoom() {
+  const double zoom = ZoomToFit(size());
+  // A window too small even for the smallest zoom scrolls over the layout.
+  const Qt::ScrollBarPolicy bars =
+      zoom < kSmallestZoom ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+  scrollArea_->setHorizontalScrollBarPolicy(bars);
+  scrollArea_->setVerticalScrollBarPolicy(bars);
+  ApplyZoom(std::max(kSmallestZoom, zoom));
+}
+
+void MainWindow::ApplyZoom(double zoom) {
+  zoom_ = zoom;
+  QFont font = this->font();
+  font.setPointSizeF(layout::kFontPointSize * zoom);
+  content_->setFont(font);
+  content_->setFixedSize(Scaled(layout::kContentWidth), Scaled(layout::kContentHeight));
+  for (const layout::ComponentLayout& row : layout::kComponents) {
+    QWidget* widget = At(row.component).widget;
+    QWidget* parent = row.parent == Component::Form1 ? content_ : At(row.parent).widget;
+    if (widget == nullptr || parent == nullptr || widget->parentWidget() != parent) continue;
+    // Each edge is rounded on its own, so that neighbours still meet without a gap.
+    const int left = Scaled(row.x);
+    const int top = Scaled(row.y);
+    widget->setGeometry(left, top, Scaled(row.x + row.width) - left,
+                        Scaled(row.y + row.height) - top);
+    if (auto* group = dynamic_cast<RadioGroup*>(widget)) group->SetZoom(zoom);
+    if (auto* image = dynamic_cast<ImageView*>(widget)) image->SetZoom(zoom);
+    if (row.kind == K::OkButton || row.kind == K::CancelButton) {
+      const int icon = style()->pixelMetric(QStyle::PM_ButtonIconSize);
+      static_cast<QAbstractButton*>(widget)->setIconSize(QSize(icon, icon) * zoom);
+    }
+  }
+  for (const layout::ComponentLayout& row : layout::kComponents) {
+    if (row.kind == K::Label) FitLabel(row.component);
+  }
+  for (const Mark& mark : marks_) {
+    const int left = Scaled(mark.x);
+    const int top = Scaled(mark.y);
+    mark.widget->setGeometry(left, top, Scaled(mark.x + mark.width) - left,
+                             Scaled(mark.y + mark.height) - top);
+  }
+  LayLabelsUnderPictures();
+  ApplyTextZoom(zoom);
+}
+
+void MainWindow::ApplyTextZoom(double zoom) {
+  const QFont menu = MenuFont(zoom);
+  menuBar()->setFont(menu);
+  // The menus drop down as windows of their own, which take nothing from the window's font.
+  // The style widens an item's margin for its check mark with the font but not the menu, which
+  // then cuts the middle out of the longest captions: the menu is kept wide enough for them.
+  const QFontMetrics metrics(menu);
+  for (const Part& part : parts_) {
+    if (part.menu == nullptr) continue;
+    part.menu->setFont(menu);
+    int widest = 0;
+    for (const QAction* item : part.menu->actions()) {
+      widest = std::max(widest, metrics.horizontalAdvance(QString(item->text()).remove('&')));
+    }
+    part.menu->setMinimumWidth(widest + 3 * metrics.height());
+  }
+  const QFont dialogs = DialogFont(zoom);
+  if (openDialog_ != nullptr) FitOpenDialog();
+  // A message box has no owner window to take a font from (and the station's boxes are made
+  // where they are needed); the application's font for message boxes reaches every one.
+  if (QApplication::font("QMessageBox") != dialogs) {
+    QApplication::setFont(dialogs, "QMessageBox");
+    // A box already open (one of start-up's, shown before the window was maximised) takes the
+    // new font only when given it.
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (auto* box = qobject_cast<QMessageBox*>(top)) {
+        box->setFont(dialogs);
+        box->adjustSize();
+      }
+    }
+  }
+  QToolTip::setFont(dialogs);
+}
+
+void MainWindow::FitOpenDialog() {
+  const QFont dialogs = DialogFont(zoom_);
+  if (openDialog_->font() == dialogs || openDialog_->isVisible()) return;
+  // The dialog keeps the proportions it has at the desktop's size, enlarged with its text.
+  if (!openDialogSize_.isValid()) openDialogSize_ = openDialog_->sizeHint();
+  const double grow = dialogs.pointSizeF() / QFontInfo(QApplication::font()).pointSizeF();
+  openDialog_->setFont(dialogs);
+  openDialog_->resize(openDialogSize_ * std::max(1.0, grow));
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == scrollArea_ && event->type() == QEvent::Resize) {
+    if (fixedZoom_) {
+      // The frame, and so the room on the screen, may be known only now.
+      if (const double zoom = FixedZoomOnScreen(); zoom != zoom_) ApplyZoom(zoom);
+    } else {
+      FitZoom();
+    }
+  }
+  if (watched == At(Component::Image2).widget) {
+    if (event->type() == QEvent::Show || event->type() == QEvent::Hide) FollowHellDisplay();
+    if (event->type() == QEvent::ToolTip) {
+      const auto* help = static_cast<const QHelpEvent*>(event);
+      if (ShowChannelTip(help->pos(), help->globalPos())) return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange || restoredFrameSized_) return;
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
+  // The window's restored size counts its frame and title bar; the frame is known only once a
+  // window manager has put one round the window, and a manager may report the frame of the
+  // maximised window first (no borders) and the restored one's a moment later. So a restore
+  // looks a few times over a short while; once a frame has been seen, later restores leave the
+  // size to the operator.
+  for (int ms : {0, 100, 300, 700}) QTimer::singleShot(ms, this, [this] { SizeRestoredFrame(); });
+}
+
+QSize MainWindow::RestoredSize() const {
+  const QSize frame = (frameGeometry().size() - size()).expandedTo(QSize(0, 0));
+  if (fixedZoom_ && *fixedZoom_ == 1.0) {
+    // The layout's own pixels: the window at its laid-out outer size, scrolling over the rest.
+    const layout::ComponentLayout& form = layout::LayoutOf(Component::Form1);
+    return QSize(form.width, form.height) - frame;
+  }
+  const double wanted = fixedZoom_ ? *fixedZoom_ : DesktopZoom();
+  const QSize room = MaximisedInside();
+  const double zoom = std::max(kSmallestZoom, std::min(wanted, ZoomToFit(room)));
+  const QSize whole(ScaledBy(layout::kContentWidth, zoom),
+                    ScaledBy(layout::kContentHeight, zoom) + MenuBarHeight(zoom));
+  return whole.boundedTo(room);
+}
+
+void MainWindow::SizeRestoredFrame() {
+  if (windowState() != Qt::WindowNoState || !isVisible()) return;
+  const QSize frame = frameGeometry().size() - size();
+  if (frame.width() <= 0 && frame.height() <= 0) return;
+  restoredFrameSized_ = true;
+  const QSize inside = RestoredSize();
+  if (size() != inside) resize(inside);
+  // A window larger than its place allows is moved, not left hanging off the screen.
+  if (const QScreen* where = screen()) {
+    const QRect free = where->availableGeometry();
+    const QSize outer = inside + frame;
+    const QPoint place(std::max(free.left(), std::min(x(), free.right() + 1 - outer.width())),
+                       std::max(free.top(), std::min(y(), free.bottom() + 1 - outer.height())));
+    if (place != pos()) move(place);
+  }
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,11 @@
+#include "window/station_slider.h"
+
+namespace tarnwick {
+
+void StationSlider::keyPressEvent(QKeyEvent* event) {
+  steppedByKeys_ = true;
+  QSlider::keyPressEvent(event);
+  steppedByKeys_ = false;
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,136 @@
+// What the published pictures are made of below the window: the band's history over the grab
+// period, the waterfall's rows and the words and scales written beside the pictures.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "publish/grabs/band_history.h"
+#include "publish/grabs/band_waterfall.h"
+#include "publish/grabs/grab_scales.h"
+
+namespace tarnwick {
+namespace {
+
+// Rows whose band rows hold `value` + the row's place in the band.
+SpectrumRowArray Rows(float value) {
+  SpectrumRowArray rows{};
+  for (int r = 0; r < kRowCount; ++r) rows[static_cast<std::size_t>(r)] = -1.0f;  // not the band
+  for (int r = 0; r < BandHistory::kRows; ++r) {
+    rows[static_cast<std::size_t>(BandHistory::kFirstRow + r)] = value + static_cast<float>(r);
+  }
+  return rows;
+}
+
+TEST(BandHistory, KeepsTheNewestColumnsOfItsPeriodOldestFirst) {
+  BandHistory band(4, 1);
+  for (int b = 0; b < 6; ++b) band.Add(Rows(100.0f * b), 1000.0 + b);
+  ASSERT_EQ(band.Count(), 4);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(band.TimeAt(i), 1002.0 + i);
+    EXPECT_EQ(band.ColumnAt(i)[0], 100.0f * (i + 2)) << "row 116 of block " << i + 2;
+    EXPECT_EQ(band.ColumnAt(i)[19], 100.0f * (i + 2) + 19.0f) << "row 135";
+  }
+  EXPECT_EQ(band.FirstAfter(1003.0), 2);
+  EXPECT_EQ(band.FirstAfter(0.0), 0);
+  EXPECT_EQ(band.FirstAfter(1005.0), 4);
+}
+
+TEST(BandHistory, ALongPeriodIsKeptAsTheMeansOfAFewBlocks) {
+  // Ten minutes a column a block; a day as the means of 117 blocks, within 2000 columns.
+  const BandHistory tenMinutes = BandHistory::ForPeriod(10.0);
+  EXPECT_EQ(tenMinutes.BlocksPerColumn(), 1);
+  EXPECT_EQ(tenMinutes.Capacity(), 1615);  // 600 s of 0.3715 s blocks, rounded up
+  const BandHistory day = BandHistory::ForPeriod(24 * 60.0);
+  EXPECT_LE(day.Capacity(), BandHistory::kMaxColumns);
+  EXPECT_GE(day.Capacity() * day.BlocksPerColumn(), 232559);
+
+  BandHistory band(10, 3);
+  band.Add(Rows(3.0f), 1.0);
+  band.Add(Rows(6.0f), 2.0);
+  EXPECT_EQ(band.Count(), 0) << "a column is shown when it is whole";
+  band.Add(Rows(12.0f), 3.0);
+  ASSERT_EQ(band.Count(), 1);
+  EXPECT_FLOAT_EQ(band.ColumnAt(0)[0], 7.0f);
+  EXPECT_FLOAT_EQ(band.ColumnAt(0)[5], 12.0f);
+  EXPECT_EQ(band.TimeAt(0), 3.0);
+}
+
+TEST(BandWaterfall, PutsTheHighestRowOnTopFourteenPixelsARow) {
+  // The band's edges and a 1000 Hz tone, which falls in row 127.
+  EXPECT_NEAR(WaterfallY(968.3212), kWaterfallHeight, 0.01);
+  EXPECT_NEAR(WaterfallY(1022.1542), 0.0, 0.01);
+  const double y1000 = WaterfallY(1000.0);
+  EXPECT_GT(y1000, (135 - 127) * kWaterfallRowHeight);
+  EXPECT_LT(y1000, (136 - 127) * kWaterfallRowHeight);
+}
+
+TEST(GrabScales, WriteAudioHertzOrTheRadioFrequencyWithTheDialKnown) {
+  const std::vector<ScaleMark> audio = WaterfallFrequencyMarks(0.0);
+  std::vector<std::string> labels;
+  for (std::size_t k = 0; k < audio.size(); ++k) {
+    if (!audio[k].text.empty()) labels.push_back(audio[k].text);
+    EXPECT_NEAR(audio[k].position, WaterfallY(970.0 + 5.0 * static_cast<double>(k)), 0.51) << k;
+  }
+  EXPECT_EQ(labels, (std::vector<std::string>{"970 Hz", "980 Hz", "990 Hz", "1000 Hz", "1010 Hz",
+                                              "1020 Hz"}));
+  EXPECT_EQ(audio.size(), 11u) << "a tick every 5 Hz from 970 to 1020";
+
+  // 10.138700 MHz on the dial: the marks stand at round radio frequencies.
+  const std::vector<ScaleMark> radio = WaterfallFrequencyMarks(10138700.0);
+  labels.clear();
+  for (const ScaleMark& m : radio) {
+    if (!m.text.empty()) labels.push_back(m.text);
+  }
+  EXPECT_EQ(labels, (std::vector<std::string>{"10.139670 MHz", "10.139680 MHz", "10.139690 MHz",
+                                              "10.139700 MHz", "10.139710 MHz", "10.139720 MHz"}));
+  // A dial off the round hertz moves every mark by as much.
+  const std::vector<ScaleMark> offset = WaterfallFrequencyMarks(10138703.0);
+  ASSERT_FALSE(offset.empty());
+  EXPECT_NEAR(offset.front().position, WaterfallY(967.0 + 5.0), 0.51);
+}
+
+TEST(GrabScales, NameEachHellChannelByItsMiddle) {
+  const std::vector<ScaleMark> audio = HellChannelMarks(0.0);
+  ASSERT_EQ(audio.size(), 10u);
+  EXPECT_EQ(audio[0], (ScaleMark{14, "971.0 Hz"}));
+  EXPECT_EQ(audio[5], (ScaleMark{154, "997.9 Hz"}));
+  EXPECT_EQ(audio[9], (ScaleMark{266, "1019.5 Hz"}));
+  EXPECT_EQ(HellChannelMarks(7040000.0)[5].text, "7.040998 MHz");
+}
+
+TEST(GrabScales, MarkTheTimeInWholeMinutesSpacedForTheirLabels) {
+  // 2026-12-15 20:20:01 UTC on, a block every 0.3715 s, with a gap of two minutes (a
+  // transmission) after 20:21:53.
+  constexpr double kStart = 1797366000.0;
+  BandHistory band(1000, 1);
+  double t = kStart + 1.0;
+  for (int b = 0; b < 800; ++b) {
+    band.Add(SpectrumRowArray{}, t);
+    t += 4096.0 / 11025.0;
+    if (b == 300) t += 120.0;
+  }
+  std::vector<std::string> labels;
+  for (const ScaleMark& m : WaterfallTimeMarks(band, 0, 64)) labels.push_back(m.text);
+  // About 115 columns a minute: a label every minute.
+  EXPECT_EQ(labels, (std::vector<std::string>{"20:21", "20:23", "20:24", "20:25", "20:26"}))
+      << "20:22 fell in the gap";
+  // Tighter: a label every 5 minutes only.
+  labels.clear();
+  for (const ScaleMark& m : WaterfallTimeMarks(band, 0, 500)) labels.push_back(m.text);
+  EXPECT_EQ(labels, (std::vector<std::string>{"20:25"}));
+  EXPECT_TRUE(WaterfallTimeMarks(band, 799, 64).empty());
+}
+
+TEST(GrabScales, TheCaptionSaysWhoseWhatAndWhen) {
+  EXPECT_EQ(GrabCaption("G4ABC", 0.0, "waterfall", 1797366000.0, 1797366600.0),
+            "G4ABC   waterfall   2026-12-15 20:20 to 20:30 UTC");
+  EXPECT_EQ(GrabCaption("G4ABC", 10138700.0, "Hell", 1797378000.0, 1797381000.0),
+            "G4ABC   10.138700 MHz   Hell   2026-12-15 23:40 to 2026-12-16 00:30 UTC");
+  EXPECT_EQ(GrabCaption("", 0.0, "Hell", 1797366000.0, 1797366000.0),
+            "(no callsign)   Hell   2026-12-15 20:20 to 20:20 UTC");
+}
+
+}  // namespace
+}  // namespace tarnwick

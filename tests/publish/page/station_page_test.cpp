@@ -1,0 +1,95 @@
+// What the station's page says: the state as a person reads it, the page around it with the
+// operator's texts escaped, the pictures at their own size.
+#include "publish/page/station_page.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tarnwick {
+namespace {
+
+TEST(StationPage, SaysWhatTheStationIsDoing) {
+  auto s = std::make_unique<StationState>();
+  s->Callsign = "G4ABC";
+  s->LiveViewActive = true;
+  EXPECT_EQ(StatusLines(*s, 0),
+            (std::vector<std::string>{"Station G4ABC", "Receiving", "Not recording",
+                                      "No pictures yet: they come with the first grab"}));
+
+  s->DialFrequencyHz = 10138700.0;
+  s->TxActive = true;
+  s->BeaconActive = true;
+  s->BeaconText = "CQ DE G4ABC";
+  s->RecordingActive = true;
+  s->RecordCount = 1615;
+  s->BeaconStartArmed = true;
+  s->BeaconStartTime = {2026, 12, 16, 19, 0, 0};
+  s->BeaconEveryMinutes = 10;
+  s->BeaconStopArmed = true;
+  s->BeaconStopTime = {2026, 12, 17, 7, 0, 0};
+  s->RecordStartArmed = true;
+  s->RecordStartTime = {2026, 12, 16, 18, 30, 0};
+  EXPECT_EQ(
+      StatusLines(*s, 1797366069),
+      (std::vector<std::string>{
+          "Station G4ABC, dial 10.138700 MHz USB", "Transmitting the beacon: CQ DE G4ABC",
+          "Recording: 1615 blocks so far (10 min 0 s)", "Recording starts 2026-12-16 18:30",
+          "Beacon goes out 2026-12-16 19:00, then every 10 min", "Beacon stops 2026-12-17 07:00",
+          "(times set at the station, in its local time)", "Pictures of 2026-12-15 20:21:09 UTC"}));
+
+  const struct {
+    void (*set)(StationState&);
+    const char* doing;
+  } cases[] = {
+      {[](StationState& t) { t.BeaconActive = false; }, "Transmitting: text from the keyboard"},
+      {[](StationState& t) { t.TuneActive = true; }, "Transmitting: the tune-up tone"},
+      {[](StationState& t) { t.IdentAudioActive = true; }, "Transmitting: the CW ident"},
+      {[](StationState& t) { t.LiveViewActive = false; },
+       "Showing a recording at the station: receiving paused"},
+  };
+  for (const auto& c : cases) {
+    auto t = std::make_unique<StationState>();
+    t->TxActive = true;
+    t->BeaconActive = true;
+    c.set(*t);
+    EXPECT_EQ(StatusLines(*t, 0)[1], c.doing);
+  }
+}
+
+TEST(StationPage, EscapesWhatTheOperatorTypedAndShowsThePicturesAtTheirSize) {
+  auto s = std::make_unique<StationState>();
+  s->Callsign = "<B>&\xC9";  // 8-bit: an E with an acute accent
+  s->TxActive = true;
+  s->BeaconActive = true;
+  s->BeaconText = "<SCRIPT>ALERT(1)</SCRIPT>";
+  const std::vector<std::string> status = StatusLines(*s, 1797366069);
+  EXPECT_EQ(status[0], "Station <B>&\xC3\x89");
+  const std::string page = PageHtml(*s, status, 1797366069, {629, 300}, {520, 320}, 30);
+  EXPECT_EQ(page.find("<SCRIPT>"), std::string::npos);
+  EXPECT_EQ(page.find("<B>"), std::string::npos);
+  EXPECT_NE(page.find("&lt;SCRIPT&gt;ALERT(1)&lt;/SCRIPT&gt;"), std::string::npos);
+  EXPECT_NE(page.find("<title>&lt;B&gt;&amp;\xC3\x89 - slow Hell</title>"), std::string::npos);
+  EXPECT_NE(page.find("<meta http-equiv=\"refresh\" content=\"30\">"), std::string::npos);
+  EXPECT_NE(page.find("<img id=\"hell\" src=\"latest-hell.png?grab=1797366069\" width=\"629\" "
+                      "height=\"300\""),
+            std::string::npos);
+  EXPECT_NE(page.find("src=\"latest-waterfall.png?grab=1797366069\" width=\"520\" height=\"320\""),
+            std::string::npos);
+  // No pictures yet: no image to break.
+  EXPECT_EQ(PageHtml(*s, status, 0, {}, {}, 30).find("<img"), std::string::npos);
+}
+
+TEST(StationPage, ReadsThePicturesSizeFromItsPngHeader) {
+  std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x02\x75\0\0\x01\x2c", 24);
+  EXPECT_EQ(PngSize(png).width, 629);
+  EXPECT_EQ(PngSize(png).height, 300);
+  EXPECT_EQ(PngSize(png.substr(0, 20)).width, 0);
+  png[1] = 'Q';
+  EXPECT_EQ(PngSize(png).width, 0);
+}
+
+}  // namespace
+}  // namespace tarnwick

@@ -1,0 +1,330 @@
+// The published pictures: the Hell display and the waterfall of its band, each under its UTC
+// name and a fixed latest name, whole; the waterfall painted from the rows the station
+// records; a caption and scales beside a picture left exact; the pixels taken apart from
+// their encoding.
+#include "publish/pictures/picture_grabber.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "fakes/fake_station.h"
+#include "publish/grabs/band_waterfall.h"
+#include "publish/grabs/grab_names.h"
+#include "publish/pictures/grab_pictures.h"
+#include "receiver/shading.h"
+#include "receiver/test_signals.h"
+#include "recording/recording_test_support.h"
+
+namespace tarnwick {
+namespace {
+
+using testing::TempFolder;
+
+std::set<std::string> FilesIn(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+QImage Load(const std::filesystem::path& path) {
+  return QImage(QString::fromStdString(path.string()));
+}
+
+std::string FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// How many pixels of `image` in the area at (left, top) differ from `surface`.
+int DifferingPixels(const QImage& image, int left, int top, const PixelSurface& surface) {
+  int differing = 0;
+  for (int y = 0; y < surface.Height(); ++y) {
+    for (int x = 0; x < surface.Width(); ++x) {
+      const Rgb want = surface.Pixel(x, y);
+      differing +=
+          image.pixelColor(left + x, top + y) == QColor(want.red, want.green, want.blue) ? 0 : 1;
+    }
+  }
+  return differing;
+}
+
+// Whether the rectangle holds anything but white: writing.
+bool Written(const QImage& image, const QRect& area) {
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      if (image.pixel(x, y) != qRgb(255, 255, 255)) return true;
+    }
+  }
+  return false;
+}
+
+// One grab as the station makes it: the pixels taken, encoded, saved.
+struct Grabbed {
+  GrabPictures pictures;
+  std::string error;
+};
+Grabbed GrabInto(const PictureGrabber& grabber, GrabSaver& saver) {
+  const GrabJob job = grabber.Take();
+  Grabbed grabbed{job.encode(), {}};
+  grabbed.error = saver.Save(job.when, grabbed.pictures);
+  return grabbed;
+}
+
+std::string PngOf(const Grabbed& grabbed, std::string_view what) {
+  for (const GrabPicture& picture : grabbed.pictures) {
+    if (picture.what == what) return *picture.png;
+  }
+  return {};
+}
+
+// 2026-12-15 20:21:09 UTC.
+constexpr std::time_t kGrabTime = 1797366069;
+
+// A station's state for the grabber: its callsign, its sliders where they start.
+struct GrabState {
+  GrabState() {
+    state->Callsign = "G4ABC";
+    for (int l = 0; l < 256; ++l) {
+      state->GrayPalette[static_cast<std::size_t>(l)] = Rgb{
+          static_cast<std::uint8_t>(l), static_cast<std::uint8_t>(l), static_cast<std::uint8_t>(l)};
+    }
+    state->DisplayGain = 0.005f;
+  }
+  std::unique_ptr<StationState> state = std::make_unique<StationState>();
+};
+
+TEST(PictureGrabber, SavesEachPictureUnderItsUtcNameAndTheLatestNameWithTheHellDisplayExact) {
+  TempFolder folder;
+  GrabState g;
+  PixelSurface hell(521, 280);
+  hell.SetPixel(0, 0, kRed);
+  hell.SetPixel(520, 279, kBlack);
+  hell.SetPixel(200, 100, Rgb{1, 2, 3});
+  BandHistory band(100, 1);
+  PictureGrabber grabber(hell, band, *g.state, 10.0, [] { return kGrabTime; });
+  GrabSaver saver(folder.Path(), 0.0);
+  const Grabbed grabbed = GrabInto(grabber, saver);
+  ASSERT_EQ(grabbed.error, "");
+
+  EXPECT_EQ(FilesIn(folder.Path()),
+            (std::set<std::string>{"20261215T202109Z-hell.png", "20261215T202109Z-waterfall.png",
+                                   "latest-hell.png", "latest-waterfall.png"}))
+      << "nothing else, no temporary file left behind";
+  const QImage image = Load(folder.Path() / "20261215T202109Z-hell.png");
+  ASSERT_EQ(image.size(), QSize(kGrabAreaLeft + 521 + kGrabRightMargin, kGrabAreaTop + 280));
+  EXPECT_EQ(DifferingPixels(image, kGrabAreaLeft, kGrabAreaTop, hell), 0);
+
+  // The latest names hold the same pictures, and so does what the page is given.
+  for (const char* what : {"hell", "waterfall"}) {
+    const std::string stamped = FileBytes(folder.Path() / GrabFileName(kGrabTime, what));
+    EXPECT_EQ(FileBytes(folder.Path() / LatestFileName(what)), stamped) << what;
+    EXPECT_EQ(PngOf(grabbed, what), stamped) << what;
+  }
+}
+
+// The waterfall is the band of the recording's own rows: run the station on fakes, recording
+// what it hears while the grabber's history listens to the same passes, and compare each
+// column of the picture with the shades of the recorded rows.
+TEST(PictureGrabber, TheWaterfallsColumnsAreTheRecordedRowsShadedOverThePeriod) {
+  testing::FakeStation st;
+  st.Start();
+  BandHistory band = BandHistory::ForPeriod(1.0);
+  double heard = static_cast<double>(kGrabTime) - 200.0;
+  st.station->WatchSpectrum([&](const SpectrumRowArray& rows) { band.Add(rows, heard); });
+
+  // Blocks heard long before the grab's minute: not in the picture.
+  for (int b = 0; b < 20; ++b) ASSERT_TRUE(st.CaptureOneBlock(testing::ToneBlock(1000.0, 3000, b)));
+  // Then a recording, of a tone gliding through the band over 120 blocks (about 45 s).
+  heard = static_cast<double>(kGrabTime) - 50.0;
+  st.station->Button8Click();
+  constexpr int kBlocks = 120;
+  for (int b = 0; b < kBlocks; ++b) {
+    const double hz = 965.0 + 60.0 * b / kBlocks;
+    ASSERT_TRUE(st.CaptureOneBlock(testing::ToneBlock(hz, 2000 + 40 * b, 20 + b)));
+    heard += 4096.0 / 11025.0;
+  }
+  st.station->Button9Click();
+  const std::vector<SpectrumRowArray> records =
+      testing::RecordsOfFile(st.folder.Path() / "store.dat");
+  ASSERT_EQ(records.size(), static_cast<std::size_t>(kBlocks));
+
+  TempFolder grabs;
+  PixelSurface hell(521, 280);
+  PictureGrabber grabber(hell, band, st.State(), 1.0, [] { return kGrabTime; });
+  GrabSaver saver(grabs.Path(), 0.0);
+  ASSERT_EQ(GrabInto(grabber, saver).error, "");
+  const QImage image = Load(grabs.Path() / "latest-waterfall.png");
+  ASSERT_FALSE(image.isNull());
+  ASSERT_GE(image.width(), kGrabAreaLeft + kBlocks);
+  ASSERT_EQ(image.height(), kGrabAreaTop + kWaterfallHeight + kGrabTimeScaleHeight);
+
+  int differing = 0;
+  for (int x = 0; x < kBlocks; ++x) {
+    for (int y = 0; y < kWaterfallHeight; ++y) {
+      const int row = BandHistory::kFirstRow + BandHistory::kRows - 1 - y / kWaterfallRowHeight;
+      const Rgb want = ShadeOf(st.State(), records[static_cast<std::size_t>(x)][row]);
+      differing += image.pixelColor(kGrabAreaLeft + x, kGrabAreaTop + y) ==
+                           QColor(want.red, want.green, want.blue)
+                       ? 0
+                       : 1;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  // And nothing after the period's last column: the rest of the area is white.
+  EXPECT_FALSE(Written(
+      image, QRect(kGrabAreaLeft + kBlocks, kGrabAreaTop,
+                   image.width() - kGrabRightMargin - kGrabAreaLeft - kBlocks, kWaterfallHeight)));
+  // The tone glides up: dark near the bottom at the start and near the top at the end.
+  const auto darkest = [&](int x) {
+    int best = 0;
+    for (int y = 0; y < kWaterfallHeight; ++y) {
+      if (qGray(image.pixel(kGrabAreaLeft + x, kGrabAreaTop + y)) <
+          qGray(image.pixel(kGrabAreaLeft + x, kGrabAreaTop + best))) {
+        best = y;
+      }
+    }
+    return best;
+  };
+  EXPECT_GT(darkest(10), darkest(kBlocks - 10));
+}
+
+// The writing beside the pictures: a caption line that says whose and when, and scales in
+// audio hertz or, with the dial known, in radio frequency. The pictures themselves stay exact.
+TEST(PictureGrabber, CaptionsAndScalesAreWrittenBesideThePicturesLeftExact) {
+  PixelSurface hell(521, 280);
+  hell.SetPixel(260, 140, kBlack);
+  PixelSurface waterfall(300, kWaterfallHeight);
+  for (int x = 0; x < 300; x += 3) waterfall.SetPixel(x, x % kWaterfallHeight, kBlack);
+  BandHistory band(300, 1);
+  const SpectrumRowArray rows{};
+  for (int i = 0; i < 300; ++i) band.Add(rows, 1797366000.0 + i);
+
+  struct Variant {
+    std::string callsign;
+    double dial;
+  };
+  const Variant variants[] = {{"G4ABC", 0.0}, {"DL1XYZ", 0.0}, {"G4ABC", 10138700.0}};
+  std::vector<QImage> hellImages;
+  std::vector<QImage> waterfallImages;
+  for (const Variant& v : variants) {
+    hellImages.push_back(
+        HellGrabImage(hell, GrabCaption(v.callsign, v.dial, "Hell", 1797363000.0, 1797366300.0),
+                      HellChannelMarks(v.dial)));
+    waterfallImages.push_back(WaterfallGrabImage(
+        waterfall, GrabCaption(v.callsign, v.dial, "waterfall", 1797366000.0, 1797366300.0),
+        WaterfallFrequencyMarks(v.dial), WaterfallTimeMarks(band, 0, 64)));
+  }
+  const QRect caption(0, 0, kGrabAreaLeft + 300, kGrabCaptionHeight);
+  const QRect scale(0, kGrabAreaTop, kGrabAreaLeft, kWaterfallHeight);
+  for (std::size_t v = 0; v < std::size(variants); ++v) {
+    SCOPED_TRACE(variants[v].callsign + " " + std::to_string(variants[v].dial));
+    for (const QImage* image : {&hellImages[v], &waterfallImages[v]}) {
+      EXPECT_TRUE(Written(*image, caption));
+      EXPECT_TRUE(Written(*image, scale));
+    }
+    EXPECT_EQ(DifferingPixels(hellImages[v], kGrabAreaLeft, kGrabAreaTop, hell), 0);
+    EXPECT_EQ(DifferingPixels(waterfallImages[v], kGrabAreaLeft, kGrabAreaTop, waterfall), 0);
+    EXPECT_TRUE(Written(waterfallImages[v], QRect(kGrabAreaLeft, kGrabAreaTop + kWaterfallHeight,
+                                                  300, kGrabTimeScaleHeight)))
+        << "the time scale";
+  }
+  // Another callsign writes another caption; the dial writes other scales.
+  EXPECT_NE(hellImages[0].copy(caption), hellImages[1].copy(caption));
+  EXPECT_EQ(hellImages[0].copy(scale), hellImages[1].copy(scale));
+  EXPECT_NE(hellImages[0].copy(scale), hellImages[2].copy(scale));
+  EXPECT_NE(waterfallImages[0].copy(scale), waterfallImages[2].copy(scale));
+}
+
+// A page or an uploader polls the latest names while the station grabs: every time it finds a
+// file there it is a whole picture, never half of one or an empty one.
+TEST(PictureGrabber, TheLatestNamesAreReplacedWhole) {
+  TempFolder folder;
+  GrabState g;
+  PixelSurface hell(521, 280);
+  BandHistory band = BandHistory::ForPeriod(10.0);
+  SpectrumRowArray rows{};
+  std::time_t when = kGrabTime;
+  PictureGrabber grabber(hell, band, *g.state, 10.0, [&] { return when; });
+  GrabSaver saver(folder.Path(), 0.0);
+  ASSERT_EQ(GrabInto(grabber, saver).error, "");
+
+  std::atomic<bool> done{false};
+  std::atomic<int> reads{0};
+  std::atomic<int> broken{0};
+  std::thread reader([&] {
+    while (!done) {
+      for (const char* name : {"latest-hell.png", "latest-waterfall.png"}) {
+        const std::string bytes = FileBytes(folder.Path() / name);
+        QImage image;
+        if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()),
+                                static_cast<int>(bytes.size()), "PNG") ||
+            image.height() < 280) {
+          ++broken;
+        }
+        ++reads;
+      }
+    }
+  });
+  for (int k = 0; k < 60; ++k) {
+    // Each grab differs from the last: a new column and a new minute in the caption.
+    rows[static_cast<std::size_t>(120 + k % 10)] = 1e5f;
+    band.Add(rows, static_cast<double>(when));
+    hell.SetPixel(k, k, kBlack);
+    when += 60;
+    ASSERT_EQ(GrabInto(grabber, saver).error, "");
+  }
+  done = true;
+  reader.join();
+  EXPECT_GT(reads.load(), 0);
+  EXPECT_EQ(broken.load(), 0) << "of " << reads.load() << " reads";
+}
+
+// The window's thread takes the pixels and nothing more: what the job encodes later is the
+// pictures as they stood when taken, whatever the station paints meanwhile.
+TEST(PictureGrabber, TheJobHoldsThePicturesAsTheyStoodWhenTaken) {
+  GrabState g;
+  PixelSurface hell(521, 280);
+  BandHistory band(10, 1);
+  std::time_t when = kGrabTime;
+  PictureGrabber grabber(hell, band, *g.state, 10.0, [&] { return when; });
+  const GrabJob taken = grabber.Take();
+  EXPECT_EQ(taken.when, kGrabTime);
+  hell.SetPixel(300, 200, kBlack);
+  g.state->Callsign = "DL1XYZ";
+  when += 600;
+  const GrabJob later = grabber.Take();
+
+  const GrabPictures before = taken.encode();
+  const GrabPictures after = later.encode();
+  ASSERT_EQ(before.size(), 2u);
+  ASSERT_EQ(after.size(), 2u);
+  for (std::size_t k = 0; k < 2; ++k) EXPECT_NE(*before[k].png, *after[k].png) << before[k].what;
+  QImage image;
+  ASSERT_TRUE(image.loadFromData(reinterpret_cast<const uchar*>(before[0].png->data()),
+                                 static_cast<int>(before[0].png->size()), "PNG"));
+  EXPECT_EQ(image.pixel(kGrabAreaLeft + 300, kGrabAreaTop + 200), qRgb(255, 255, 255));
+}
+
+TEST(PictureGrabber, AFolderThatCannotTakeThePicturesIsReportedWithThePicturesStillMade) {
+  TempFolder folder;
+  GrabState g;
+  PixelSurface hell(521, 280);
+  BandHistory band(10, 1);
+  PictureGrabber grabber(hell, band, *g.state, 10.0, [] { return kGrabTime; });
+  GrabSaver missing(folder.Path() / "gone", 0.0);
+  const Grabbed grabbed = GrabInto(grabber, missing);
+  EXPECT_NE(grabbed.error.find("20261215T202109Z-hell.png"), std::string::npos) << grabbed.error;
+  EXPECT_FALSE(PngOf(grabbed, "hell").empty()) << "the page still gets its pictures";
+}
+
+}  // namespace
+}  // namespace tarnwick

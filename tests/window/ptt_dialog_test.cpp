@@ -1,0 +1,214 @@
+// The PTT and sound devices dialog on the real window and station: what each choice leaves in
+// QUAMBIX.INI and tarnwick.conf, what is refused with the dialog left open, and Test PTT
+// keying the port alone and dropping it.
+#include "window/ptt_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <fstream>
+#include <iterator>
+
+#include "base/settings_file.h"
+#include "window_station.h"
+
+namespace tarnwick {
+namespace {
+
+using C = Component;
+using testing::WaitUntil;
+
+constexpr const char* kById = "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0";
+
+std::string FileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class PttDialogTest : public ::testing::Test {
+ protected:
+  void TearDown() override { testing::Settle(); }
+
+  // The station started on the window, with the menu item wired to a dialog offering these
+  // ports and devices.
+  bool Start(const std::string& config) {
+    if (!w.Start(config)) return false;
+    WirePttDialog(w.window, *w.station, [] {
+      return PttDialogLists{{{"NONE", "NONE"},
+                             {"COM1", "COM1 (/dev/ttyS0)"},
+                             {"COM2", "COM2 (/dev/ttyS1)"},
+                             {kById, std::string(kById) + " (ttyUSB0)"}},
+                            {"USB Audio CODEC: Audio (hw:1,0)", "default"},
+                            {"USB Audio CODEC: Audio (hw:1,0)", "default"}};
+    });
+    return true;
+  }
+  // File, "PTT and Sound Devices...".
+  PttDialog* Open() {
+    w.window.PttDialogAction()->trigger();
+    return w.window.findChild<PttDialog*>("PttDialog");
+  }
+  template <class T>
+  T* Field(PttDialog* dialog, const char* name) {
+    return dialog->findChild<T*>(name);
+  }
+  void Press(PttDialog* dialog, QDialogButtonBox::StandardButton button) {
+    auto* box = Field<QDialogButtonBox>(dialog, "PttButtons");
+    QTest::mouseClick(box->button(button), Qt::LeftButton);
+  }
+  std::string Ini() { return FileText(w.folder.Path() / "QUAMBIX.INI"); }
+  std::string Conf() { return FileText(w.folder.Path() / kSettingsFileName); }
+
+  testing::WindowStation w;
+};
+
+TEST_F(PttDialogTest, EachChoiceIsKeptWhereSetUpAndTheSettingsFileKeepIt) {
+  ASSERT_TRUE(Start("G4ABC COM1"));
+  w.serial.existingPorts.insert({"rigctld:127.0.0.1:4599", kById});
+
+  PttDialog* dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(Field<QComboBox>(dialog, "PttKind")->currentText(), "Serial port RTS");
+  EXPECT_EQ(Field<QComboBox>(dialog, "PttSerialPort")->currentText(), "COM1 (/dev/ttyS0)");
+  Field<QComboBox>(dialog, "PttKind")->setCurrentIndex(2);
+  Field<QLineEdit>(dialog, "PttHost")->setText("127.0.0.1");
+  Field<QLineEdit>(dialog, "PttPort")->setText("4599");
+  Field<QComboBox>(dialog, "InputDevice")->setCurrentIndex(1);
+  Press(dialog, QDialogButtonBox::Ok);
+  ASSERT_TRUE(WaitUntil([&] { return w.window.findChild<PttDialog*>("PttDialog") == nullptr; }))
+      << "OK closes the dialog";
+  EXPECT_EQ(Ini(), "G4ABC NONE");
+  EXPECT_EQ(Conf(),
+            "ptt = rigctld:127.0.0.1:4599\ninput-device = USB Audio CODEC: Audio (hw:1,0)\n");
+  EXPECT_EQ(w.serial.openPort, "rigctld:127.0.0.1:4599") << "the rig is keyed at once";
+  EXPECT_EQ(w.capture.card, "USB Audio CODEC: Audio (hw:1,0)") << "the input is used at once";
+  EXPECT_TRUE(w.capture.IsOpen());
+
+  dialog = Open();
+  EXPECT_EQ(Field<QComboBox>(dialog, "PttKind")->currentText(), "rigctld");
+  EXPECT_EQ(Field<QLineEdit>(dialog, "PttPort")->text(), "4599");
+  EXPECT_EQ(Field<QComboBox>(dialog, "InputDevice")->currentText(),
+            "USB Audio CODEC: Audio (hw:1,0)");
+  Field<QComboBox>(dialog, "PttKind")->setCurrentIndex(1);
+  Field<QComboBox>(dialog, "PttSerialPort")->setCurrentIndex(1);  // COM2
+  Field<QComboBox>(dialog, "InputDevice")->setCurrentIndex(0);    // Default
+  Press(dialog, QDialogButtonBox::Apply);
+  EXPECT_EQ(Ini(), "G4ABC COM2");
+  EXPECT_EQ(Conf(), "") << "no PTT line, and the default device is no line";
+  EXPECT_EQ(w.serial.openPort, "COM2");
+  EXPECT_EQ(w.capture.card, "");
+  EXPECT_TRUE(dialog->isVisible()) << "Apply leaves the dialog open";
+  EXPECT_EQ(dialog->Result().toStdString(), "Kept: PTT serial:COM2, input Default, output Default");
+
+  Field<QComboBox>(dialog, "PttSerialPort")->setCurrentIndex(2);  // the by-id name
+  Press(dialog, QDialogButtonBox::Apply);
+  EXPECT_EQ(Ini(), "G4ABC NONE");
+  EXPECT_EQ(Conf(), std::string("ptt = serial:") + kById + "\n");
+  EXPECT_EQ(w.serial.openPort, kById);
+
+  // A port typed that the list does not hold is taken as typed.
+  Field<QComboBox>(dialog, "PttSerialPort")->setCurrentText("USB3");
+  w.serial.existingPorts.insert("USB3");
+  Press(dialog, QDialogButtonBox::Apply);
+  EXPECT_EQ(Ini(), "G4ABC USB3");
+  EXPECT_EQ(w.serial.openPort, "USB3");
+  EXPECT_TRUE(w.shown.boxes.empty());
+}
+
+TEST_F(PttDialogTest, BadFieldsAreRefusedAndTheDialogStaysOpen) {
+  const struct {
+    const char* what;
+    int kind;
+    const char* field;
+    const char* value;
+    const char* said;
+  } cases[] = {
+      {"rigctld, no host", 2, "PttHost", "", "host"},
+      {"rigctld, port 0", 2, "PttPort", "0", "1 to 65535"},
+      {"rigctld, port 70000", 2, "PttPort", "70000", "1 to 65535"},
+      {"rigctld, port a word", 2, "PttPort", "rig", "1 to 65535"},
+      {"hamlib, model a word", 3, "PttModel", "IC-7300", "model"},
+      {"hamlib, baud a word", 3, "PttBaud", "fast", "baud"},
+      {"cm108, no device", 4, "PttCm108Device", " ", "device"},
+  };
+  ASSERT_TRUE(Start("G4ABC COM1"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PttDialog* dialog = Open();
+    Field<QComboBox>(dialog, "PttKind")->setCurrentIndex(c.kind);
+    // The other fields of the kind are good, so only the one named is wrong.
+    Field<QLineEdit>(dialog, "PttModel")->setText("1");
+    Field<QLineEdit>(dialog, "PttRigDevice")->setText("/dev/ttyUSB0");
+    Field<QLineEdit>(dialog, c.field)->setText(c.value);
+    Press(dialog, QDialogButtonBox::Ok);
+    testing::Settle();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->Result().contains(c.said)) << dialog->Result().toStdString();
+    EXPECT_EQ(Ini(), "G4ABC COM1");
+    EXPECT_EQ(w.serial.openPort, "COM1");
+    dialog->reject();
+    testing::Settle();
+  }
+}
+
+TEST_F(PttDialogTest, TestPttKeysThePortForASecondAndDropsIt) {
+  ASSERT_TRUE(Start("G4ABC COM1"));
+  PttDialog* dialog = Open();
+  auto* test = Field<QPushButton>(dialog, "PttTest");
+  QTest::mouseClick(test, Qt::LeftButton);
+  EXPECT_TRUE(w.serial.rts);
+  EXPECT_FALSE(w.serial.dtr);
+  EXPECT_FALSE(test->isEnabled());
+  EXPECT_TRUE(w.playback.QueuedIndexes().empty()) << "no audio is sent";
+  ASSERT_TRUE(WaitUntil([&] { return !w.serial.rts; }, 5000));
+  EXPECT_EQ(dialog->Result(), "PTT keyed for 1 s");
+  EXPECT_TRUE(test->isEnabled());
+
+  // Closing the dialog within the second drops the PTT at once.
+  QTest::mouseClick(test, Qt::LeftButton);
+  ASSERT_TRUE(w.serial.rts);
+  dialog->reject();
+  EXPECT_FALSE(w.serial.rts);
+  ASSERT_TRUE(WaitUntil([&] { return w.window.findChild<PttDialog*>("PttDialog") == nullptr; }));
+
+  // A port that goes during the second is told, not reported as keyed.
+  dialog = Open();
+  test = Field<QPushButton>(dialog, "PttTest");
+  QTest::mouseClick(test, Qt::LeftButton);
+  ASSERT_TRUE(w.serial.rts);
+  w.serial.existingPorts.erase("COM1");
+  ASSERT_TRUE(WaitUntil([&] { return test->isEnabled(); }, 5000));
+  EXPECT_TRUE(dialog->Result().contains("Input/output error")) << dialog->Result().toStdString();
+}
+
+TEST_F(PttDialogTest, OnTheAirTheMenuItemIsOffAndTheDialogChangesNothing) {
+  ASSERT_TRUE(Start("G4ABC COM1"));
+  QAction* item = w.window.PttDialogAction();
+  EXPECT_TRUE(item->isEnabled());
+  PttDialog* dialog = Open();
+  QTest::keyClicks(w.Widget(C::Memo1), "e");
+  w.station->Button4Click();
+  ASSERT_TRUE(w.State().TxActive);
+  EXPECT_FALSE(item->isEnabled()) << "off as Set Up is";
+
+  QTest::mouseClick(Field<QPushButton>(dialog, "PttTest"), Qt::LeftButton);
+  EXPECT_TRUE(dialog->Result().contains("transmitting")) << dialog->Result().toStdString();
+  Field<QComboBox>(dialog, "PttSerialPort")->setCurrentIndex(1);
+  Press(dialog, QDialogButtonBox::Ok);
+  EXPECT_TRUE(dialog->Result().contains("transmitting")) << dialog->Result().toStdString();
+  EXPECT_EQ(Ini(), "G4ABC COM1");
+  EXPECT_TRUE(w.serial.rts) << "the transmission's PTT stays up";
+
+  w.station->Button5Click();
+  ASSERT_TRUE(WaitUntil([&] { return !w.State().TxActive; }));
+  EXPECT_TRUE(WaitUntil([&] { return item->isEnabled(); }));
+}
+
+}  // namespace
+}  // namespace tarnwick

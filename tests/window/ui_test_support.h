@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "window/main_window.h"
+
+namespace tarnwick::testing {
+
+// Runs the event loop until `done` holds or `ms` have passed; returns whether it held.
+template <class Condition>
+bool WaitUntil(Condition done, int ms = 3000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > ms) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(1);
+  }
+  return true;
+}
+
+// Lets the event loop run for a moment: queued calls, paints and the like.
+inline void Settle() {
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+// The real window, shown offscreen, with its message boxes and file dialog answered by the
+// test instead of waiting for a person.
+class ShownWindow {
+ public:
+  struct Box {
+    std::string title;
+    std::string text;
+  };
+
+  ShownWindow() {
+    window.SetMessageBoxHook([this](std::string_view title, std::string_view text) {
+      boxes.push_back(Box{std::string(title), std::string(text)});
+    });
+    window.SetFileChooserHook([this]() -> std::optional<std::string> {
+      if (fileChoices.empty()) return std::nullopt;
+      std::optional<std::string> choice = fileChoices.front();
+      fileChoices.pop_front();
+      return choice;
+    });
+  }
+  void Show() {
+    window.show();
+    Settle();
+  }
+
+  MainWindow window;
+  std::vector<Box> boxes;
+  std::deque<std::optional<std::string>> fileChoices;
+};
+
+}  // namespace tarnwick::testing
