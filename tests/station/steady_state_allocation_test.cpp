@@ -8,10 +8,12 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <new>
 
 #include "fakes/fake_station.h"
 #include "receiver/band_history.h"
+#include "receiver/deep_hell_display.h"
 #include "receiver/test_signals.h"
 
 namespace {
@@ -126,6 +128,18 @@ TEST(SteadyStateAllocationTest, APassFeedingThePublishedWaterfallAllocatesNothin
   }
   EXPECT_EQ(band.Count(), 16);
   EXPECT_DOUBLE_EQ(band.TimeAt(15), heard) << "the newest pass is the last column";
+}
+
+// The deep view beside the pass: its filter, window, transform, grey scale and page are all
+// taken when it is made.
+TEST(SteadyStateAllocationTest, ADeepViewBlockAllocatesNothing) {
+  auto display = std::make_unique<DeepHellDisplay>(521);
+  const auto noise = testing::NoisyTone(8 * kBlockLength, 7);
+  for (int i = 0; i < 40; ++i) {
+    const AudioBlock block = testing::BlockAt(noise, i % 8);
+    EXPECT_EQ(AllocationsOf([&] { display->Analyse(block); }), 0) << "block " << i;
+  }
+  EXPECT_TRUE(display->Contrast().Measured());
 }
 
 TEST(SteadyStateAllocationTest, APlaybackRefillAllocatesNothing) {
