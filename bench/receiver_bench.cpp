@@ -21,6 +21,7 @@
 #include "receiver/fft.h"
 #include "receiver/fft_builds.h"
 #include "receiver/offline_receiver.h"
+#include "receiver/qrss_view.h"
 #include "receiver/receiver.h"
 #include "receiver/receiver_settings.h"
 #include "receiver/wav_deep_hell.h"
@@ -253,6 +254,18 @@ void BM_DeepViewWithPainting(benchmark::State& bench) {
   }
 }
 BENCHMARK(BM_DeepViewWithPainting)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+// The QRSS view for a finer waterfall: 320 lines 0.17 Hz apart from a window of 16 blocks.
+void BM_QrssViewLines(benchmark::State& bench) {
+  auto view = std::make_unique<QrssView>();
+  const AudioBlock blocks[2] = {KeyedBlock(0), KeyedBlock(1)};
+  int next = 0;
+  for (auto _ : bench) {
+    benchmark::DoNotOptimize(view->Analyse(blocks[next]).data());
+    next ^= 1;
+  }
+}
+BENCHMARK(BM_QrssViewLines)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 // A recording of `blocks` blocks as a WAV file in the temporary folder, made once.
 class RecordingWav {

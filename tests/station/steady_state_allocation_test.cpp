@@ -14,6 +14,8 @@
 #include "fakes/fake_station.h"
 #include "receiver/band_history.h"
 #include "receiver/deep_hell_display.h"
+#include "receiver/line_history.h"
+#include "receiver/qrss_view.h"
 #include "receiver/test_signals.h"
 
 namespace {
@@ -140,6 +142,18 @@ TEST(SteadyStateAllocationTest, ADeepViewBlockAllocatesNothing) {
     EXPECT_EQ(AllocationsOf([&] { display->Analyse(block); }), 0) << "block " << i;
   }
   EXPECT_TRUE(display->Contrast().Measured());
+}
+
+// The finer waterfall's lines and their history over a grab period, the ring going round.
+TEST(SteadyStateAllocationTest, AQrssViewBlockIntoItsHistoryAllocatesNothing) {
+  auto view = std::make_unique<QrssView>();
+  LineHistory history(kQrssLineCount, 16, 1);
+  const auto noise = testing::NoisyTone(8 * kBlockLength, 8);
+  for (int i = 0; i < 40; ++i) {
+    const AudioBlock block = testing::BlockAt(noise, i % 8);
+    EXPECT_EQ(AllocationsOf([&] { history.Add(view->Analyse(block), i); }), 0) << "block " << i;
+  }
+  EXPECT_EQ(history.Count(), 16);
 }
 
 TEST(SteadyStateAllocationTest, APlaybackRefillAllocatesNothing) {
