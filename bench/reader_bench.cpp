@@ -3,10 +3,10 @@
 // station's ten channels (start settings) and for the deep view, at each speed, in white noise
 // and in noise cut at 2.7 kHz. Each figure pools six tones (on a channel, between channels 3
 // and 4 and between 5 and 6, between two of the deep view's lines, on bins) and three noise
-// seeds: 540 characters at every ratio tried.
+// seeds: 540 characters at every ratio tried (or TARNWICK_READER_SEEDS seeds, 180 each).
 //
-// A run takes some minutes: each case reads about 1.5 to 5 million blocks. Its threads:
-// TARNWICK_READER_THREADS, else half the processors.
+// A run takes about three minutes on eight threads: each case reads 1.5 to 5 million blocks.
+// Its threads: TARNWICK_READER_THREADS, else half the processors.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -27,7 +27,17 @@ namespace {
 // of the deep view's lines; on a bin inside channel 5; on the border of channels 5 and 6; and
 // 0.42 of a line off a line in channel 6.
 const std::vector<double> kTones = {985.0, 989.85, 992.88, 997.26, 1000.63, 1003.7};
-const std::vector<std::uint32_t> kSeeds = {1, 2, 3};
+
+// Three noise seeds, or TARNWICK_READER_SEEDS of them for a closer figure (each seed adds 180
+// characters a ratio; 540 characters give the 10 % point to about ±0.3 dB).
+std::vector<std::uint32_t> Seeds() {
+  int count = 3;
+  if (const char* given = std::getenv("TARNWICK_READER_SEEDS"))
+    count = std::max(1, std::atoi(given));
+  std::vector<std::uint32_t> seeds;
+  for (int s = 1; s <= count; ++s) seeds.push_back(static_cast<std::uint32_t>(s));
+  return seeds;
+}
 
 int Threads() {
   if (const char* given = std::getenv("TARNWICK_READER_THREADS")) {
@@ -60,7 +70,8 @@ std::vector<RatePoint> Scan(int speedFactor, Noise noise, double start) {
   const auto& tones = TemplatesAt(speedFactor);
   const int threads = Threads();
   std::vector<RatePoint> points;
-  auto read = [&](double snr) { return ReadAt(snr, speedFactor, noise, tones, kSeeds, threads); };
+  const std::vector<std::uint32_t> seeds = Seeds();
+  auto read = [&](double snr) { return ReadAt(snr, speedFactor, noise, tones, seeds, threads); };
   points.push_back(read(start));
   while (std::max(points.front().rate[0], points.front().rate[1]) >= 0.1) {
     points.insert(points.begin(), read(points.front().snr2500Db + 2.0));
