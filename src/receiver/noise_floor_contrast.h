@@ -25,8 +25,9 @@ struct ContrastSettings {
   // over its lower quartile; the largest of several such lines, or the mean of several blocks,
   // lie closer (see MeanOverQuartileDb).
   double whiteOverQuartileDb = 5.4;
-  // From white to black at the least. 10 dB: the text of a signal at −22 dB SNR in 2500 Hz
-  // is black in its line at its pixels' middles; noise reaches it in one pixel in 4000.
+  // From white to black at the least. 10 dB: in the deep view the keyed pixels of a signal
+  // at −22 dB SNR in 2500 Hz average grey 80 against 235 for the noise, and noise alone
+  // reaches black in one pixel in 30000.
   double spanDb = 10.0;
   // Blocks over which the floor follows a change of the noise: the lower quartile of each
   // block, in dB, is smoothed by a first-order filter of this time constant (16 blocks, 6 s).
