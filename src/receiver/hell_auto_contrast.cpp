@@ -22,21 +22,11 @@ float HellChannelValue(const StationState& state, int channel) {
 void PaintHellColumnByContrast(StationState& state, NoiseFloorContrast& contrast,
                                PixelSurface& hell) {
   std::array<float, kHellChannels> values{};
-  for (int k = 0; k < kHellChannels; ++k)
-    values[static_cast<std::size_t>(k)] = HellChannelValue(state, k);
+  for (int k = 0; k < kHellChannels; ++k) values[k] = HellChannelValue(state, k);
   contrast.Measure(values);
-  const int x = hell.Width() - 1;
-  for (int k = 0; k < kHellChannels; ++k) {
-    const Rgb shade = contrast.Shade(values[static_cast<std::size_t>(k)]);
-    const int top = kHellChannelHeight * k + state.HellRow;
-    hell.SetPixel(x, top, shade);
-    hell.SetPixel(x, top + kHellCellHeight, shade);
-  }
-  state.HellRow -= 1;
-  if (state.HellRow < 0) {
-    state.HellRow = kHellCellHeight - 1;
-    hell.ScrollLeftOne();
-  }
+  std::array<Rgb, kHellChannels> shades;
+  for (int k = 0; k < kHellChannels; ++k) shades[k] = contrast.Shade(values[k]);
+  PaintHellColumnShades(state, shades, hell);
 }
 
 }  // namespace tarnwick
