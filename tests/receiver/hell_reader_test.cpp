@@ -10,48 +10,35 @@
 namespace tarnwick::reader {
 namespace {
 
-class HellReaderTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { templates = new GlyphTemplates(1, 997.26); }
-  static void TearDownTestSuite() {
-    delete templates;
-    templates = nullptr;
-  }
-  static ReadCount Read(double snr, Noise noise) {
-    ReadCase c;
-    c.speedFactor = 1;
-    c.toneHz = templates->ToneHz();
-    c.noise = noise;
-    c.snr2500Db = snr;
-    c.characters = 20;
-    return ReadText(c, *templates);
-  }
-  static GlyphTemplates* templates;
-};
-
-GlyphTemplates* HellReaderTest::templates = nullptr;
-
-TEST_F(HellReaderTest, ReadsTheRowsWhereTheToneStands) {
-  EXPECT_EQ(templates->Row(DisplayKind::Channels), 5);  // 995.9 to 999.9 Hz
-  EXPECT_EQ(templates->Row(DisplayKind::Deep), 42);     // 997.26 Hz is on line 42
-  // Every glyph the font tells apart: the 94 codes less the 25 lower-case letters drawn as
-  // their capitals.
-  EXPECT_EQ(templates->Codes().size(), 94u - 25u);
+ReadCount Read(const GlyphTemplates& templates, double snr, Noise noise) {
+  ReadCase c;
+  c.speedFactor = 1;
+  c.toneHz = templates.ToneHz();
+  c.noise = noise;
+  c.snr2500Db = snr;
+  c.characters = 20;
+  return ReadText(c, templates);
 }
 
-TEST_F(HellReaderTest, ReadsAStrongTextWithoutAFaultInEitherNoise) {
+// One case for all: rendering the font through both displays is most of the time, the more so
+// under the sanitizers.
+TEST(HellReaderTest, ReadsAStrongTextWithoutAFaultAndMisreadsOneBuriedInNoise) {
+  const GlyphTemplates templates(1, 997.26);
+  EXPECT_EQ(templates.Row(DisplayKind::Channels), 5);  // 995.9 to 999.9 Hz
+  EXPECT_EQ(templates.Row(DisplayKind::Deep), 42);     // 997.26 Hz is on line 42
+  // Every glyph the font tells apart: the 94 codes less the 25 lower-case letters drawn as
+  // their capitals.
+  EXPECT_EQ(templates.Codes().size(), 94u - 25u);
+
   for (Noise noise : {Noise::White, Noise::CutAt2700Hz}) {
-    const ReadCount count = Read(0.0, noise);
+    const ReadCount count = Read(templates, 0.0, noise);
     EXPECT_EQ(count.characters, 20);
     EXPECT_EQ(count.errors[0], 0) << "channels";
     EXPECT_EQ(count.errors[1], 0) << "deep view";
   }
-}
-
-TEST_F(HellReaderTest, MisreadsATextBuriedInNoise) {
-  const ReadCount count = Read(-45.0, Noise::White);
-  EXPECT_GE(count.errors[0], 16) << "channels";
-  EXPECT_GE(count.errors[1], 16) << "deep view";
+  const ReadCount buried = Read(templates, -45.0, Noise::White);
+  EXPECT_GE(buried.errors[0], 16) << "channels";
+  EXPECT_GE(buried.errors[1], 16) << "deep view";
 }
 
 TEST(HellReaderRatioTest, TakesTheFirstCrossingOfTenPercentBetweenTwoPoints) {
