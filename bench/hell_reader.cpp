@@ -119,8 +119,8 @@ std::int16_t ToSample(double value) {
 }
 
 // A low-pass of eight poles (Butterworth, 2700 Hz, four biquads from the bilinear transform),
-// as a receiver's filter cuts the noise: flat over the Hell band, down 35 dB at 4.5 kHz, where
-// the band's alias lies, and further beyond.
+// as a receiver's filter cuts the noise: flat over the Hell band (0.01 dB at 2 kHz), 3 dB down
+// at 2.7 kHz, 33 dB at 3.5 kHz and 87 dB at 4.5 kHz, where the band's alias lies.
 class NoiseCut {
  public:
   NoiseCut() {

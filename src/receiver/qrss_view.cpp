@@ -17,7 +17,7 @@ constexpr int kCentrePoint = 1480;
 constexpr double kCentreHz = kCentrePoint * kHalfRate / 8192.0;
 // The lines from the middle: −160 .. 159.
 constexpr int kFirstLineFromCentre = -kQrssLineCount / 2;
-// The low-pass before dividing the rate by 16: flat over ±27 Hz, the band; at least 80 dB
+// The low-pass before dividing the rate by 16: flat over ±27 Hz, the band; at least 79 dB
 // down from 317 Hz, whatever would fold onto the band at 344.5 samples a second.
 constexpr double kCutHz = 172.0;
 constexpr double kKaiserBeta = 7.9;
