@@ -19,11 +19,15 @@
 #include "controls/memory_controls.h"
 #include "controls/memory_window_thread.h"
 #include "receiver/analysis_pass.h"
+#include "receiver/deep_hell_display.h"
+#include "receiver/deep_view.h"
 #include "receiver/fft.h"
 #include "receiver/fft_builds.h"
 #include "receiver/offline_receiver.h"
+#include "receiver/qrss_view.h"
 #include "receiver/receiver.h"
 #include "receiver/receiver_settings.h"
+#include "receiver/wav_deep_hell.h"
 #include "receiver/wav_hell.h"
 
 #ifdef TARNWICK_HAVE_FFTW
@@ -279,6 +283,44 @@ void BM_LongestSilentFill(benchmark::State& bench) {
 }
 BENCHMARK(BM_LongestSilentFill)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
+// The deep view beside the pass, fed the same blocks: filter and decimate, taper, transform,
+// lines; then the same with its grey scale measured and its pixels painted, as the live view
+// runs it.
+void BM_DeepViewLines(benchmark::State& bench) {
+  auto view = std::make_unique<DeepView>();
+  const AudioBlock blocks[2] = {KeyedBlock(0), KeyedBlock(1)};
+  int next = 0;
+  for (auto _ : bench) {
+    benchmark::DoNotOptimize(view->Analyse(blocks[next]).data());
+    next ^= 1;
+  }
+}
+BENCHMARK(BM_DeepViewLines)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+void BM_DeepViewWithPainting(benchmark::State& bench) {
+  auto display = std::make_unique<DeepHellDisplay>(Receiver::kHellWidth);
+  const AudioBlock blocks[2] = {KeyedBlock(0), KeyedBlock(1)};
+  int next = 0;
+  for (auto _ : bench) {
+    display->Analyse(blocks[next]);
+    next ^= 1;
+    benchmark::DoNotOptimize(display->Page().Data());
+  }
+}
+BENCHMARK(BM_DeepViewWithPainting)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+// The QRSS view for a finer waterfall: 320 lines 0.17 Hz apart from a window of 16 blocks.
+void BM_QrssViewLines(benchmark::State& bench) {
+  auto view = std::make_unique<QrssView>();
+  const AudioBlock blocks[2] = {KeyedBlock(0), KeyedBlock(1)};
+  int next = 0;
+  for (auto _ : bench) {
+    benchmark::DoNotOptimize(view->Analyse(blocks[next]).data());
+    next ^= 1;
+  }
+}
+BENCHMARK(BM_QrssViewLines)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
 // A recording of `blocks` blocks as a WAV file in the temporary folder, made once.
 class RecordingWav {
  public:
@@ -340,6 +382,30 @@ void BM_HellOfFullRecordingWav(benchmark::State& bench) {
   HellOfWav(bench, wav);
 }
 BENCHMARK(BM_HellOfFullRecordingWav)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+
+// `tarnwick-cli hell --deep` of the same 45 minutes.
+void BM_DeepHellOfFullRecordingWav(benchmark::State& bench) {
+  static const RecordingWav wav(kFullRecordingBlocks);
+  if (!wav.Ok()) {
+    bench.SkipWithError("cannot write the temporary WAV file");
+    return;
+  }
+  for (auto _ : bench) {
+    const WavHellResult render = RenderDeepHellOfWav(wav.Path());
+    if (!render.picture || render.blocks != wav.Blocks()) {
+      bench.SkipWithError(render.picture ? "blocks lost" : render.error.c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(render.picture->Data());
+  }
+  bench.counters["per_block_s"] = benchmark::Counter(
+      static_cast<double>(wav.Blocks()),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DeepHellOfFullRecordingWav)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5);
 
 // A night's listening: 12 hours, 116,279 blocks, a WAV file of 952 MB.
 void BM_HellOf12HourWav(benchmark::State& bench) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "receiver/fft.h"
+#include "receiver/hell_auto_contrast.h"
 #include "receiver/live_display.h"
 #include "receiver/receiver_settings.h"
 
@@ -56,7 +57,7 @@ int SpectrumRowCount(const StationState& state) {
 }
 
 void AnalyseInputBlock(StationState& state, PixelSurface* strip, PixelSurface& hell,
-                       AnalysisEvents& events) {
+                       AnalysisEvents& events, NoiseFloorContrast* hellContrast) {
   state.InputPos = 0;
   if (strip != nullptr) ScrollSpectrumStrip(*strip);
   if (SlideAndDecimate(state)) events.InputOverload();
@@ -69,7 +70,11 @@ void AnalyseInputBlock(StationState& state, PixelSurface* strip, PixelSurface& h
     if (strip != nullptr) PaintStripRow(state, *strip, r, value);
   }
   events.AppendRecord();
-  PaintHellColumn(state, hell);
+  if (hellContrast != nullptr) {
+    PaintHellColumnByContrast(state, *hellContrast, hell);
+  } else {
+    PaintHellColumn(state, hell);
+  }
 }
 
 }  // namespace tarnwick

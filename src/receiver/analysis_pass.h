@@ -5,6 +5,8 @@
 
 namespace tarnwick {
 
+class NoiseFloorContrast;
+
 // What one analysis pass tells the world beyond the station state and its two pictures. The
 // live receiver turns these into the overload lamp and the recording; the command-line tool
 // into its own outputs. Both run the very same pass.
@@ -31,8 +33,10 @@ inline constexpr int kOverloadLow = -32500;
 // receive poll around it. Works in the state's fixed arrays; allocates nothing.
 // `strip`: nullptr where no strip is shown (the command-line tool's passes), which spares a
 // sixth of the pass.
+// `hellContrast`: nullptr for the Hell channels shaded by the sliders, as the station shades
+// them; given, the channels' grey comes from the noise floor it measures (hell_auto_contrast.h).
 void AnalyseInputBlock(StationState& state, PixelSurface* strip, PixelSurface& hell,
-                       AnalysisEvents& events);
+                       AnalysisEvents& events, NoiseFloorContrast* hellContrast = nullptr);
 
 // The steps of the pass, for the pass itself and for measuring them.
 

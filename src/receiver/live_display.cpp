@@ -22,16 +22,24 @@ void PaintStripRow(const StationState& state, PixelSurface& strip, int row, floa
 }
 
 void PaintHellColumn(StationState& state, PixelSurface& hell) {
-  const int x = hell.Width() - 1;
+  std::array<Rgb, kHellChannels> shades;
   for (int k = 0; k < kHellChannels; ++k) {
     const float lower = state.SpectrumRow[kHellFirstRow + 2 * k];
     const float upper = state.SpectrumRow[kHellFirstRow + 2 * k + 1];
     // A signal between the two rows shows by the stronger; on a tie the upper row's value.
     const float value = lower > upper ? lower : upper;
-    const Rgb shade = ShadeOf(state, value);
+    shades[k] = ShadeOf(state, value);
+  }
+  PaintHellColumnShades(state, shades, hell);
+}
+
+void PaintHellColumnShades(StationState& state, const std::array<Rgb, kHellChannels>& shades,
+                           PixelSurface& hell) {
+  const int x = hell.Width() - 1;
+  for (int k = 0; k < kHellChannels; ++k) {
     const int top = kHellChannelHeight * k + state.HellRow;
-    hell.SetPixel(x, top, shade);
-    hell.SetPixel(x, top + kHellCellHeight, shade);
+    hell.SetPixel(x, top, shades[k]);
+    hell.SetPixel(x, top + kHellCellHeight, shades[k]);
   }
   state.HellRow -= 1;
   if (state.HellRow < 0) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "base/pixel_surface.h"
 #include "state/station_state.h"
 
@@ -44,5 +46,9 @@ void PaintStripRow(const StationState& state, PixelSurface& strip, int row, floa
 // moves one pixel to the left. The rightmost column keeps the finished column's pixels until
 // the next blocks paint over them.
 void PaintHellColumn(StationState& state, PixelSurface& hell);
+
+// The same painting with this block's grey of each channel given, whatever scale made it.
+void PaintHellColumnShades(StationState& state, const std::array<Rgb, kHellChannels>& shades,
+                           PixelSurface& hell);
 
 }  // namespace tarnwick

@@ -8,10 +8,14 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <new>
 
 #include "fakes/fake_station.h"
 #include "publish/grabs/band_history.h"
+#include "publish/grabs/line_history.h"
+#include "receiver/deep_hell_display.h"
+#include "receiver/qrss_view.h"
 #include "receiver/test_signals.h"
 
 namespace {
@@ -126,6 +130,30 @@ TEST(SteadyStateAllocationTest, APassFeedingThePublishedWaterfallAllocatesNothin
   }
   EXPECT_EQ(band.Count(), 16);
   EXPECT_DOUBLE_EQ(band.TimeAt(15), heard) << "the newest pass is the last column";
+}
+
+// The deep view beside the pass: its filter, window, transform, grey scale and page are all
+// taken when it is made.
+TEST(SteadyStateAllocationTest, ADeepViewBlockAllocatesNothing) {
+  auto display = std::make_unique<DeepHellDisplay>(521);
+  const auto noise = testing::NoisyTone(8 * kBlockLength, 7);
+  for (int i = 0; i < 40; ++i) {
+    const AudioBlock block = testing::BlockAt(noise, i % 8);
+    EXPECT_EQ(AllocationsOf([&] { display->Analyse(block); }), 0) << "block " << i;
+  }
+  EXPECT_TRUE(display->Contrast().Measured());
+}
+
+// The finer waterfall's lines and their history over a grab period, the ring going round.
+TEST(SteadyStateAllocationTest, AQrssViewBlockIntoItsHistoryAllocatesNothing) {
+  auto view = std::make_unique<QrssView>();
+  LineHistory history(kQrssLineCount, 16, 1);
+  const auto noise = testing::NoisyTone(8 * kBlockLength, 8);
+  for (int i = 0; i < 40; ++i) {
+    const AudioBlock block = testing::BlockAt(noise, i % 8);
+    EXPECT_EQ(AllocationsOf([&] { history.Add(view->Analyse(block), i); }), 0) << "block " << i;
+  }
+  EXPECT_EQ(history.Count(), 16);
 }
 
 TEST(SteadyStateAllocationTest, APlaybackRefillAllocatesNothing) {

@@ -8,6 +8,7 @@
 #include "programs/cli/cli_support.h"
 #include "programs/common/option_words.h"
 #include "receiver/receiver_settings.h"
+#include "receiver/wav_deep_hell.h"
 #include "receiver/wav_hell.h"
 
 namespace tarnwick::cli {
@@ -16,11 +17,16 @@ namespace {
 
 void HellUsage(std::ostream& out) {
   out << "usage: tarnwick-cli hell IN.wav OUT.png [--sensitivity P] [--threshold T]\n"
+         "       tarnwick-cli hell IN.wav OUT.png --deep\n"
          "Paints the ten Hell channels (969 to 1022 Hz) of every whole block of IN.wav\n"
          "(16-bit mono PCM, 11025 samples/s) as the station's Hell display paints them, as\n"
          "one PNG picture 280 pixels high and one column wide per 14 blocks.\n"
          "  --sensitivity P   the Sensitivity slider, 1..100 (default 10)\n"
          "  --threshold T     the Threshold slider, 0..100 (default 0)\n"
+         "  --deep            the deep view of the same band instead, for signals too weak\n"
+         "                    for the channels: 80 lines 0.67 Hz apart, each 14 pixels high,\n"
+         "                    969 Hz at the top, 1120 pixels in all; its grey scale follows\n"
+         "                    the noise it measures, so the sliders have no part in it\n"
          "Either file may be \"-\": IN.wav the standard input, OUT.png the standard output.\n"
          "\"--\" ends the options.\n";
 }
@@ -30,6 +36,8 @@ struct HellArguments {
   std::string png;
   int sensitivity = kStartSensitivity;
   int threshold = kStartThreshold;
+  bool deep = false;
+  std::string shadingOption;  // the first slider given, to refuse it with --deep
 };
 
 // Fills `args`; on a mistake returns false with `error` set.
@@ -48,9 +56,12 @@ bool ParseHellArguments(int argc, char** argv, HellArguments& args, std::string&
         return false;
       }
       (positional++ == 0 ? args.wav : args.png) = arg;
+    } else if (arg == "--deep") {
+      args.deep = true;
     } else if (const int taken =
                    TakeShadingOption(argc, argv, i, args.sensitivity, args.threshold, error)) {
       if (taken < 0) return false;
+      if (args.shadingOption.empty()) args.shadingOption = arg;
     } else {
       error = "unknown option '" + std::string(arg) + "'";
       return false;
@@ -58,6 +69,11 @@ bool ParseHellArguments(int argc, char** argv, HellArguments& args, std::string&
   }
   if (positional != 2) {
     error = "expected IN.wav OUT.png";
+    return false;
+  }
+  if (args.deep && !args.shadingOption.empty()) {
+    error = args.shadingOption +
+            " has no part in --deep: the deep view sets its grey scale from the noise it measures";
     return false;
   }
   return true;
@@ -98,7 +114,9 @@ int RunHell(int argc, char** argv) {
     std::cerr << "tarnwick-cli hell: " << error << "\n";
     return 1;
   }
-  const WavHellResult render = RenderHellOfWav(in.Path(), args.sensitivity, args.threshold);
+  const WavHellResult render = args.deep
+                                   ? RenderDeepHellOfWav(in.Path())
+                                   : RenderHellOfWav(in.Path(), args.sensitivity, args.threshold);
   if (!render.picture) {
     std::cerr << "tarnwick-cli hell: " << in.Shown(render.error) << "\n";
     return 1;

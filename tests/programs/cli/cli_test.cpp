@@ -15,6 +15,7 @@
 #include "fakes/fake_station.h"
 #include "fakes/test_helpers.h"
 #include "receiver/test_signals.h"
+#include "receiver/wav_deep_hell.h"
 #include "receiver/wav_hell.h"
 #include "receiver/wav_record.h"
 #include "recording/offline_view.h"
@@ -196,6 +197,14 @@ INSTANTIATE_TEST_SUITE_P(
                    2,
                    "--threshold needs a value"},
         FailingRun{"UnknownOption", {"hell", "good.wav", "out.png", "--gain", "3"}, 2, "--gain"},
+        FailingRun{"DeepWithSensitivity",
+                   {"hell", "good.wav", "out.png", "--deep", "--sensitivity", "40"},
+                   2,
+                   "--sensitivity has no part in --deep"},
+        FailingRun{"ThresholdBeforeDeep",
+                   {"hell", "good.wav", "out.png", "--threshold", "3", "--deep"},
+                   2,
+                   "--threshold has no part in --deep"},
         FailingRun{"ViewMissingInput",
                    {"view", "absent.dat", "out.png", "--waterfall"},
                    1,
@@ -319,6 +328,26 @@ TEST_F(CliTest, SendWithALevelGivesAWeakToneInRepeatableNoise) {
     }
   }
   EXPECT_GT(shared, 20);
+}
+
+// The deep view of the whole file: 80 cells of 14 rows, a column per 14 blocks, the pixels the
+// view paints.
+TEST_F(CliTest, HellDeepPaintsTheDeepViewOfTheFile) {
+  const CliRun run = RunCli(folder.Path(), {"hell", "good.wav", "deep.png", "--deep"});
+  ASSERT_EQ(run.exit, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  QImage deep;
+  ASSERT_TRUE(deep.load(QString::fromStdString(Path("deep.png").string()), "PNG"));
+  ASSERT_EQ(deep.width(), 3);  // 30 whole blocks
+  ASSERT_EQ(deep.height(), 1120);
+  const WavHellResult view = RenderDeepHellOfWav(Path("good.wav"));
+  ASSERT_TRUE(view.picture) << view.error;
+  for (int y = 0; y < deep.height(); ++y) {
+    for (int x = 0; x < deep.width(); ++x) {
+      const Rgb p = view.picture->Pixel(x, y);
+      ASSERT_EQ(deep.pixel(x, y), qRgb(p.red, p.green, p.blue)) << x << "," << y;
+    }
+  }
 }
 
 // "-" is the standard output, and the standard input where a command reads a file, as in sox;

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "base/pixel_surface.h"
+#include "state/station_state.h"
+#include "receiver/deep_view.h"
+#include "receiver/noise_floor_contrast.h"
+
+namespace tarnwick {
+
+// The deep view painted as Hell text: each of its 80 lines a cell of 14 pixel rows, line 0
+// (969.0 Hz) at the top and line 79 (1022.2 Hz) at the bottom, the lower frequencies on top
+// as in the station's ten channels. Each block paints one pixel per line, at row
+// 13 − (block mod 14) of the cell, so a column is built from its bottom row up over 14 blocks,
+// as the font sends it; then the page moves on by one column. Dark print on a white page, in
+// the view's own grey scale from the noise it measures.
+inline constexpr int kDeepCellHeight = 14;
+inline constexpr int kDeepHellHeight = kDeepLineCount * kDeepCellHeight;
+
+// Paints `lines` in `contrast`'s shades into column `x` of `page`, at row `cellRow` (0..13)
+// of every line's cell.
+void PaintDeepCellRow(const DeepLines& lines, const NoiseFloorContrast& contrast, int x,
+                      int cellRow, PixelSurface& page);
+
+// The deep view of the live receiver: the view, its grey scale and its page, fed every
+// captured block beside the station's own analysis. Everything is taken when it is made;
+// a block allocates nothing.
+class DeepHellDisplay {
+ public:
+  // `width`: columns of the page (the station's Hell display has 521).
+  explicit DeepHellDisplay(int width);
+
+  // One captured block: the view's lines, the noise floor measured from them, this block's
+  // pixel of every line at the page's right edge; after the 14th block of a column the page
+  // moves one pixel left, and the right edge keeps the finished column until the next blocks
+  // paint over it.
+  void Analyse(const AudioBlock& block);
+
+  const PixelSurface& Page() const { return page_; }
+  const DeepView& View() const { return view_; }
+  const NoiseFloorContrast& Contrast() const { return contrast_; }
+  // The cell row the next block paints: 13 down to 0.
+  int CellRow() const { return cellRow_; }
+
+ private:
+  DeepView view_;
+  NoiseFloorContrast contrast_{DeepViewContrast()};
+  PixelSurface page_;
+  int cellRow_ = kDeepCellHeight - 1;
+};
+
+}  // namespace tarnwick
