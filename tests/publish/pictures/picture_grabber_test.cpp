@@ -321,6 +321,62 @@ TEST(PictureGrabber, TheJobHoldsThePicturesAsTheyStoodWhenTaken) {
   EXPECT_EQ(image.pixel(kGrabAreaLeft + 300, kGrabAreaTop + 200), qRgb(255, 255, 255));
 }
 
+// With the stack and the 24 hours, a grab makes four pictures; the two that are remade whole
+// from the hours before go under their latest names only, and the Hell picture gets its time
+// scale and the caption its second line.
+TEST(PictureGrabber, TheStackAndTheDayGoUnderTheirLatestNamesOnlyBesideTheTimeScaledHell) {
+  TempFolder folder;
+  GrabState g;
+  PixelSurface hell(521, 280);
+  BandHistory band = BandHistory::ForPeriod(1.0);
+  BandHistory day = BandHistory::ForPeriod(24 * 60.0);
+  WaterfallStack stack(3, 1.0);
+  HellColumnTimes times(521);
+  SpectrumRowArray rows{};
+  const GrabPeriod period = PeriodFrom(kGrabTime - 69, 1.0);  // 20:20:00 to 20:21:00
+  for (int b = 0; b < 161; ++b) {
+    const double heard = period.start + (b + 1) * 4096.0 / 11025.0;
+    rows[static_cast<std::size_t>(BandHistory::kFirstRow + 5)] = b % 20 < 10 ? 1e6f : 0.0f;
+    band.Add(rows, heard);
+    day.Add(rows, heard);
+  }
+  // The Hell display heard for the last 20 minutes: a tick every ten.
+  for (int b = 0; b < 3230; ++b) {
+    times.Add(period.end - 1200.0 + b * 4096.0 / 11025.0,
+              kHellCellHeight - 1 - b % kHellCellHeight);
+  }
+  PictureGrabber grabber(hell, band, *g.state);
+  grabber.SetDescription({"IO91WM", "FT-817", "dipole"});
+  grabber.AddHellTimes(times);
+  grabber.AddStack(stack);
+  grabber.AddDay(day);
+  GrabSaver saver(folder.Path(), 0.0);
+  const Grabbed grabbed = GrabInto(grabber, saver, period);
+  ASSERT_EQ(grabbed.error, "");
+  EXPECT_EQ(FilesIn(folder.Path()),
+            (std::set<std::string>{"20261215T202000Z-hell.png", "20261215T202000Z-waterfall.png",
+                                   "latest-hell.png", "latest-waterfall.png", "latest-stack.png",
+                                   "latest-24h.png"}));
+  EXPECT_EQ(stack.Periods(), 1) << "the grab's period went onto the stack";
+
+  const QImage hellImage = Load(folder.Path() / "latest-hell.png");
+  ASSERT_EQ(hellImage.height(), kGrabAreaTop + 280 + kGrabTimeScaleHeight);
+  EXPECT_TRUE(
+      Written(hellImage, QRect(kGrabAreaLeft, kGrabAreaTop + 280, 521, kGrabTimeScaleHeight)))
+      << "the Hell picture's time scale";
+  EXPECT_TRUE(Written(hellImage, QRect(0, kGrabCaptionLineHeight, 300, kGrabCaptionLineHeight)))
+      << "the caption's second line: the receiver and the antenna";
+  // The stack of one period is that period: the same columns as its waterfall.
+  const QImage waterfall = Load(folder.Path() / "latest-waterfall.png");
+  const QImage stacked = Load(folder.Path() / "latest-stack.png");
+  ASSERT_FALSE(stacked.isNull());
+  const QRect area(kGrabAreaLeft, kGrabAreaTop, 161, kWaterfallHeight);
+  EXPECT_EQ(stacked.copy(area), waterfall.copy(area));
+  const QImage day24 = Load(folder.Path() / "latest-24h.png");
+  ASSERT_FALSE(day24.isNull());
+  EXPECT_EQ(day24.height(), waterfall.height());
+}
+
 TEST(PictureGrabber, AFolderThatCannotTakeThePicturesIsReportedWithThePicturesStillMade) {
   TempFolder folder;
   GrabState g;
