@@ -86,7 +86,10 @@ TEST_F(StationUploadTest,
        AGrabReachesTheSftpServerAndAServerHeldUpHoldsUpNeitherGrabsNorReceiving) {
   testing::SshServer server(folder.Path() / "sshd");
   const std::string why = server.Start();
-  if (!why.empty()) GTEST_SKIP() << "no SFTP server here: " << why;
+  if (!why.empty()) {
+    if (testing::InCi()) FAIL() << "no SFTP server here: " << why;
+    GTEST_SKIP() << "no SFTP server here: " << why;
+  }
   const std::filesystem::path remote = folder.Path() / "remote";
   std::filesystem::create_directories(remote);
   std::ofstream(station / "tarnwick.conf")
@@ -154,10 +157,16 @@ TEST_F(StationUploadTest,
 // named by their periods' starts: the first, partial period 20:21:30 although the station
 // started later; and they reach an FTP server, the time-named ones too when asked.
 TEST_F(StationUploadTest, GrabsFallOnMultiplesOfThePeriodByTheClockAndReachAnFtpServer) {
-  if (!std::filesystem::exists(kFakeTimeLibrary)) GTEST_SKIP() << "no libfaketime";
+  if (!std::filesystem::exists(kFakeTimeLibrary)) {
+    if (testing::InCi()) FAIL() << "no libfaketime (faketime)";
+    GTEST_SKIP() << "no libfaketime (faketime)";
+  }
   testing::FtpServer server(folder.Path() / "ftp");
   const std::string why = server.Start();
-  if (!why.empty()) GTEST_SKIP() << "no FTP server here: " << why;
+  if (!why.empty()) {
+    if (testing::InCi()) FAIL() << "no FTP server here: " << why;
+    GTEST_SKIP() << "no FTP server here: " << why;
+  }
   std::ofstream(station / "tarnwick.conf") << "upload-netrc = " << server.Netrc().string() << "\n";
   const std::string capture = Capture(60.0);
   setenv("LD_PRELOAD", kFakeTimeLibrary, 1);

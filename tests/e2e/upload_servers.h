@@ -61,4 +61,8 @@ class FtpServer {
 
 std::string FileText(const std::filesystem::path& path);
 
+// In CI (CI=true) a server that cannot run here fails its test instead of skipping it: the test
+// set installs them.
+bool InCi();
+
 }  // namespace tarnwick::testing

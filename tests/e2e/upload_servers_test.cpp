@@ -29,7 +29,10 @@ class SftpUpload : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string why = server.Start();
-    if (!why.empty()) GTEST_SKIP() << "no SFTP server here: " << why;
+    if (!why.empty()) {
+      if (testing::InCi()) FAIL() << "no SFTP server here: " << why;
+      GTEST_SKIP() << "no SFTP server here: " << why;
+    }
     std::filesystem::create_directories(remote);
     std::string error;
     ASSERT_TRUE(ParseUploadTarget("sftp://" + server.User() + "@127.0.0.1:" +
@@ -122,7 +125,10 @@ TEST(FtpUpload, SendsThePicturesWithTheNetrcLoginAndReplacesTheLatestOnes) {
   TempFolder folder;
   testing::FtpServer server(folder.Path() / "ftp");
   const std::string why = server.Start();
-  if (!why.empty()) GTEST_SKIP() << "no FTP server here: " << why;
+  if (!why.empty()) {
+    if (testing::InCi()) FAIL() << "no FTP server here: " << why;
+    GTEST_SKIP() << "no FTP server here: " << why;
+  }
   UploadTarget target;
   std::string error;
   ASSERT_TRUE(ParseUploadTarget("ftp://127.0.0.1:" + std::to_string(server.Port()) + "/incoming/",
