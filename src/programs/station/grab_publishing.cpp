@@ -61,9 +61,11 @@ void GrabPublishing::Tick() {
 
 void GrabPublishing::AtExit(ExitDeadline& deadline) {
   timer_.stop();
+  // What goes out is stopped first, so that a transfer or a command ends while the last grab is
+  // saved rather than after it.
+  if (sends_) sends_->AtExit();
   const double now = utcNow_();
   rounds_.AtExit(deadline, GrabPeriod{GrabPeriodAt(now, minutes_).start, now});
-  if (sends_) sends_->AtExit();
 }
 
 }  // namespace tarnwick::app

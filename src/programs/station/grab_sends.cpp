@@ -72,9 +72,10 @@ void GrabSends::TakeNews() {
 }
 
 void GrabSends::AtExit() {
-  // A moment each for a transfer or a command to notice the stop; their threads are left to
-  // themselves after it.
-  constexpr std::chrono::milliseconds kBound{300};
+  // A moment each for a transfer or a command to notice the stop (a transfer looks at it at
+  // least once a second, the command's wait every 20 ms); their threads are left to themselves
+  // after it, and a command still running has its SIGTERM from there.
+  constexpr std::chrono::milliseconds kBound{100};
   if (uploads_) uploads_->Finish(kBound);
   if (commands_) commands_->Finish(kBound);
 }

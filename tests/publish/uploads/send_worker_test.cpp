@@ -111,20 +111,28 @@ TEST(SendWorker, TheWayOutStopsTheSendUnderWayAndWaitsOnlyItsBound) {
   EXPECT_TRUE(sawStop.load());
   EXPECT_TRUE(worker.TakeNews().empty()) << "nothing told after the way out";
 
-  // A send that does not look at the stop is left to itself after the bound.
-  Gate deaf;
+  // A send that does not look at the stop is left to itself after the bound; what it uses is
+  // its own, so it may finish after the worker has gone.
+  struct Deaf {
+    Gate gate;
+    std::atomic<bool> never{false};
+    std::atomic<bool> done{false};
+  };
+  const auto deaf = std::make_shared<Deaf>();
   auto worker2 = std::make_unique<SendWorker>([] {});
-  worker2->Queue({3, [&](const std::atomic<bool>&) {
-                    static const std::atomic<bool> never{false};
-                    deaf.Enter(never);
+  worker2->Queue({3, [deaf](const std::atomic<bool>&) {
+                    deaf->gate.Enter(deaf->never);
+                    deaf->done = true;
                     return std::string();
                   }});
-  deaf.WaitEntered(1);
+  deaf->gate.WaitEntered(1);
   const auto before = std::chrono::steady_clock::now();
   worker2->Finish(100ms);
   worker2.reset();
   EXPECT_LT(std::chrono::steady_clock::now() - before, 2s);
-  deaf.Open();
+  deaf->gate.Open();
+  for (int i = 0; i < 500 && !deaf->done; ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_TRUE(deaf->done.load());
 }
 
 }  // namespace
