@@ -36,9 +36,19 @@ int WaitUntil(pid_t pid, Clock::time_point until, const std::atomic<bool>* stop)
   }
 }
 
+// The words as they could be typed again: one with a blank or a quote in single quotes.
 std::string Shown(const std::vector<std::string>& words) {
   std::string text;
-  for (const std::string& w : words) text += (text.empty() ? "" : " ") + w;
+  for (const std::string& w : words) {
+    if (!text.empty()) text += ' ';
+    if (!w.empty() && w.find_first_of(" \t\n'\"\\") == std::string::npos) {
+      text += w;
+      continue;
+    }
+    text += '\'';
+    for (const char c : w) text += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    text += '\'';
+  }
   return text;
 }
 
@@ -129,7 +139,7 @@ std::string RunGrabCommand(const std::vector<std::string>& words,
   const int spawned = posix_spawnp(&pid, argv[0], &files, &attributes, argv.data(), environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&files);
-  const std::string shown = "the grab command '" + Shown(words) + "'";
+  const std::string shown = Shown(words);
   if (spawned != 0) return shown + " could not be started: " + std::strerror(spawned);
 
   int status = WaitUntil(pid, Clock::now() + bound, &stop);

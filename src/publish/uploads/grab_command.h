@@ -21,7 +21,7 @@ bool SplitCommandWords(std::string_view text, std::vector<std::string>& words, s
 // /dev/null and its output on this process's stderr, and waits for its end, at most `bound`;
 // then, or as soon as `stop` is set, it is stopped (SIGTERM to its process group, SIGKILL two
 // seconds later), with whatever it started. Empty when it ended with status 0; otherwise one
-// line saying how it ended.
+// line saying how it ended, the command first ("rsync -a ended with status 23").
 std::string RunGrabCommand(const std::vector<std::string>& words,
                            const std::vector<std::string>& arguments,
                            std::chrono::milliseconds bound, const std::atomic<bool>& stop);

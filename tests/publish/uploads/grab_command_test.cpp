@@ -81,7 +81,7 @@ TEST(GrabCommand, SaysHowAFailedCommandEnded) {
       EXPECT_EQ(said, "") << c.words[0];
     } else {
       EXPECT_NE(said.find(c.said), std::string::npos) << said;
-      EXPECT_NE(said.find("the grab command '" + c.words[0]), std::string::npos) << said;
+      EXPECT_EQ(said.rfind(c.words[0], 0), 0u) << said;
     }
   }
 }
@@ -96,6 +96,7 @@ TEST(GrabCommand, IsStoppedWithWhatItStartedAtItsBoundOrWhenTheStationLeaves) {
                                        "sleep 60 & echo $! > " + pidFile.string() + "; wait"};
   auto started = std::chrono::steady_clock::now();
   const std::string said = RunGrabCommand(words, {}, 300ms, stop);
+  EXPECT_EQ(said.rfind("sh -c 'sleep 60 & echo $! > ", 0), 0u) << said;
   EXPECT_NE(said.find("did not end within 0 s and was stopped"), std::string::npos) << said;
   EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
   pid_t child = 0;
@@ -112,7 +113,7 @@ TEST(GrabCommand, IsStoppedWithWhatItStartedAtItsBoundOrWhenTheStationLeaves) {
   });
   const std::string left = RunGrabCommand({"sleep", "60"}, {}, 60s, stop);
   leave.join();
-  EXPECT_NE(left.find("was stopped: the station left"), std::string::npos) << left;
+  EXPECT_EQ(left, "sleep 60 was stopped: the station left");
   EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
 }
 
