@@ -157,6 +157,12 @@ TEST_F(StationUploadTest,
 // named by their periods' starts: the first, partial period 20:21:30 although the station
 // started later; and they reach an FTP server, the time-named ones too when asked.
 TEST_F(StationUploadTest, GrabsFallOnMultiplesOfThePeriodByTheClockAndReachAnFtpServer) {
+  if (TARNWICK_SANITIZED) {
+    // libfaketime's clock_gettime, preloaded into a program built with AddressSanitizer, calls
+    // itself through the sanitizer's interceptors ("Unexpected recursive calls to
+    // clock_gettime()") and the station never gets as far as its first grab.
+    GTEST_SKIP() << "libfaketime does not run under AddressSanitizer; the plain tree runs this";
+  }
   if (!std::filesystem::exists(kFakeTimeLibrary)) {
     if (testing::InCi()) FAIL() << "no libfaketime (faketime)";
     GTEST_SKIP() << "no libfaketime (faketime)";
