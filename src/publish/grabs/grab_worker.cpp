@@ -99,15 +99,17 @@ void GrabWorker::Serve(const std::shared_ptr<Shared>& shared) {
     job.encode = nullptr;
     lock.lock();
     if (shared->finished) break;
-    shared->Tell(GrabNews{job.when, pictures, false, {}});
+    const std::time_t named = job.named != 0 ? job.named : job.when;
+    shared->Tell(GrabNews{job.when, pictures, false, {}, named, {}});
     lock.unlock();
 
-    std::string error = shared->saver.Save(job.when, pictures, &shared->givenUp);
+    std::vector<std::string> files;
+    std::string error = shared->saver.Save(named, pictures, &shared->givenUp, &files);
     pictures.clear();
     lock.lock();
     shared->busy = false;
     if (shared->finished) break;
-    shared->Tell(GrabNews{job.when, {}, true, std::move(error)});
+    shared->Tell(GrabNews{job.when, {}, true, std::move(error), named, std::move(files)});
     shared->wake.notify_all();
   }
 }
