@@ -41,12 +41,12 @@ void GrabWorker::Queue(GrabJob job) {
   if (static_cast<int>(shared_->waiting.size()) >= kMaxWaiting) {
     const std::time_t dropped = shared_->waiting.front().when;
     shared_->waiting.pop_front();
-    shared_->Tell(GrabNews{dropped,
-                           {},
-                           true,
-                           "the grab of " + UtcStamp(dropped) +
-                               " was dropped unsaved: the disk had not yet taken the grabs "
-                               "before it"});
+    GrabNews news;
+    news.when = dropped;
+    news.over = true;
+    news.error = "the grab of " + UtcStamp(dropped) +
+                 " was dropped unsaved: the disk had not yet taken the grabs before it";
+    shared_->Tell(std::move(news));
   }
   shared_->waiting.push_back(std::move(job));
   shared_->wake.notify_all();
