@@ -26,7 +26,11 @@ void Usage(std::ostream& out) {
          "be joined to it with '=': --speed=4. A file named - is the standard output, or\n"
          "the standard input for the file a command reads; -- ends the options.\n"
          "`tarnwick-cli COMMAND --help` tells more of one command; --version shows the\n"
-         "version.\n";
+         "version.\n"
+         "Exit status:\n"
+         "  0  done\n"
+         "  1  a job that failed: a file that cannot be read or written\n"
+         "  2  a mistake in the command line\n";
 }
 
 }  // namespace
