@@ -99,6 +99,24 @@ std::string Missing(const Words& these, const Words& from) {
   return missing;
 }
 
+// The options a section gives an entry of its own: the line after each ".TP" or ".TQ".
+Words EntriesOf(const std::string& section) {
+  Words entries;
+  std::istringstream lines(Plain(section));
+  std::string line;
+  bool entry = false;
+  while (std::getline(lines, line)) {
+    if (entry) {
+      const Words here = OptionsIn(line);
+      entries.insert(here.begin(), here.end());
+    }
+    entry = line.rfind(".TP", 0) == 0 || line.rfind(".TQ", 0) == 0;
+  }
+  return entries;
+}
+
+// The page's prose may quote other programs' options (systemctl enable --now); what it lists
+// as the station's own, in its synopsis and its entries, must be the station's.
 TEST(ManualPages, TheStationsPageHasEveryOptionAndExitStatusOfItsHelp) {
   const std::string help = Output(std::string(TARNWICK_STATION) + " --help");
   const std::string page = ManualPage("tarnwick.1");
@@ -106,18 +124,13 @@ TEST(ManualPages, TheStationsPageHasEveryOptionAndExitStatusOfItsHelp) {
   ASSERT_FALSE(page.empty());
 
   const Words helpOptions = OptionsIn(help);
-  const Words pageOptions = OptionsIn(Plain(page));
-  EXPECT_EQ(Missing(helpOptions, pageOptions), "") << "in --help, not in tarnwick.1";
-  EXPECT_EQ(Missing(pageOptions, helpOptions), "") << "in tarnwick.1, not in --help";
-  // Each option has an entry of its own under OPTIONS, not only a word in passing.
-  const std::string options = Plain(Section(page, "OPTIONS"));
-  std::string withoutEntry;
-  for (const std::string& option : helpOptions) {
-    if (!std::regex_search(options, std::regex("\\n\\.BI? +" + option + "(?![a-z0-9-])"))) {
-      withoutEntry += " " + option;
-    }
-  }
-  EXPECT_EQ(withoutEntry, "") << "options of --help with no entry under OPTIONS in tarnwick.1";
+  const Words entries = EntriesOf(Section(page, "OPTIONS"));
+  Words listed = OptionsIn(Plain(Section(page, "SYNOPSIS")));
+  listed.insert(entries.begin(), entries.end());
+  EXPECT_EQ(Missing(helpOptions, entries), "")
+      << "in --help, with no entry under OPTIONS in tarnwick.1";
+  EXPECT_EQ(Missing(helpOptions, listed), "") << "in --help, not in tarnwick.1's synopsis";
+  EXPECT_EQ(Missing(listed, helpOptions), "") << "in tarnwick.1, not in --help";
 
   const Words helpStatuses = StatusesOfHelp(help);
   EXPECT_FALSE(helpStatuses.empty()) << help;
@@ -175,8 +188,10 @@ TEST(ManualPages, TheToolsPageHasEveryCommandOptionAndExitStatusOfItsHelp) {
     EXPECT_NE(Plain(Section(page, "DESCRIPTION")).find(".TP\n.B " + command + "\n"),
               std::string::npos);
   }
-  EXPECT_EQ(Missing(OptionsIn(Plain(page)), everyOption), "")
-      << "in tarnwick-cli.1, not in any --help";
+  Words listed = OptionsIn(Plain(Section(page, "SYNOPSIS")));
+  const Words described = OptionsIn(Plain(Section(page, "DESCRIPTION")));
+  listed.insert(described.begin(), described.end());
+  EXPECT_EQ(Missing(listed, everyOption), "") << "in tarnwick-cli.1, not in any --help";
 
   const Words helpStatuses = StatusesOfHelp(help);
   EXPECT_FALSE(helpStatuses.empty()) << help;
