@@ -55,7 +55,8 @@ SoundDevices MakeSoundDevices(const SoundOptions& options) {
   }
 
   if (!options.captureWav.empty()) {
-    auto wav = std::make_unique<WavCaptureDevice>(options.captureWav, options.pace);
+    auto wav = std::make_unique<WavCaptureDevice>(options.captureWav, options.pace,
+                                                  options.captureChannel);
     if (!wav->Prepare() && devices.error.empty()) devices.error = "--capture-wav: " + wav->Error();
     devices.capture = std::move(wav);
   } else {

@@ -15,7 +15,7 @@ namespace tarnwick {
 struct SoundOptions {
   // Every member has its default here, so that options are given by name and the rest left:
   // SoundOptions{.inputDevice = "2"}.
-  std::string captureWav{};    // capture from this WAV file instead of the sound card
+  std::string captureWav{};    // capture from this recording instead of the sound card
   std::string playbackWav{};   // write the transmitted audio to this WAV file
   double pace = 1.0;           // WAV capture (and playback) at this many times real time
   std::string inputDevice{};   // sound card input by name or number; empty for the default
@@ -24,14 +24,16 @@ struct SoundOptions {
   // there is a card not plugged in, warned of, not a mistake that stops the start.
   bool inputKept = false;
   bool outputKept = false;
+  // The capture recording's channel heard, 1 and up; 0 mixes them all.
+  int captureChannel = 0;
 };
 
 struct SoundDevices {
   std::unique_ptr<CaptureDevice> capture;
   std::unique_ptr<PlaybackDevice> playback;
   // Empty when the options can be used. Otherwise one line saying what is wrong: one file
-  // named for both capture and playback, a capture WAV file that cannot be read, is cut
-  // short or is not 16-bit mono at 11025 samples/s, a playback WAV
+  // named for both capture and playback, a capture recording that cannot be read, is cut
+  // short, is of a rate out of bounds or lacks the channel asked for, a playback WAV
   // file that cannot be written, a pace out of bounds, or a named sound card device that
   // does not exist. The station then refuses to start.
   std::string error;

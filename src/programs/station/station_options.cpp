@@ -18,8 +18,12 @@ const char* const kStationUsage =
     "The station: receives slow Hell through the sound card and transmits it.\n"
     "  --folder DIR             where QUAMBIX.INI and store.dat live (default: the working\n"
     "                           directory)\n"
-    "  --capture-wav FILE       receive from a WAV file (16-bit mono, 11025 samples/s) instead\n"
-    "                           of the sound card\n"
+    "  --capture-wav FILE       receive from a recording instead of the sound card: WAV (8,\n"
+    "                           16, 24, 32 bits or float), FLAC, Ogg and whatever libsndfile\n"
+    "                           reads, at any rate, converted to 16-bit mono at 11025\n"
+    "                           samples/s\n"
+    "  --channel N              the recording's channel N alone (1 is the left), instead of\n"
+    "                           all its channels mixed\n"
     "  --pace N|max             play that file N times faster than real time (default 1), or\n"
     "                           as fast as the station analyses it; no block is ever lost\n"
     "  --playback-wav FILE      write the transmitted audio to a WAV file instead of the sound\n"
@@ -146,6 +150,8 @@ ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
     if (arg == "--ptt") target = &ptt;
     std::string callsign;
     if (arg == "--callsign") target = &callsign;
+    std::string channel;
+    if (arg == "--channel") target = &channel;
     if (target == nullptr) {
       parsed.error = "unknown option '" + std::string(arg) + "'";
       return parsed;
@@ -176,6 +182,14 @@ ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
       parsed.error = "--grab-keep needs a number of days above 0, not '" + keep + "'";
       return parsed;
     }
+    if (arg == "--channel") {
+      double number = 0.0;
+      if (!ParsePositive(channel, number) || number != std::floor(number) || number > 1024) {
+        parsed.error = "--channel needs a channel's number from 1, not '" + channel + "'";
+        return parsed;
+      }
+      o.sound.captureChannel = static_cast<int>(number);
+    }
     if (arg == "--callsign") {
       std::string call;
       if (!CallsignOfBox(callsign, call) || call.empty()) {
@@ -200,6 +214,9 @@ ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
     parsed.error = "--grab-every needs --grab DIR or --serve";
   }
   if (o.grabKeepDays > 0.0 && o.grabFolder.empty()) parsed.error = "--grab-keep needs --grab DIR";
+  if (o.sound.captureChannel > 0 && o.sound.captureWav.empty()) {
+    parsed.error = "--channel needs --capture-wav FILE: it chooses a channel of the recording";
+  }
   // A device beside a file would be silently ignored: the file wins, so say so instead.
   if (!o.sound.captureWav.empty() && !o.sound.inputDevice.empty()) {
     parsed.error =

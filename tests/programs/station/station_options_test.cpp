@@ -15,9 +15,10 @@ ParsedOptions Parse(std::vector<const char*> args) {
 
 TEST(StationOptions, ReadsEveryOption) {
   const ParsedOptions p = Parse({"--capture-wav", "in.wav", "--pace", "8", "--playback-wav",
-                                 "out.wav", "--folder", "/srv/hell"});
+                                 "out.wav", "--folder", "/srv/hell", "--channel", "2"});
   ASSERT_EQ(p.error, "");
   EXPECT_EQ(p.options.sound.captureWav, "in.wav");
+  EXPECT_EQ(p.options.sound.captureChannel, 2);
   EXPECT_EQ(p.options.sound.pace, 8.0);
   EXPECT_EQ(p.options.sound.playbackWav, "out.wav");
   EXPECT_EQ(p.options.folder, "/srv/hell");
@@ -181,6 +182,12 @@ TEST(StationOptions, RefusesWhatItCannotUse) {
        "sent is not a name for the WAV file written; give it the extension .wav"},
       {{"--playback-wav", "-"},
        "--playback-wav needs a file: the station's audio cannot go to the standard output"},
+      {{"--channel", "1"},
+       "--channel needs --capture-wav FILE: it chooses a channel of the recording"},
+      {{"--capture-wav", "in.wav", "--channel", "0"},
+       "--channel needs a channel's number from 1, not '0'"},
+      {{"--capture-wav", "in.wav", "--channel=1.5"},
+       "--channel needs a channel's number from 1, not '1.5'"},
       {{"--", "--scale=2"}, "unexpected argument '--scale=2'"},
       {{"--folder", "a", "--", "b"}, "unexpected argument 'b'"},
   };
