@@ -8,6 +8,7 @@
 #include "audio/portaudio/portaudio_session.h"
 #include "audio/portaudio/sound_card_choice.h"
 #include "audio/streams/sound_device.h"
+#include "state/station_state.h"
 
 namespace tarnwick {
 
@@ -26,6 +27,12 @@ struct SoundOptions {
   bool outputKept = false;
   // The capture recording's channel heard, 1 and up; 0 mixes them all.
   int captureChannel = 0;
+  // Capture raw 16-bit little-endian mono samples from this file, FIFO or ("-") the standard
+  // input instead of the sound card, at this rate.
+  std::string captureRaw{};
+  int captureRate = kSampleRate;
+  // The pace was given on the command line: a stream paced by its writer refuses it.
+  bool paceGiven = false;
 };
 
 struct SoundDevices {
@@ -33,7 +40,8 @@ struct SoundDevices {
   std::unique_ptr<PlaybackDevice> playback;
   // Empty when the options can be used. Otherwise one line saying what is wrong: one file
   // named for both capture and playback, a capture recording that cannot be read, is cut
-  // short, is of a rate out of bounds or lacks the channel asked for, a playback WAV
+  // short, is of a rate out of bounds or lacks the channel asked for, a raw capture stream
+  // that cannot be read or is given a pace, a playback WAV
   // file that cannot be written, a pace out of bounds, or a named sound card device that
   // does not exist. The station then refuses to start.
   std::string error;

@@ -14,7 +14,6 @@
 #include <system_error>
 
 #include "audio/setup/sound_setup.h"
-#include "audio/wav/wav_capture_device.h"
 #include "base/clock.h"
 #include "keying/hamlib_lines.h"
 #include "keying/posix_serial_lines.h"
@@ -24,6 +23,7 @@
 #include "process/way_out/exit_deadline.h"
 #include "process/way_out/exit_signals.h"
 #include "process/way_out/way_out.h"
+#include "programs/station/capture_notices.h"
 #include "programs/station/display_check.h"
 #include "programs/station/grab_rounds.h"
 #include "programs/station/kept_sound_devices.h"
@@ -59,14 +59,6 @@ void ShowMaximised(QWidget& window) {
       window.setGeometry(screen);
     }
   });
-}
-
-// The end of a capture file, told where the operator looks: the station runs on, but nothing
-// more will arrive.
-void ReportCaptureEnd(tarnwick::MainWindow& window, const std::string& file, std::int64_t blocks) {
-  std::cerr << "tarnwick: end of the capture file '" << file << "' after " << blocks << " blocks\n";
-  window.setWindowTitle(window.windowTitle() + QStringLiteral(" - end of ") +
-                        QString::fromStdString(std::filesystem::path(file).filename().string()));
 }
 
 // Seconds since 1970, UTC, to the microsecond: when a block was heard, for the time scale of
@@ -222,11 +214,7 @@ int main(int argc, char** argv) {
         },
         kWayOut);
     window.SetZoom(options.scale);
-    if (auto* wav = dynamic_cast<WavCaptureDevice*>(sound.capture.get())) {
-      wav->SetEndNotice([&window, &windowThread, file = options.sound.captureWav](std::int64_t n) {
-        windowThread.Post([&window, file, n] { ReportCaptureEnd(window, file, n); });
-      });
-    }
+    app::WatchCaptureSource(*sound.capture, options.sound, window, windowThread);
     // The pictures, for the folder and for the page: the band heard over the grab period,
     // block by block, and the Hell display as it stands.
     std::unique_ptr<BandHistory> band;

@@ -30,6 +30,19 @@ TEST(StationOptions, ReadsEveryOption) {
   EXPECT_EQ(cards.options.sound.outputDevice, "USB Audio");
 }
 
+// An SDR's raw samples on the standard input, at its own rate; a pace only where one is given.
+TEST(StationOptions, ReadsARawCaptureStream) {
+  const ParsedOptions p = Parse({"--capture-raw", "-", "--capture-rate=48000"});
+  ASSERT_EQ(p.error, "");
+  EXPECT_EQ(p.options.sound.captureRaw, "-");
+  EXPECT_EQ(p.options.sound.captureRate, 48000);
+  EXPECT_FALSE(p.options.sound.paceGiven);
+  const ParsedOptions file = Parse({"--capture-raw", "band.raw", "--pace", "max"});
+  ASSERT_EQ(file.error, "");
+  EXPECT_EQ(file.options.sound.captureRate, kSampleRate);
+  EXPECT_TRUE(file.options.sound.paceGiven);
+}
+
 // The PTT for one run, as the station names it; the settings file is not written.
 TEST(StationOptions, ReadsThePttForThisRun) {
   const struct {
@@ -188,6 +201,19 @@ TEST(StationOptions, RefusesWhatItCannotUse) {
        "--channel needs a channel's number from 1, not '0'"},
       {{"--capture-wav", "in.wav", "--channel=1.5"},
        "--channel needs a channel's number from 1, not '1.5'"},
+      {{"--capture-rate", "48000"},
+       "--capture-rate needs --capture-raw: a recording's header tells its own rate"},
+      {{"--capture-raw", "-", "--capture-rate", "1000"},
+       "--capture-rate needs a whole number of samples a second from 2100 to 768000, not '1000'"},
+      {{"--capture-raw", "-", "--capture-rate", "44.1k"},
+       "--capture-rate needs a whole number of samples a second from 2100 to 768000, not "
+       "'44.1k'"},
+      {{"--capture-raw", "-", "--capture-wav", "in.wav"},
+       "--capture-raw and --capture-wav both name where the audio comes from; give one"},
+      {{"--capture-raw", "-", "--input-device", "2"},
+       "--input-device and --capture-raw both name where the audio comes from; give one"},
+      {{"--capture-raw", "-", "--channel", "1"},
+       "--channel needs --capture-wav FILE: it chooses a channel of the recording"},
       {{"--", "--scale=2"}, "unexpected argument '--scale=2'"},
       {{"--folder", "a", "--", "b"}, "unexpected argument 'b'"},
   };
