@@ -7,6 +7,7 @@
 
 #include "base/clock.h"
 #include "base/rgb.h"
+#include "state/input_level.h"
 
 namespace tarnwick {
 
@@ -19,6 +20,7 @@ inline constexpr int kIdentTickSlots = 256;
 inline constexpr int kEdgeRampLength = 101;
 
 using AudioBlock = std::array<std::int16_t, kBlockLength>;
+
 using SpectrumRowArray = std::array<float, kRowCount>;
 
 // The station's shared variables: one plain record, owned by the Station and read and written
@@ -50,6 +52,9 @@ struct StationState {
   float DisplayGain = 0.0f;
   float DisplayThreshold = 0.0f;
   std::int32_t HellRow = 13;
+  // The input's noise in the station's band and the station's word on it, for the displays as
+  // they are set (receiver/input_level.h).
+  InputLevelReading InputLevel{};
 
   // Transmitter.
   float PhaseIncrement = 0.0f;  // radians per sample of the 1000 Hz tone

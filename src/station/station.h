@@ -77,6 +77,11 @@ class Station {
   // Called on the window's thread whenever the rig's dial frequency changes, in hertz (0 when
   // it is no longer known): the window shows it with the channels' radio frequencies.
   void WatchDial(std::function<void(double)> watcher) { dialWatcher_ = std::move(watcher); }
+  // Called on the window's thread when what the station says of its input's level changes
+  // (receiver/input_level.h): the window shows it with the overload lamp.
+  void WatchInputLevel(std::function<void(const InputLevelReading&, int sensitivity)> watcher) {
+    receiver_.SetLevelWatcher(std::move(watcher));
+  }
   // Called on the window's thread when FormActivate has run: the settings are read, the
   // streams opened and the slots restored, so what the state says is the station's own.
   void WatchStartUp(std::function<void()> watcher) { startUpWatcher_ = std::move(watcher); }

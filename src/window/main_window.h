@@ -14,6 +14,7 @@
 #include "controls/component.h"
 #include "controls/controls.h"
 #include "controls/window_events.h"
+#include "state/input_level.h"
 #include "window/text_boxes/key_press.h"
 #include "window/warning_boxes.h"
 
@@ -130,6 +131,9 @@ class MainWindow : public QMainWindow, public Controls {
   // audio) of the Hell channels and the strip; 0 when it is not known, which hides it and
   // brings back the channels' audio frequencies.
   void ShowDial(double hertz);
+  // The input's noise level and the station's word on it in the overload lamp, with what to do
+  // about it in the lamp's tooltip; nothing while it is not yet known.
+  void ShowInputLevel(const InputLevelReading& reading, int sensitivity);
 
  protected:
   bool event(QEvent* event) override;
@@ -217,6 +221,7 @@ class MainWindow : public QMainWindow, public Controls {
   std::vector<Mark> marks_;
   std::vector<QWidget*> channelMarks_;
   QLabel* dialMark_ = nullptr;
+  QLabel* levelMark_ = nullptr;
   QAction* pttDialogAction_ = nullptr;
   double dialHz_ = 0.0;
   WarningBoxes warnings_;

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "controls/window_layout.h"
+#include "receiver/input_level.h"
 #include "receiver/live_display.h"
 #include "window/main_window.h"
 #include "window/text_boxes/station_text.h"
@@ -78,6 +79,10 @@ void MainWindow::BuildMarks() {
   dialMark_->hide();
   marks_.push_back(Mark{dialMark_, layout::kDialMark.x, layout::kDialMark.y,
                         layout::kDialMark.width, layout::kDialMark.height});
+  // A child of the lamp, over its colour: hidden with it in the recording view.
+  levelMark_ = MakeMarkLabel(QStringLiteral("LevelMark"), QString(), At(Component::Label7).widget);
+  marks_.push_back(Mark{levelMark_, layout::kLevelMark.x, layout::kLevelMark.y,
+                        layout::kLevelMark.width, layout::kLevelMark.height});
   for (const Mark& mark : marks_) {
     mark.widget->setGeometry(Scaled(mark.x), Scaled(mark.y), Scaled(mark.width),
                              Scaled(mark.height));
@@ -132,6 +137,44 @@ void MainWindow::ShowDial(double hertz) {
   dialMark_->setText(text);
   dialMark_->setToolTip(text);
   dialMark_->show();
+}
+
+void MainWindow::ShowInputLevel(const InputLevelReading& reading, int sensitivity) {
+  if (levelMark_ == nullptr) return;
+  QWidget* lamp = At(Component::Label7).widget;
+  if (reading.word == InputLevelWord::Unknown) {
+    levelMark_->clear();
+    levelMark_->setToolTip(QString());
+    lamp->setToolTip(QString());
+    return;
+  }
+  QString word;
+  switch (reading.word) {
+    case InputLevelWord::Silent:
+      word = QStringLiteral("silent");
+      break;
+    case InputLevelWord::TooLow:
+      word = QStringLiteral("too low");
+      break;
+    case InputLevelWord::TooHigh:
+      word = QStringLiteral("clips");
+      break;
+    default:
+      word = QStringLiteral("good");
+  }
+  const QString level =
+      reading.word == InputLevelWord::Silent
+          ? QString()
+          : QString::number(std::lround(reading.noiseDbfs)) + QStringLiteral(" dB");
+  levelMark_->setText(level.isEmpty() ? word : level + QStringLiteral("\n") + word);
+  QString tip = QString::fromStdString(LevelLine(reading));
+  if (const std::string advice = LevelAdvice(reading, sensitivity); !advice.empty()) {
+    tip += QStringLiteral("\n") + QString::fromStdString(advice);
+  }
+  tip += QStringLiteral(
+      "\nThe noise in the station's band (657 to 1344 Hz), in dB under a full-scale sine");
+  levelMark_->setToolTip(tip);
+  lamp->setToolTip(tip);
 }
 
 void MainWindow::BuildAboutItem() {

@@ -17,6 +17,9 @@ void Usage(std::ostream& out) {
          "  hell IN.wav OUT.png [--sensitivity P] [--threshold T | --deep] [--channel N]\n"
          "                             the ten Hell channels of the whole file as a picture,\n"
          "                             or its deep view for weak signals\n"
+         "  level IN.wav [--sensitivity P] [--channel N]\n"
+         "                             the input level of the whole file, as the station's\n"
+         "                             overload lamp tells it\n"
          "  send \"TEXT\" OUT.wav [--speed 1|2|4] [--level DB [--noise DB]]\n"
          "                             the audio the station transmits for TEXT\n"
          "  ident CALLSIGN OUT.wav [--ticks]\n"
@@ -51,6 +54,7 @@ int main(int argc, char** argv) {
   int (*run)(int, char**) = nullptr;
   if (command == "record") run = tarnwick::cli::RunRecord;
   if (command == "hell") run = tarnwick::cli::RunHell;
+  if (command == "level") run = tarnwick::cli::RunLevel;
   if (command == "send") run = tarnwick::cli::RunSend;
   if (command == "ident") run = tarnwick::cli::RunIdent;
   if (command == "view") run = tarnwick::cli::RunView;

@@ -86,6 +86,12 @@ std::vector<std::string> StatusLines(const StationState& s, std::time_t pictures
   }
   lines.push_back(station);
   lines.push_back(Doing(s));
+  // The input's level as the station last measured it, while it is measuring.
+  if (s.LiveViewActive && !s.TxActive) {
+    if (const std::string level = LevelLine(s.InputLevel); !level.empty()) {
+      lines.push_back(s.InputLevel.word == InputLevelWord::Silent ? level : "Input: " + level);
+    }
+  }
   if (s.RecordingActive) {
     const std::int64_t seconds = std::int64_t{s.RecordCount} * kBlockLength / kSampleRate;
     lines.push_back("Recording: " + std::to_string(s.RecordCount) + " blocks so far (" +

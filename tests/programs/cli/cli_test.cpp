@@ -255,6 +255,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {"ident", "G4ABC", "-", "--ticks"},
                    2,
                    "--ticks prints on the standard output, which the WAV file takes"},
+        FailingRun{"LevelWithThreshold",
+                   {"level", "good.wav", "--threshold", "40"},
+                   2,
+                   "--threshold has no part in the level"},
+        FailingRun{"LevelWithoutInput", {"level"}, 2, "expected IN.wav"},
+        FailingRun{"LevelRateTooLow", {"level", "rate2000.wav"}, 1, "at 2000 samples/s"},
         FailingRun{"StandardInputNotASoundFile",
                    {"record", "-", "out.dat"},
                    1,
@@ -426,7 +432,7 @@ TEST_F(CliTest, AStreamOfUnknownLengthIsReadToItsEnd) {
 }
 
 TEST_F(CliTest, EachCommandExplainsItself) {
-  for (const std::string command : {"record", "hell", "view"}) {
+  for (const std::string command : {"record", "hell", "view", "level"}) {
     const CliRun run = RunCli(folder.Path(), {command, "--help"});
     EXPECT_EQ(run.exit, 0);
     EXPECT_NE(run.out.find("usage: tarnwick-cli " + command), std::string::npos) << run.out;
@@ -509,6 +515,38 @@ TEST_F(CliTest, HellOfA48kStereoFloatRecordingIsTheHellOfItsSoxConversion) {
     const int pixels = a.width() * a.height();
     EXPECT_GE(within, pixels * 99 / 100) << within << " of " << pixels << " pixels";
     EXPECT_GT(inked, 100) << "the text shows";
+  }
+}
+
+// `level` says of a recording what the station's lamp says of its input: the noise `send
+// --noise` made, the word on it for the Sensitivity given, and the loudest sample.
+TEST_F(CliTest, LevelSaysWhatTheLampSaysOfTheInput) {
+  const struct {
+    const char* noise;
+    std::vector<std::string> options;
+    std::string first;
+    bool advice;
+  } cases[] = {
+      {"-30", {}, "Noise -30 dBFS: good", false},
+      {"-45", {}, "Noise -45 dBFS: too low for weak signals", true},
+      {"-45", {"--sensitivity", "30"}, "Noise -45 dBFS: good", false},
+      {"-12", {}, "Noise -12 dBFS: too high, peaks clip", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.noise) + (c.options.empty() ? "" : " at Sensitivity 30"));
+    ASSERT_EQ(
+        RunCli(folder.Path(), {"send", "E", "noise.wav", "--level", "-60", "--noise", c.noise})
+            .exit,
+        0);
+    std::vector<std::string> args = {"level", "noise.wav"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const CliRun run = RunCli(folder.Path(), args);
+    ASSERT_EQ(run.exit, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')), c.first) << run.out;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), c.advice ? 3 : 2) << run.out;
+    EXPECT_NE(run.out.find("0 of 103 blocks reach the overload limit"), std::string::npos)
+        << run.out;
   }
 }
 

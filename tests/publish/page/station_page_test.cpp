@@ -59,6 +59,33 @@ TEST(StationPage, SaysWhatTheStationIsDoing) {
   }
 }
 
+// The input's level, as the window's lamp tells it, while the station is measuring it: not
+// before it is known, not while transmitting or showing a recording.
+TEST(StationPage, SaysTheInputsLevelWhileReceiving) {
+  auto s = std::make_unique<StationState>();
+  s->Callsign = "G4ABC";
+  s->LiveViewActive = true;
+  EXPECT_EQ(StatusLines(*s, 0).size(), 4u) << "not yet known";
+  const struct {
+    InputLevelReading reading;
+    const char* line;
+  } cases[] = {
+      {{InputLevelWord::Good, -37.6}, "Input: Noise -38 dBFS: good"},
+      {{InputLevelWord::TooLow, -51.2}, "Input: Noise -51 dBFS: too low for weak signals"},
+      {{InputLevelWord::TooHigh, -9.5}, "Input: Noise -10 dBFS: too high, peaks clip"},
+      {{InputLevelWord::Silent, 0.0}, "Input silent"},
+  };
+  for (const auto& c : cases) {
+    s->InputLevel = c.reading;
+    EXPECT_EQ(StatusLines(*s, 0)[2], c.line);
+  }
+  s->TxActive = true;
+  EXPECT_EQ(StatusLines(*s, 0).size(), 4u) << "while transmitting";
+  s->TxActive = false;
+  s->LiveViewActive = false;
+  EXPECT_EQ(StatusLines(*s, 0).size(), 4u) << "while a recording is shown";
+}
+
 TEST(StationPage, EscapesWhatTheOperatorTypedAndShowsThePicturesAtTheirSize) {
   auto s = std::make_unique<StationState>();
   s->Callsign = "<B>&\xC9";  // 8-bit: an E with an acute accent
