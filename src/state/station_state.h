@@ -102,6 +102,10 @@ struct StationState {
   // The radio's dial frequency in hertz, for the frequency scales of the published pictures
   // (the tone heard at f hertz was sent at dial + f, upper sideband); 0 while it is unknown.
   double DialFrequencyHz = 0.0;
+  // What the dial reads low, in hertz, and how many parts per million the sound card's clock
+  // runs fast: the operator's settings that put every shown frequency right (state/tuning.h).
+  double DialOffsetHz = 0.0;
+  double SoundClockPpm = 0.0;
 
   // Recording.
   bool RecordingActive = false;

@@ -187,7 +187,6 @@ int main(int argc, char** argv) {
     station.KeepScheduleInSettings();
     if (options.ptt) station.OverridePtt(*options.ptt);
     if (options.callsign) station.OverrideCallsign(*options.callsign);
-    station.WatchDial([&window](double hertz) { window.ShowDial(hertz); });
     WireStation(window, station);
     WirePttDialog(window, station, [session = sound.session.get()] {
       return PttDialogLists{ListSerialPorts("/"), SoundDeviceNames(session, SoundDirection::Input),

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "publish/grabs/band_history.h"
+#include "state/tuning.h"
 
 namespace tarnwick {
 
@@ -22,18 +23,20 @@ struct ScaleMark {
 // The audio frequency at the middle of Hell channel `channel` (0..9): channel 0 about 971 Hz.
 double ChannelCentreHz(int channel);
 
-// A frequency heard at `audioHz`, as the scales write it: in audio hertz with `audioDecimals`
-// decimals ("995.9 Hz") while the dial is unknown (0), else the radio frequency to the hertz
-// in megahertz ("10.139696 MHz"): upper sideband, so the dial plus the audio frequency.
-std::string FrequencyText(double audioHz, double dialHz, int audioDecimals);
+// A tone the station measures at `measuredHz`, as the scales write it, put right by `tuning`
+// (its dial offset and the sound card's clock): in audio hertz with `audioDecimals` decimals
+// ("995.9 Hz") while the dial is unknown, else the radio frequency to the hertz in megahertz
+// ("10.139696 MHz"): upper sideband, so the dial plus the audio frequency.
+std::string FrequencyText(double measuredHz, const Tuning& tuning, int audioDecimals);
 
 // The ten channels of the Hell picture, each labelled at the middle of its 28 rows.
-std::vector<ScaleMark> HellChannelMarks(double dialHz);
+std::vector<ScaleMark> HellChannelMarks(const Tuning& tuning);
 
 // The waterfall's frequency scale: a tick every 5 Hz, labelled every 10 Hz, at round audio
-// frequencies, or at round radio frequencies when the dial is known. Positions are pixel rows
-// of the waterfall (kWaterfallHeight high), the higher frequencies at the top.
-std::vector<ScaleMark> WaterfallFrequencyMarks(double dialHz);
+// frequencies, or at round radio frequencies when the dial is known, put right by `tuning`.
+// Positions are pixel rows of the waterfall (kWaterfallHeight high), the higher frequencies
+// at the top.
+std::vector<ScaleMark> WaterfallFrequencyMarks(const Tuning& tuning);
 
 // The time scale under the waterfall showing the columns first .. Count() - 1 of `history`:
 // a labelled mark ("18:20", UTC) at the first column of each new step of whole minutes, the
@@ -45,10 +48,10 @@ std::vector<ScaleMark> WaterfallTimeMarks(const BandHistory& history, int first,
 // UTC "18:20", or "2026-12-16 18:20" with the date.
 std::string UtcText(double utcSeconds, bool withDate);
 
-// The caption line of a picture: the callsign, the dial when it is known, what the picture is
-// and the period it covers, e.g.
+// The caption line of a picture: the callsign, the dial (put right) when it is known, what the
+// picture is and the period it covers, e.g.
 // "G4ABC   10.138700 MHz   waterfall   2026-12-16 18:20 to 18:30 UTC".
-std::string GrabCaption(std::string_view callsign, double dialHz, std::string_view what,
+std::string GrabCaption(std::string_view callsign, const Tuning& tuning, std::string_view what,
                         double fromUtc, double toUtc);
 
 }  // namespace tarnwick

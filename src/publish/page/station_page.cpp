@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "state/tuning.h"
+
 namespace tarnwick {
 
 namespace {
@@ -79,9 +81,10 @@ std::string Doing(const StationState& s) {
 std::vector<std::string> StatusLines(const StationState& s, std::time_t picturesUtc) {
   std::vector<std::string> lines;
   std::string station = "Station " + Callsign(s);
-  if (s.DialFrequencyHz > 0.0) {
+  if (const Tuning tuning = TuningOf(s); tuning.DialKnown()) {
+    // The dial as the operator's offset puts it right.
     char dial[48];
-    std::snprintf(dial, sizeof dial, ", dial %.6f MHz USB", std::round(s.DialFrequencyHz) / 1e6);
+    std::snprintf(dial, sizeof dial, ", dial %.6f MHz USB", std::round(tuning.DialHz()) / 1e6);
     station += dial;
   }
   lines.push_back(station);

@@ -46,7 +46,7 @@ GrabJob PictureGrabber::Take() const {
   PaintBandWaterfall(state_, band_, first, waterfall);
   const double from = columns > 0 ? std::min(band_.TimeAt(first), to) : to;
 
-  const double dial = state_.DialFrequencyHz;
+  const Tuning dial = TuningOf(state_);
   QImage hell =
       HellGrabImage(hell_, GrabCaption(state_.Callsign, dial, "Hell", to - kHellSpanSeconds, to),
                     HellChannelMarks(dial));

@@ -57,6 +57,9 @@ TEST(StationPage, SaysWhatTheStationIsDoing) {
     c.set(*t);
     EXPECT_EQ(StatusLines(*t, 0)[1], c.doing);
   }
+  // The dial as the operator's offset puts it right.
+  s->DialOffsetHz = -4.6;
+  EXPECT_EQ(StatusLines(*s, 0)[0], "Station G4ABC, dial 10.138695 MHz USB");
 }
 
 // The input's level, as the window's lamp tells it, while the station is measuring it: not
