@@ -489,7 +489,7 @@ TEST_F(CliTest, HellOfA48kStereoFloatRecordingIsTheHellOfItsSoxConversion) {
       RunShell(folder.Path(), "sox cq.wav -r 48000 -c 2 -e floating-point -b 32 cq48k.wav");
   ASSERT_EQ(made.exit, 0) << made.err;
   ASSERT_TRUE(testing::SoxToStationFormat(Path("cq48k.wav"), Path("cq11k.wav")));
-  for (const std::vector<std::string> extra :
+  for (const std::vector<std::string>& extra :
        {std::vector<std::string>{}, std::vector<std::string>{"--deep"}}) {
     SCOPED_TRACE(extra.empty() ? "the channels" : "the deep view");
     std::vector<std::string> ours = {"hell", "cq48k.wav", "ours.png"};
