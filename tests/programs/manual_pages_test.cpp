@@ -150,6 +150,25 @@ std::vector<std::string> Commands(const std::string& help) {
   return commands;
 }
 
+// The options a command's --help gives as its own: those of its usage lines and those that open
+// a line of their own ("  --speed 1   2 Chars/min"), not those its prose quotes ("as `send
+// --noise` makes it").
+Words CommandOptions(const std::string& help) {
+  Words options;
+  std::istringstream lines(help);
+  std::string line;
+  bool usage = false;
+  static const std::regex own(R"(^\s+--[a-z])");
+  while (std::getline(lines, line)) {
+    usage = line.rfind("usage:", 0) == 0 || (usage && !line.empty() && line[0] == ' ');
+    if (usage || std::regex_search(line, own)) {
+      const Words here = OptionsIn(line);
+      options.insert(here.begin(), here.end());
+    }
+  }
+  return options;
+}
+
 // The synopsis lines of one command in the page: each ".B tarnwick-cli COMMAND" up to its
 // ".br".
 std::string SynopsisOf(const std::string& page, const std::string& command) {
@@ -177,8 +196,9 @@ TEST(ManualPages, TheToolsPageHasEveryCommandOptionAndExitStatusOfItsHelp) {
     SCOPED_TRACE(command);
     const std::string commandHelp = Output(cli + " " + command + " --help");
     ASSERT_NE(commandHelp.find("usage: tarnwick-cli " + command), std::string::npos) << commandHelp;
-    Words options = OptionsIn(commandHelp);
-    everyOption.insert(options.begin(), options.end());
+    const Words quoted = OptionsIn(commandHelp);
+    everyOption.insert(quoted.begin(), quoted.end());
+    Words options = CommandOptions(commandHelp);
     options.erase("--help");
     const Words synopsis = OptionsIn(SynopsisOf(page, command));
     ASSERT_NE(SynopsisOf(page, command), "") << "no synopsis of the command in tarnwick-cli.1";
