@@ -19,7 +19,7 @@ set -euo pipefail
 # cpack tells the programs among the files of a Debian package.
 station=(
   build-essential cmake ninja-build pkg-config file
-  qt6-base-dev libqt6gui6 fonts-dejavu-core fonts-dejavu-extra
+  qt6-base-dev libqt6gui6 fonts-dejavu-core fonts-dejavu-extra libfreetype-dev libfontconfig-dev
   portaudio19-dev libasound2-dev libpulse-dev
   libsndfile1-dev
   libmicrohttpd-dev

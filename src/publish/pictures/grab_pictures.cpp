@@ -1,8 +1,8 @@
 #include "publish/pictures/grab_pictures.h"
 
-#include <QFont>
 #include <QPainter>
 
+#include "publish/pictures/caption_text.h"
 #include "publish/pictures/png_file.h"
 
 namespace tarnwick {
@@ -12,11 +12,9 @@ namespace {
 constexpr int kTickLength = 4;
 constexpr int kLabelledTickLength = 7;
 
-QFont ScaleFont() {
-  QFont font(QStringLiteral("DejaVu Sans"));
-  font.setPixelSize(11);
-  return font;
-}
+// The writing's face and size; the caption line in its bold cut.
+constexpr const char* kFontFamily = "DejaVu Sans";
+constexpr int kFontPixels = 11;
 
 QImage Blank(int width, int height) {
   QImage image(width, height, QImage::Format_RGB32);
@@ -24,25 +22,22 @@ QImage Blank(int width, int height) {
   return image;
 }
 
-void DrawCaption(QPainter& painter, const std::string& caption, int width) {
-  QFont font = ScaleFont();
-  font.setBold(true);
-  painter.setFont(font);
-  painter.drawText(QRect(4, 0, width - 8, kGrabCaptionHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                   QString::fromLatin1(caption.data(), static_cast<int>(caption.size())));
+void DrawCaption(QImage& image, const std::string& caption, int width) {
+  const CaptionPen bold(kFontFamily, kFontPixels, true);
+  bold.Write(image, QRect(4, 0, width - 8, kGrabCaptionHeight), TextAlign::Left, caption);
 }
 
 // Marks down the left side of the picture area, each label ending just before its tick.
-void DrawFrequencyScale(QPainter& painter, const std::vector<ScaleMark>& marks, int areaHeight) {
-  painter.setFont(ScaleFont());
+void DrawFrequencyScale(QPainter& painter, const CaptionPen& pen, QImage& image,
+                        const std::vector<ScaleMark>& marks, int areaHeight) {
   for (const ScaleMark& mark : marks) {
     if (mark.position < 0 || mark.position > areaHeight) continue;
     const int y = kGrabAreaTop + mark.position;
     const int length = mark.text.empty() ? kTickLength : kLabelledTickLength;
     painter.drawLine(kGrabAreaLeft - length, y, kGrabAreaLeft - 1, y);
     if (mark.text.empty()) continue;
-    painter.drawText(QRect(0, y - 8, kGrabAreaLeft - kLabelledTickLength - 3, 16),
-                     Qt::AlignRight | Qt::AlignVCenter, QString::fromStdString(mark.text));
+    pen.Write(image, QRect(0, y - 8, kGrabAreaLeft - kLabelledTickLength - 3, 16), TextAlign::Right,
+              mark.text);
   }
 }
 
@@ -52,10 +47,11 @@ QImage HellGrabImage(const PixelSurface& hell, const std::string& caption,
                      const std::vector<ScaleMark>& channels) {
   const int width = kGrabAreaLeft + hell.Width() + kGrabRightMargin;
   QImage image = Blank(width, kGrabAreaTop + hell.Height());
+  const CaptionPen pen(kFontFamily, kFontPixels, false);
   QPainter painter(&image);
   painter.setPen(Qt::black);
-  DrawCaption(painter, caption, width);
-  DrawFrequencyScale(painter, channels, hell.Height());
+  DrawCaption(image, caption, width);
+  DrawFrequencyScale(painter, pen, image, channels, hell.Height());
   painter.drawImage(kGrabAreaLeft, kGrabAreaTop, ImageOf(hell));
   return image;
 }
@@ -67,17 +63,17 @@ QImage WaterfallGrabImage(const PixelSurface& waterfall, const std::string& capt
       kGrabAreaLeft + std::max(waterfall.Width(), kGrabMinimumWaterfallWidth) + kGrabRightMargin;
   const int areaBottom = kGrabAreaTop + waterfall.Height();
   QImage image = Blank(width, areaBottom + kGrabTimeScaleHeight);
+  const CaptionPen pen(kFontFamily, kFontPixels, false);
   QPainter painter(&image);
   painter.setPen(Qt::black);
-  DrawCaption(painter, caption, width);
-  DrawFrequencyScale(painter, frequencies, waterfall.Height());
-  painter.setFont(ScaleFont());
+  DrawCaption(image, caption, width);
+  DrawFrequencyScale(painter, pen, image, frequencies, waterfall.Height());
   for (const ScaleMark& mark : times) {
     const int x = kGrabAreaLeft + mark.position;
     painter.drawLine(x, areaBottom, x, areaBottom + kTickLength - 1);
-    painter.drawText(
-        QRect(x - 30, areaBottom + kTickLength, 60, kGrabTimeScaleHeight - kTickLength),
-        Qt::AlignHCenter | Qt::AlignVCenter, QString::fromStdString(mark.text));
+    pen.Write(image,
+              QRect(x - 30, areaBottom + kTickLength, 60, kGrabTimeScaleHeight - kTickLength),
+              TextAlign::Centre, mark.text);
   }
   painter.drawImage(kGrabAreaLeft, kGrabAreaTop, ImageOf(waterfall));
   return image;
