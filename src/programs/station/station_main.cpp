@@ -10,6 +10,7 @@
 
 #include "audio/setup/sound_setup.h"
 #include "base/clock.h"
+#include "base/folder_lock.h"
 #include "keying/hamlib_lines.h"
 #include "keying/posix_serial_lines.h"
 #include "keying/ptt_lines.h"
@@ -70,6 +71,16 @@ int main(int argc, char** argv) {
   if (folder.empty()) folder = std::filesystem::current_path(ec);
   if (ec || !std::filesystem::is_directory(folder, ec)) {
     return Fail("no such folder '" + folder.string() + "'");
+  }
+
+  // One station to a folder: a second one would overwrite the first's settings and recording.
+  // A folder that cannot take the lock file (read-only) is no reason to stop: said, and run on.
+  FolderLock folderLock;
+  {
+    std::string error;
+    const FolderLock::Answer answer = folderLock.Take(folder, error);
+    if (answer == FolderLock::Answer::Held) return Fail(error);
+    if (answer == FolderLock::Answer::NotLockable) std::cerr << "tarnwick: " << error << "\n";
   }
 
   if (!options.grabFolder.empty() && !std::filesystem::is_directory(options.grabFolder, ec)) {
