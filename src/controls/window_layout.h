@@ -291,6 +291,10 @@ constexpr MarkLayout ChannelMarkOf(int channel) {
 // the Hell display, shown while a rig tells its dial.
 inline constexpr MarkLayout kDialMark = {8, 20, 420, 32};
 
+// The system clock's word, in the strip at the top between the schedule's times and the speed,
+// shown while the clock is not to be trusted with the pictures' and the schedule's times.
+inline constexpr MarkLayout kClockMark = {402, 0, 124, 16};
+
 inline constexpr std::string_view kSpeedItems[] = {"2 Chars/min", "1Char/min", "0.5 Char/min"};
 inline constexpr std::string_view kPortItems[] = {"COM1", "COM2", "COM3", "COM4", "NONE"};
 

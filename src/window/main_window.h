@@ -130,6 +130,9 @@ class MainWindow : public QMainWindow, public Controls {
   // audio) of the Hell channels and the strip; 0 when it is not known, which hides it and
   // brings back the channels' audio frequencies.
   void ShowDial(double hertz);
+  // The system clock's word in the strip at the top: `note` a few words, `line` the whole story
+  // in its tooltip; an empty note hides it.
+  void ShowClockNote(const std::string& note, const std::string& line);
 
  protected:
   bool event(QEvent* event) override;
@@ -217,6 +220,7 @@ class MainWindow : public QMainWindow, public Controls {
   std::vector<Mark> marks_;
   std::vector<QWidget*> channelMarks_;
   QLabel* dialMark_ = nullptr;
+  QLabel* clockMark_ = nullptr;
   QAction* pttDialogAction_ = nullptr;
   double dialHz_ = 0.0;
   WarningBoxes warnings_;

@@ -78,6 +78,12 @@ void MainWindow::BuildMarks() {
   dialMark_->hide();
   marks_.push_back(Mark{dialMark_, layout::kDialMark.x, layout::kDialMark.y,
                         layout::kDialMark.width, layout::kDialMark.height});
+  clockMark_ = MakeMarkLabel(QStringLiteral("ClockMark"), QString(), content_);
+  clockMark_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  clockMark_->setStyleSheet(QStringLiteral("color: #c00000"));
+  clockMark_->hide();
+  marks_.push_back(Mark{clockMark_, layout::kClockMark.x, layout::kClockMark.y,
+                        layout::kClockMark.width, layout::kClockMark.height});
   for (const Mark& mark : marks_) {
     mark.widget->setGeometry(Scaled(mark.x), Scaled(mark.y), Scaled(mark.width),
                              Scaled(mark.height));
@@ -132,6 +138,13 @@ void MainWindow::ShowDial(double hertz) {
   dialMark_->setText(text);
   dialMark_->setToolTip(text);
   dialMark_->show();
+}
+
+void MainWindow::ShowClockNote(const std::string& note, const std::string& line) {
+  if (clockMark_ == nullptr) return;
+  clockMark_->setText(ToWindowText(note));
+  clockMark_->setToolTip(ToWindowText(line));
+  clockMark_->setVisible(!note.empty());
 }
 
 void MainWindow::BuildAboutItem() {

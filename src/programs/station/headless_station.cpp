@@ -28,8 +28,13 @@ int RunHeadless(int argc, char** argv, StationRun& run) {
   HeadlessWindow window(std::cerr);
   const LocaleDateTimeFormat dateTimeFormat;
   Station station(window,
-                  StationDevices{*sound.capture, *sound.playback, run.ptt, run.clock, windowThread,
-                                 &dateTimeFormat},
+                  StationDevices{.capture = *sound.capture,
+                                 .playback = *sound.playback,
+                                 .serial = run.ptt,
+                                 .clock = run.clock,
+                                 .window = windowThread,
+                                 .dateTimeFormat = &dateTimeFormat,
+                                 .clockSync = &run.clockSync},
                   run.folder);
   station.KeepScheduleInSettings();
   if (options.ptt) station.OverridePtt(*options.ptt);
@@ -63,6 +68,8 @@ int RunHeadless(int argc, char** argv, StationRun& run) {
       options.serve ? &run.pageServer : nullptr,
       [](const std::string& text, bool) { std::cerr << "tarnwick: " << text << "\n"; });
   station.WatchSpectrum([&pictures](const SpectrumRowArray& rows) { pictures.Heard(rows); });
+  // The system clock's word, on stderr (said by the station) and on the page.
+  station.WatchClock([&pictures](const ClockWatch::Word& word) { pictures.SetNote(word.note); });
   station.WatchStartUp([&] {
     pictures.StationStarted();
     if (options.record) station.Button8Click();

@@ -10,6 +10,7 @@
 
 #include "audio/setup/sound_setup.h"
 #include "base/clock.h"
+#include "base/clock_sync.h"
 #include "base/folder_lock.h"
 #include "keying/hamlib_lines.h"
 #include "keying/posix_serial_lines.h"
@@ -125,10 +126,11 @@ int main(int argc, char** argv) {
   // cannot be unkeyed without waiting for it; the way out lets it go within its bound first.)
   deadline.SetLastAct([&serialPort] { serialPort.LowerLinesNow(); });
   SystemClock clock;
+  KernelClockSync clockSync;
   QtWindowThread windowThread;
 
-  app::StationRun run{options, folder,       pageServer, sound,      serial,
-                      clock,   windowThread, deadline,   exitSignals};
+  app::StationRun run{options, folder,    pageServer,   sound,    serial,
+                      clock,   clockSync, windowThread, deadline, exitSignals};
   const int exitCode =
       options.headless ? app::RunHeadless(argc, argv, run) : app::RunWithWindow(argc, argv, run);
   // Transmitted audio that never reached its file is a job that failed, not a mistake in the

@@ -4,6 +4,7 @@
 
 #include "audio/setup/sound_setup.h"
 #include "base/clock.h"
+#include "base/clock_sync.h"
 #include "keying/ptt_lines.h"
 #include "process/way_out/exit_deadline.h"
 #include "process/way_out/exit_signals.h"
@@ -23,6 +24,7 @@ struct StationRun {
   SoundDevices& sound;
   PttLines& ptt;
   Clock& clock;
+  ClockSyncSource& clockSync;
   QtWindowThread& windowThread;
   ExitDeadline& deadline;
   ExitSignals& exitSignals;

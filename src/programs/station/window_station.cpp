@@ -80,8 +80,13 @@ int RunWithWindow(int argc, char** argv, StationRun& run) {
   }
   const LocaleDateTimeFormat dateTimeFormat;
   Station station(window,
-                  StationDevices{*sound.capture, *sound.playback, run.ptt, run.clock, windowThread,
-                                 &dateTimeFormat},
+                  StationDevices{.capture = *sound.capture,
+                                 .playback = *sound.playback,
+                                 .serial = run.ptt,
+                                 .clock = run.clock,
+                                 .window = windowThread,
+                                 .dateTimeFormat = &dateTimeFormat,
+                                 .clockSync = &run.clockSync},
                   run.folder);
   station.KeepScheduleInSettings();
   if (options.ptt) station.OverridePtt(*options.ptt);
@@ -126,6 +131,13 @@ int RunWithWindow(int argc, char** argv, StationRun& run) {
                                SayOfGrabs(window, text, firstFault);
                              });
   station.WatchSpectrum([&pictures](const SpectrumRowArray& rows) { pictures.Heard(rows); });
+  // The system clock's word: in the strip at the top while it is not to be trusted, and on
+  // the page always.
+  station.WatchClock([&window, &pictures](const ClockWatch::Word& word) {
+    const bool trusted = word.verdict == ClockWatch::Verdict::Synchronised;
+    window.ShowClockNote(trusted ? std::string() : word.note, word.line);
+    pictures.SetNote(word.note);
+  });
   station.WatchStartUp([&] {
     pictures.StationStarted();
     if (options.record) station.Button8Click();
