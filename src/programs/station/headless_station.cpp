@@ -9,6 +9,7 @@
 #include "process/way_out/way_out.h"
 #include "programs/station/headless_window.h"
 #include "programs/station/published_pictures.h"
+#include "programs/station/service_notice.h"
 #include "programs/station/station_run.h"
 #include "programs/version.h"
 #include "station/station.h"
@@ -67,15 +68,22 @@ int RunHeadless(int argc, char** argv, StationRun& run) {
       options, station, station.Receive().Image2(), windowThread,
       options.serve ? &run.pageServer : nullptr,
       [](const std::string& text, bool) { std::cerr << "tarnwick: " << text << "\n"; });
-  station.WatchSpectrum([&pictures](const SpectrumRowArray& rows) { pictures.Heard(rows); });
+  // Ready for a service manager once the first block is heard.
+  ServiceNotice service;
+  station.WatchSpectrum([&pictures, &service](const SpectrumRowArray& rows) {
+    pictures.Heard(rows);
+    service.Heard();
+  });
   // The system clock's word, on stderr (said by the station) and on the page.
   station.WatchClock([&pictures](const ClockWatch::Word& word) { pictures.SetNote(word.note); });
   station.WatchStartUp([&] {
     pictures.StationStarted();
+    service.Started();
     if (options.record) station.Button8Click();
   });
   window.Activate();
   const int exitCode = QCoreApplication::exec();
+  service.Stopping();
   BeginWayOut(run.deadline, run.exitSignals, run.ptt, exitCode);
   pictures.AtExit(run.deadline);
   return exitCode;

@@ -11,6 +11,7 @@
 #include "keying/serial_port_list.h"
 #include "process/way_out/way_out.h"
 #include "programs/station/published_pictures.h"
+#include "programs/station/service_notice.h"
 #include "programs/station/station_run.h"
 #include "programs/version.h"
 #include "station/station.h"
@@ -130,7 +131,12 @@ int RunWithWindow(int argc, char** argv, StationRun& run) {
                              [&window](const std::string& text, bool firstFault) {
                                SayOfGrabs(window, text, firstFault);
                              });
-  station.WatchSpectrum([&pictures](const SpectrumRowArray& rows) { pictures.Heard(rows); });
+  // Ready for a service manager once the first block is heard.
+  ServiceNotice service;
+  station.WatchSpectrum([&pictures, &service](const SpectrumRowArray& rows) {
+    pictures.Heard(rows);
+    service.Heard();
+  });
   // The system clock's word: in the strip at the top while it is not to be trusted, and on
   // the page always.
   station.WatchClock([&window, &pictures](const ClockWatch::Word& word) {
@@ -140,11 +146,13 @@ int RunWithWindow(int argc, char** argv, StationRun& run) {
   });
   station.WatchStartUp([&] {
     pictures.StationStarted();
+    service.Started();
     if (options.record) station.Button8Click();
   });
   const StartupReport startupReport(window);
   ShowMaximised(window);
   const int exitCode = QApplication::exec();
+  service.Stopping();
   BeginWayOut(run.deadline, run.exitSignals, run.ptt, exitCode);
   pictures.AtExit(run.deadline);
   // The station's streams close the sound devices as they go, so no device thread reports
