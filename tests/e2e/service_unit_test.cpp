@@ -3,7 +3,9 @@
 // found and a service manager's notification socket, receives a WAV file's text and grabs it as
 // `tarnwick-cli hell` paints it, tells the manager when it is ready and when it stops, and
 // leaves on SIGTERM (systemctl stop) with the status the unit counts as success.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -256,6 +258,91 @@ TEST(ServiceUnit, ItsCommandLineReceivesAndGrabsWithNoDisplayAndNoPlatformPlugin
   EXPECT_TRUE(testing::HeardAsSent(testing::PassesOf(reference, sentBlocks),
                                    testing::PassesOf(hell, (hell.width() - 1) * kHellCellHeight)));
   if (!hidden) std::cout << "the plugins were not hidden: no mount namespace for the test\n";
+}
+
+// A terminal that stands in for a serial port: the other end of a pseudo-terminal, held open.
+class PseudoTerminal {
+ public:
+  PseudoTerminal() {
+    fd_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd_ >= 0 && grantpt(fd_) == 0 && unlockpt(fd_) == 0) {
+      if (const char* name = ptsname(fd_)) device_ = name;
+    }
+  }
+  ~PseudoTerminal() {
+    if (fd_ >= 0) close(fd_);
+  }
+  const std::string& Device() const { return device_; }
+
+ private:
+  int fd_ = -1;
+  std::string device_;
+};
+
+bool SaysWithin(ChildProcess& program, const std::string& words, std::chrono::seconds limit) {
+  const auto giveUp = std::chrono::steady_clock::now() + limit;
+  while (program.Errors().find(words) == std::string::npos) {
+    if (!program.Running() || std::chrono::steady_clock::now() > giveUp) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+// Two receivers on one computer, each in its own folder with its own PTT: both run. A third
+// given the first one's folder is refused at start; a fourth given the first one's port runs
+// without it, the port's lock naming who holds it, and keys nothing.
+TEST(ServiceUnit, StationsSideBySideAreKeptApartByTheFolderAndThePortLocks) {
+  testing::TempFolder folder;
+  std::string said;
+  const std::string wav = (folder.Path() / "cq.wav").string();
+  ASSERT_EQ(testing::RunToEnd({TARNWICK_CLI, "send", "CQ", wav}, folder.Path(), "send", 60s, &said),
+            0)
+      << said;
+  PseudoTerminal port1;
+  PseudoTerminal port2;
+  ASSERT_FALSE(port1.Device().empty());
+  ASSERT_FALSE(port2.Device().empty());
+  const EnvironmentVariable display("DISPLAY", nullptr);
+  const auto station = [&](const std::string& name, const std::string& stationFolder,
+                           const std::string& port) {
+    std::filesystem::create_directories(folder.Path() / stationFolder);
+    return std::make_unique<ChildProcess>(
+        std::vector<std::string>{TARNWICK_STATION, "--headless", "--folder",
+                                 (folder.Path() / stationFolder).string(), "--capture-wav", wav,
+                                 "--playback-wav", (folder.Path() / (name + "-tx.wav")).string(),
+                                 "--ptt", "serial:" + port},
+        folder.Path(), name);
+  };
+  auto radio1 = station("radio1", "radio1", port1.Device());
+  auto radio2 = station("radio2", "radio2", port2.Device());
+  ASSERT_TRUE(SaysWithin(*radio1, "system clock", 20s)) << radio1->Said();
+  ASSERT_TRUE(SaysWithin(*radio2, "system clock", 20s)) << radio2->Said();
+  EXPECT_EQ(radio1->Errors().find("Cannot open COM Port"), std::string::npos) << radio1->Said();
+  EXPECT_EQ(radio2->Errors().find("Cannot open COM Port"), std::string::npos) << radio2->Said();
+
+  auto sameFolder = station("same-folder", "radio1", port2.Device());
+  const std::optional<int> refused = sameFolder->Wait(20s);
+  ASSERT_TRUE(refused) << sameFolder->Said();
+  EXPECT_EQ(*refused, 2);
+  EXPECT_NE(sameFolder->Errors().find("is in use by another station (process " +
+                                      std::to_string(radio1->Pid()) + ")"),
+            std::string::npos)
+      << sameFolder->Said();
+
+  auto samePort = station("same-port", "radio3", port1.Device());
+  ASSERT_TRUE(SaysWithin(*samePort, "Cannot open COM Port", 20s)) << samePort->Said();
+  EXPECT_NE(
+      samePort->Errors().find("held by another program (process " + std::to_string(radio1->Pid())),
+      std::string::npos)
+      << samePort->Said();
+  EXPECT_TRUE(samePort->Running());
+
+  for (ChildProcess* program : {radio1.get(), radio2.get(), samePort.get()}) {
+    ASSERT_TRUE(program->Signal(SIGTERM));
+    const std::optional<int> ended = program->Wait(20s);
+    ASSERT_TRUE(ended) << program->Said();
+    EXPECT_EQ(*ended, 128 + SIGTERM) << program->Said();
+  }
 }
 
 }  // namespace
