@@ -30,7 +30,11 @@ FolderLock::~FolderLock() {
 FolderLock::Answer FolderLock::Take(const std::filesystem::path& folder, std::string& error) {
   const std::filesystem::path path = folder / kFileName;
   // No O_TRUNC: the holder's number must stay readable until the lock is ours.
-  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  // A folder this station may only read (a service's sandbox shows it another station's folder
+  // read-only) is still another station's: a lock is taken on a file opened for reading too.
+  const bool readOnly = fd < 0 && (errno == EROFS || errno == EACCES || errno == EPERM);
+  if (readOnly) fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) {
     error = "cannot lock the folder: " + path.string() + ": " + std::strerror(errno);
     return Answer::NotLockable;
@@ -48,12 +52,14 @@ FolderLock::Answer FolderLock::Take(const std::filesystem::path& folder, std::st
             ": give each station a folder of its own (--folder)";
     return Answer::Held;
   }
-  // Ten characters and a line end, as the serial programs write their lock files.
+  // Ten characters and a line end, as the serial programs write their lock files. Should it not
+  // be written, the lock holds all the same: only the message of a station turned away lacks
+  // the number.
   char text[16];
   const int length = std::snprintf(text, sizeof text, "%10ld\n", static_cast<long>(getpid()));
-  // Should it not be written, the lock holds all the same: only the message of a station turned
-  // away lacks the number.
-  if (ftruncate(fd, 0) == 0) (void)!pwrite(fd, text, static_cast<std::size_t>(length), 0);
+  if (!readOnly && ftruncate(fd, 0) == 0) {
+    (void)!pwrite(fd, text, static_cast<std::size_t>(length), 0);
+  }
   if (fd_ >= 0) close(fd_);
   fd_ = fd;
   return Answer::Taken;

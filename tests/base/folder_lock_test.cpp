@@ -3,6 +3,8 @@
 #include "base/folder_lock.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,6 +58,42 @@ TEST(FolderLock, AStationKilledOutrightLeavesTheFolderFree) {
   EXPECT_EQ(mine.Take(folder.Path(), error), FolderLock::Answer::Taken) << error;
   close(ready[0]);
   close(ready[1]);
+}
+
+// A service's sandbox shows another station's folder read-only: the lock file cannot be opened
+// for writing there, and the folder is still another station's. (The read-only view is made in
+// a mount namespace of a child's own, where the machine lets the test make one.)
+TEST(FolderLock, AFolderSeenReadOnlyIsStillTheOtherStationsOwn) {
+  testing::TempFolder folder;
+  std::string error;
+  FolderLock first;
+  ASSERT_EQ(first.Take(folder.Path(), error), FolderLock::Answer::Taken) << error;
+  int answer[2];
+  ASSERT_EQ(pipe(answer), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    char said = 's';  // skipped: no read-only view could be made
+    const char* at = folder.Path().c_str();
+    if (unshare(CLONE_NEWNS) == 0 &&
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+        mount(at, at, nullptr, MS_BIND, nullptr) == 0 &&
+        mount(nullptr, at, nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0) {
+      FolderLock second;
+      std::string why;
+      const FolderLock::Answer got = second.Take(folder.Path(), why);
+      said = got == FolderLock::Answer::Held ? 'h' : got == FolderLock::Answer::Taken ? 't' : 'n';
+    }
+    (void)!write(answer[1], &said, 1);
+    _exit(0);
+  }
+  char said = 0;
+  ASSERT_EQ(read(answer[0], &said, 1), 1);
+  waitpid(child, nullptr, 0);
+  close(answer[0]);
+  close(answer[1]);
+  if (said == 's') GTEST_SKIP() << "no mount namespace for the test";
+  EXPECT_EQ(said, 'h') << "t: taken beside the first station, n: not lockable";
 }
 
 TEST(FolderLock, AFolderWhereNoLockCanBeMadeIsSaidSo) {
