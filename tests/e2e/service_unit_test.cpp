@@ -204,7 +204,7 @@ TEST(ServiceUnit, ItsCommandLineReceivesAndGrabsWithNoDisplayAndNoPlatformPlugin
   std::vector<std::string> argv =
       CommandLine(unit, "ExecStart", state, "radio1",
                   {"--capture-wav", heard, "--pace", "max", "--playback-wav",
-                   path("tx.wav").string(), "--grab", grabs.string()});
+                   path("tx.wav").string(), "--grab", grabs.string(), "--record"});
   ASSERT_GE(argv.size(), 4u);
   EXPECT_EQ(argv[0], TARNWICK_STATION);
   EXPECT_EQ(argv[1], "--headless");
@@ -250,6 +250,10 @@ TEST(ServiceUnit, ItsCommandLineReceivesAndGrabsWithNoDisplayAndNoPlatformPlugin
   EXPECT_NE(manager.Said().find("STOPPING=1"), std::string::npos) << manager.Said();
   EXPECT_EQ(program.Errors().find("QGuiApplication"), std::string::npos) << program.Said();
 
+  // --record recorded from the start, as the Record button does: a record for each block.
+  const auto recorded = std::filesystem::file_size(station / "store.dat");
+  EXPECT_EQ(recorded % 1024, 0u);
+  EXPECT_GE(recorded / 1024, static_cast<std::uintmax_t>(sentBlocks)) << program.Said();
   const QImage grabbed(QString::fromStdString((grabs / "latest-hell.png").string()));
   const QImage reference(QString::fromStdString(path("sent.png").string()));
   ASSERT_FALSE(grabbed.isNull()) << program.Said();
