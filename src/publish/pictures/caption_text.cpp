@@ -31,13 +31,9 @@ bool FindFontFile(const char* family, int pixelSize, bool bold, std::string& fil
   FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
   if (pattern == nullptr) return false;
   FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  // Upright and of normal width, the defaults FcDefaultSubstitute would add; it is not called,
-  // as it keeps 288 bytes of its own for good that LeakSanitizer takes for a leak of ours, and
-  // the rest it adds (the language, the hinting) chooses no other file for these faces.
-  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-  FcPatternAddInteger(pattern, FC_WIDTH, FC_WIDTH_NORMAL);
   FcPatternAddDouble(pattern, FC_PIXEL_SIZE, pixelSize);
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
   FcPattern* match = FcFontMatch(nullptr, pattern, &result);
   FcPatternDestroy(pattern);
