@@ -15,9 +15,11 @@ set -euo pipefail
 # in its semi-condensed cut, which only fonts-dejavu-extra has), PortAudio over ALSA,
 # PulseAudio's client library (the station reads a sound server's input with it),
 # libsndfile, libmicrohttpd for the station's page (--serve), Hamlib for PTT through a rig's
-# own control (CAT, rigctld, a CM108 interface) and its dial frequency; FreeType and fontconfig,
-# which write the pictures' captions; libsystemd, with which the station tells systemd it is
-# ready; and file, with which cpack tells the programs among the files of a Debian package.
+# own control (CAT, rigctld, a CM108 interface) and its dial frequency, libcurl for the grabs'
+# uploads (the OpenSSL flavour: Debian builds it with libssh2, so it speaks SFTP); FreeType and
+# fontconfig, which write the pictures' captions; libsystemd, with which the station tells
+# systemd it is ready; and file, with which cpack tells the programs among the files of a Debian
+# package.
 station=(
   build-essential cmake ninja-build pkg-config file
   qt6-base-dev libqt6gui6 fonts-dejavu-core fonts-dejavu-extra libfreetype-dev libfontconfig-dev
@@ -26,6 +28,7 @@ station=(
   libmicrohttpd-dev
   libhamlib-dev
   libsystemd-dev
+  libcurl4-openssl-dev
 )
 
 virtual_screen=(xvfb xauth)
@@ -48,6 +51,9 @@ tests=(
   libhamlib-utils
   # systemd-analyze, which checks the service's unit
   systemd
+  # Servers of the tests' own on the loopback for the grabs' uploads (SFTP, FTP), and a clock
+  # made by libfaketime for the grabs by the clock
+  openssh-server vsftpd faketime
 )
 
 [ $# -eq 0 ] && set -- tests

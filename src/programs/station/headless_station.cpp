@@ -65,7 +65,7 @@ int RunHeadless(int argc, char** argv, StationRun& run) {
     });
   }
   PublishedPictures pictures(
-      options, station, station.Receive().Image2(), windowThread,
+      options, run.grabSettings, station, station.Receive().Image2(), windowThread,
       options.serve ? &run.pageServer : nullptr,
       [](const std::string& text, bool) { std::cerr << "tarnwick: " << text << "\n"; });
   // Ready for a service manager once the first block is heard.

@@ -21,7 +21,7 @@ void PagePublisher::StationStarted() {
 void PagePublisher::Publish() {
   if (!started_) return;
   auto content = std::make_shared<PageContent>();
-  std::vector<std::string> lines = StatusLines(state_, picturesUtc_);
+  std::vector<std::string> lines = StatusLines(state_, picturesUtc_, who_);
   if (!note_.empty()) lines.push_back(note_);
   content->status = StatusText(lines);
   content->page =

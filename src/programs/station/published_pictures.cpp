@@ -1,7 +1,5 @@
 #include "programs/station/published_pictures.h"
 
-#include <chrono>
-#include <cstdint>
 #include <ctime>
 
 namespace tarnwick::app {
@@ -9,7 +7,7 @@ namespace tarnwick::app {
 namespace {
 
 // Seconds since 1970, UTC, to the microsecond: when a block was heard, for the time scale of
-// the waterfall.
+// the waterfall, and when the period's grab is due.
 double UtcNow() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
@@ -18,21 +16,24 @@ double UtcNow() {
 
 }  // namespace
 
-PublishedPictures::PublishedPictures(const StationOptions& options, Station& station,
-                                     const PixelSurface& hell, WindowThread& windowThread,
-                                     PageServer* server, GrabRounds::Say say) {
-  if (server != nullptr) page_ = std::make_unique<PagePublisher>(*server, station.State());
+PublishedPictures::PublishedPictures(const StationOptions& options, const GrabSettings& settings,
+                                     Station& station, const PixelSurface& hell,
+                                     WindowThread& windowThread, PageServer* server,
+                                     GrabRounds::Say say)
+    : station_(station) {
+  if (server != nullptr) {
+    page_ = std::make_unique<PagePublisher>(*server, station.State());
+    page_->SetDescription(settings.who);
+  }
   if (!options.grabFolder.empty() || server != nullptr) {
-    band_ = std::make_unique<BandHistory>(BandHistory::ForPeriod(options.grabEveryMinutes));
-    grabber_ = std::make_unique<PictureGrabber>(
-        hell, *band_, station.State(), options.grabEveryMinutes, [] { return std::time(nullptr); });
-    grabs_ =
-        std::make_unique<GrabRounds>(*grabber_, GrabSaver(options.grabFolder, options.grabKeepDays),
-                                     windowThread, page_.get(), std::move(say));
-    grabTimer_.setInterval(
-        std::chrono::milliseconds(static_cast<std::int64_t>(options.grabEveryMinutes * 60000.0)));
-    QObject::connect(&grabTimer_, &QTimer::timeout, &grabTimer_, [this] { grabs_->Grab(); });
-    grabTimer_.start();
+    GrabPublishing::Setup setup{
+        GrabSaver(options.grabFolder, options.grabKeepDays), options.grabEveryMinutes, settings.who,
+        settings.stackPeriods,
+        GrabSends::Setup{options.grabFolder, options.grabUpload, settings.credentials,
+                         options.grabUploadAll, options.grabCommand}};
+    grabs_ = std::make_unique<GrabPublishing>(std::move(setup), hell, station.State(), windowThread,
+                                              page_.get(), std::move(say), UtcNow);
+    grabs_->Start();
   }
   if (page_) {
     // What the station is doing, every two seconds: a handful of lines, built on the window's
@@ -44,7 +45,7 @@ PublishedPictures::PublishedPictures(const StationOptions& options, Station& sta
 }
 
 void PublishedPictures::Heard(const SpectrumRowArray& rows) {
-  if (band_) band_->Add(rows, UtcNow());
+  if (grabs_) grabs_->Heard(rows, station_.State().HellRow);
 }
 
 void PublishedPictures::StationStarted() {

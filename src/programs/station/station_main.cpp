@@ -19,6 +19,7 @@
 #include "process/way_out/exit_deadline.h"
 #include "process/way_out/exit_signals.h"
 #include "programs/station/display_check.h"
+#include "programs/station/grab_settings.h"
 #include "programs/station/kept_sound_devices.h"
 #include "programs/station/station_options.h"
 #include "programs/station/station_run.h"
@@ -87,6 +88,18 @@ int main(int argc, char** argv) {
   if (!options.grabFolder.empty() && !std::filesystem::is_directory(options.grabFolder, ec)) {
     return Fail("--grab: no such folder '" + options.grabFolder + "'");
   }
+  // Who and where for the captions and the page, the stack, and what proves the station to
+  // the server it uploads to: from the settings file, read once here.
+  std::vector<std::string> grabNotes;
+  const app::GrabSettings grabSettings =
+      app::ReadGrabSettings(folder, std::getenv("HOME") ? std::getenv("HOME") : "", grabNotes);
+  for (const std::string& note : grabNotes) std::cerr << "tarnwick: " << note << "\n";
+  if (options.grabUpload) {
+    std::string error;
+    if (!CheckUploadCredentials(*options.grabUpload, grabSettings.credentials, error)) {
+      return Fail(error);
+    }
+  }
 
   // Qt, with no display to open, aborts the program: said plainly instead, before Qt is asked.
   // Without a window there is nothing to show, and no display is looked for.
@@ -129,8 +142,8 @@ int main(int argc, char** argv) {
   KernelClockSync clockSync;
   QtWindowThread windowThread;
 
-  app::StationRun run{options, folder,    pageServer,   sound,    serial,
-                      clock,   clockSync, windowThread, deadline, exitSignals};
+  app::StationRun run{options, folder,    grabSettings, pageServer, sound,      serial,
+                      clock,   clockSync, windowThread, deadline,   exitSignals};
   const int exitCode =
       options.headless ? app::RunHeadless(argc, argv, run) : app::RunWithWindow(argc, argv, run);
   // Transmitted audio that never reached its file is a job that failed, not a mistake in the

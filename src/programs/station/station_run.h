@@ -8,6 +8,7 @@
 #include "keying/ptt_lines.h"
 #include "process/way_out/exit_deadline.h"
 #include "process/way_out/exit_signals.h"
+#include "programs/station/grab_settings.h"
 #include "programs/station/station_options.h"
 #include "publish/page/page_server.h"
 #include "window/qt_window_thread.h"
@@ -15,11 +16,12 @@
 namespace tarnwick::app {
 
 // What the station program has made ready before the station itself starts, the same with a
-// window or without one: its options and folder, the page's server, the sound devices, the PTT,
-// the clock, the window's thread and the way out.
+// window or without one: its options and folder, what its settings file gives the grabs, the
+// page's server, the sound devices, the PTT, the clock, the window's thread and the way out.
 struct StationRun {
   const StationOptions& options;
   std::filesystem::path folder;
+  const GrabSettings& grabSettings;
   PageServer& pageServer;  // serving when options.serve says so
   SoundDevices& sound;
   PttLines& ptt;

@@ -126,8 +126,8 @@ int RunWithWindow(int argc, char** argv, StationRun& run) {
   }
   // The pictures, for the folder and for the page: the band heard over the grab period,
   // block by block, and the Hell display as it stands.
-  PublishedPictures pictures(options, station, station.Receive().Image2(), windowThread,
-                             options.serve ? &run.pageServer : nullptr,
+  PublishedPictures pictures(options, run.grabSettings, station, station.Receive().Image2(),
+                             windowThread, options.serve ? &run.pageServer : nullptr,
                              [&window](const std::string& text, bool firstFault) {
                                SayOfGrabs(window, text, firstFault);
                              });

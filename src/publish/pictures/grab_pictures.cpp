@@ -22,9 +22,25 @@ QImage Blank(int width, int height) {
   return image;
 }
 
-void DrawCaption(QImage& image, const std::string& caption, int width) {
+void DrawCaption(QImage& image, const GrabCaptionLines& caption, int width) {
   const CaptionPen bold(kFontFamily, kFontPixels, true);
-  bold.Write(image, QRect(4, 0, width - 8, kGrabCaptionHeight), TextAlign::Left, caption);
+  const CaptionPen plain(kFontFamily, kFontPixels, false);
+  bold.Write(image, QRect(4, 1, width - 8, kGrabCaptionLineHeight), TextAlign::Left, caption.first);
+  plain.Write(image, QRect(4, 1 + kGrabCaptionLineHeight, width - 8, kGrabCaptionLineHeight),
+              TextAlign::Left, caption.second);
+}
+
+// Marks along the bottom of the picture area, each label centred under its tick.
+void DrawTimeScale(QPainter& painter, const CaptionPen& pen, QImage& image,
+                   const std::vector<ScaleMark>& marks, int areaWidth, int areaBottom) {
+  for (const ScaleMark& mark : marks) {
+    if (mark.position < 0 || mark.position >= areaWidth) continue;
+    const int x = kGrabAreaLeft + mark.position;
+    painter.drawLine(x, areaBottom, x, areaBottom + kTickLength - 1);
+    pen.Write(image,
+              QRect(x - 30, areaBottom + kTickLength, 60, kGrabTimeScaleHeight - kTickLength),
+              TextAlign::Centre, mark.text);
+  }
 }
 
 // Marks down the left side of the picture area, each label ending just before its tick.
@@ -43,20 +59,22 @@ void DrawFrequencyScale(QPainter& painter, const CaptionPen& pen, QImage& image,
 
 }  // namespace
 
-QImage HellGrabImage(const PixelSurface& hell, const std::string& caption,
-                     const std::vector<ScaleMark>& channels) {
+QImage HellGrabImage(const PixelSurface& hell, const GrabCaptionLines& caption,
+                     const std::vector<ScaleMark>& channels, const std::vector<ScaleMark>* times) {
   const int width = kGrabAreaLeft + hell.Width() + kGrabRightMargin;
-  QImage image = Blank(width, kGrabAreaTop + hell.Height());
+  const int areaBottom = kGrabAreaTop + hell.Height();
+  QImage image = Blank(width, areaBottom + (times == nullptr ? 0 : kGrabTimeScaleHeight));
   const CaptionPen pen(kFontFamily, kFontPixels, false);
   QPainter painter(&image);
   painter.setPen(Qt::black);
   DrawCaption(image, caption, width);
   DrawFrequencyScale(painter, pen, image, channels, hell.Height());
+  if (times != nullptr) DrawTimeScale(painter, pen, image, *times, hell.Width(), areaBottom);
   painter.drawImage(kGrabAreaLeft, kGrabAreaTop, ImageOf(hell));
   return image;
 }
 
-QImage WaterfallGrabImage(const PixelSurface& waterfall, const std::string& caption,
+QImage WaterfallGrabImage(const PixelSurface& waterfall, const GrabCaptionLines& caption,
                           const std::vector<ScaleMark>& frequencies,
                           const std::vector<ScaleMark>& times) {
   const int width =
@@ -68,13 +86,8 @@ QImage WaterfallGrabImage(const PixelSurface& waterfall, const std::string& capt
   painter.setPen(Qt::black);
   DrawCaption(image, caption, width);
   DrawFrequencyScale(painter, pen, image, frequencies, waterfall.Height());
-  for (const ScaleMark& mark : times) {
-    const int x = kGrabAreaLeft + mark.position;
-    painter.drawLine(x, areaBottom, x, areaBottom + kTickLength - 1);
-    pen.Write(image,
-              QRect(x - 30, areaBottom + kTickLength, 60, kGrabTimeScaleHeight - kTickLength),
-              TextAlign::Centre, mark.text);
-  }
+  DrawTimeScale(painter, pen, image, times, std::max(waterfall.Width(), kGrabMinimumWaterfallWidth),
+                areaBottom);
   painter.drawImage(kGrabAreaLeft, kGrabAreaTop, ImageOf(waterfall));
   return image;
 }

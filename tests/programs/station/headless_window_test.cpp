@@ -208,8 +208,11 @@ TEST(HeadlessWindow, AnErrorInAHandlerIsToldAndTheStationGoesOn) {
 TEST(HeadlessWindow, TheGrabsCaptionsAndScalesAreWrittenWithoutAGuiApplication) {
   PixelSurface hell(521, 280);
   hell.FillWhite();
-  const QImage image =
-      HellGrabImage(hell, "G4ABC  Hell  2026-12-16 19:15 to 20:00 UTC", {{10, "971.0 Hz"}});
+  const std::vector<ScaleMark> times{{100, "19:30"}};
+  const QImage image = HellGrabImage(
+      hell,
+      {"G4ABC  IO91WM  Hell  2026-12-16 19:15 to 20:00 UTC", "FT-817, 500 Hz filter  40 m dipole"},
+      {{10, "971.0 Hz"}}, &times);
   ASSERT_FALSE(image.isNull());
   const auto darkIn = [&image](const QRect& area) {
     int dark = 0;
@@ -218,8 +221,13 @@ TEST(HeadlessWindow, TheGrabsCaptionsAndScalesAreWrittenWithoutAGuiApplication) 
     }
     return dark;
   };
-  EXPECT_GT(darkIn(QRect(0, 0, 300, kGrabCaptionHeight)), 100) << "the caption";
+  EXPECT_GT(darkIn(QRect(0, 1, 300, kGrabCaptionLineHeight)), 100) << "the caption's first line";
+  EXPECT_GT(darkIn(QRect(0, 1 + kGrabCaptionLineHeight, 200, kGrabCaptionLineHeight)), 60)
+      << "its second line";
   EXPECT_GT(darkIn(QRect(0, kGrabAreaTop, kGrabAreaLeft - 8, 20)), 20) << "the scale's label";
+  EXPECT_GT(darkIn(QRect(kGrabAreaLeft + 70, kGrabAreaTop + 280 + 4, 60, kGrabTimeScaleHeight - 4)),
+            15)
+      << "the time scale's label";
   EXPECT_EQ(darkIn(QRect(kGrabAreaLeft, kGrabAreaTop, 521, 280)), 0) << "the picture untouched";
 }
 
