@@ -46,6 +46,42 @@ bool FindFontFile(const char* family, int pixelSize, bool bold, std::string& fil
   return found;
 }
 
+// The characters of `text`, read as UTF-8, as the settings file and the callsign are written.
+// A byte that starts no well-formed sequence is taken as Latin-1 on its own, so a file saved by
+// an editor of Latin-1 still shows its letters.
+std::u32string CodePoints(std::string_view text) {
+  std::u32string points;
+  points.reserve(text.size());
+  const auto byte = [&text](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+  for (std::size_t at = 0; at < text.size();) {
+    const unsigned char lead = byte(at);
+    const std::size_t length = lead < 0xC2   ? 1
+                               : lead < 0xE0 ? 2
+                               : lead < 0xF0 ? 3
+                               : lead < 0xF5 ? 4
+                                             : 1;
+    char32_t point = length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
+    bool formed = length > 1 && at + length <= text.size();
+    for (std::size_t i = 1; formed && i < length; ++i) {
+      formed = (byte(at + i) & 0xC0) == 0x80;
+      point = (point << 6) | (byte(at + i) & 0x3F);
+    }
+    // Overlong forms, surrogates and what lies past Unicode are not characters.
+    if (formed && length == 3 && (point < 0x800 || (point >= 0xD800 && point < 0xE000))) {
+      formed = false;
+    }
+    if (formed && length == 4 && (point < 0x10000 || point > 0x10FFFF)) formed = false;
+    if (formed) {
+      points.push_back(point);
+      at += length;
+    } else {
+      points.push_back(lead);
+      ++at;
+    }
+  }
+  return points;
+}
+
 }  // namespace
 
 struct CaptionPen::Face {
@@ -79,8 +115,8 @@ int CaptionPen::Width(std::string_view text) const {
   FT_Face face = face_->face;
   long width = 0;
   FT_UInt previous = 0;
-  for (const char c : text) {
-    const FT_UInt glyph = FT_Get_Char_Index(face, static_cast<unsigned char>(c));
+  for (const char32_t c : CodePoints(text)) {
+    const FT_UInt glyph = FT_Get_Char_Index(face, c);
     if (previous != 0 && glyph != 0 && FT_HAS_KERNING(face)) {
       FT_Vector kerning{};
       FT_Get_Kerning(face, previous, glyph, FT_KERNING_DEFAULT, &kerning);
@@ -109,8 +145,8 @@ void CaptionPen::Write(QImage& image, const QRect& box, TextAlign align,
   if (align == TextAlign::Centre) x = box.left() + (box.width() - width) / 2;
   long pen = x * kUnit;
   FT_UInt previous = 0;
-  for (const char c : text) {
-    const FT_UInt glyph = FT_Get_Char_Index(face, static_cast<unsigned char>(c));
+  for (const char32_t c : CodePoints(text)) {
+    const FT_UInt glyph = FT_Get_Char_Index(face, c);
     if (previous != 0 && glyph != 0 && FT_HAS_KERNING(face)) {
       FT_Vector kerning{};
       FT_Get_Kerning(face, previous, glyph, FT_KERNING_DEFAULT, &kerning);

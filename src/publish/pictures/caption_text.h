@@ -29,9 +29,9 @@ class CaptionPen {
   CaptionPen& operator=(const CaptionPen&) = delete;
 
   bool Ready() const;
-  // The width of `text` in pixels, each byte one Latin-1 character.
+  // The width of `text` (UTF-8; a byte that is not, Latin-1) in pixels.
   int Width(std::string_view text) const;
-  // Writes `text` (Latin-1) into `box` of `image`, clipped to the box.
+  // Writes `text` (as Width reads it) into `box` of `image`, clipped to the box.
   void Write(QImage& image, const QRect& box, TextAlign align, std::string_view text) const;
 
  private:

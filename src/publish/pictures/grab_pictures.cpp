@@ -22,9 +22,10 @@ QImage Blank(int width, int height) {
   return image;
 }
 
-void DrawCaption(QImage& image, const GrabCaptionLines& caption, int width) {
+// The first line in the bold cut, the second in `plain`, the scales' own.
+void DrawCaption(QImage& image, const CaptionPen& plain, const GrabCaptionLines& caption,
+                 int width) {
   const CaptionPen bold(kFontFamily, kFontPixels, true);
-  const CaptionPen plain(kFontFamily, kFontPixels, false);
   bold.Write(image, QRect(4, 1, width - 8, kGrabCaptionLineHeight), TextAlign::Left, caption.first);
   plain.Write(image, QRect(4, 1 + kGrabCaptionLineHeight, width - 8, kGrabCaptionLineHeight),
               TextAlign::Left, caption.second);
@@ -67,7 +68,7 @@ QImage HellGrabImage(const PixelSurface& hell, const GrabCaptionLines& caption,
   const CaptionPen pen(kFontFamily, kFontPixels, false);
   QPainter painter(&image);
   painter.setPen(Qt::black);
-  DrawCaption(image, caption, width);
+  DrawCaption(image, pen, caption, width);
   DrawFrequencyScale(painter, pen, image, channels, hell.Height());
   if (times != nullptr) DrawTimeScale(painter, pen, image, *times, hell.Width(), areaBottom);
   painter.drawImage(kGrabAreaLeft, kGrabAreaTop, ImageOf(hell));
@@ -84,7 +85,7 @@ QImage WaterfallGrabImage(const PixelSurface& waterfall, const GrabCaptionLines&
   const CaptionPen pen(kFontFamily, kFontPixels, false);
   QPainter painter(&image);
   painter.setPen(Qt::black);
-  DrawCaption(image, caption, width);
+  DrawCaption(image, pen, caption, width);
   DrawFrequencyScale(painter, pen, image, frequencies, waterfall.Height());
   DrawTimeScale(painter, pen, image, times, std::max(waterfall.Width(), kGrabMinimumWaterfallWidth),
                 areaBottom);
