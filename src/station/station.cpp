@@ -89,6 +89,7 @@ void Station::FormActivate() {
   s.LiveViewActive = true;
 
   LoadConfiguration();
+  UseTuningSettings();
   ApplyStationSettings();
 
   controls_.SetEnabled(Component::Timer2, true);
@@ -217,6 +218,7 @@ void Station::SetDial(double hertz) {
   if (state_->DialFrequencyHz == hertz) return;
   state_->DialFrequencyHz = hertz;
   if (dialWatcher_) dialWatcher_(hertz);
+  if (tuningWatcher_) tuningWatcher_(TuningOf(*state_));
 }
 
 void Station::BuildIdent() {

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string>
 
+#include "audio/wav/raw_capture_device.h"
 #include "audio/wav/wav_capture_device.h"
 #include "process/way_out/way_out.h"
 #include "programs/station/headless_window.h"
@@ -56,6 +57,8 @@ int RunHeadless(int argc, char** argv, StationRun& run) {
             &supervision, [signal] { QCoreApplication::exit(128 + signal); }, Qt::QueuedConnection);
       },
       kWayOut);
+  // What a capture file or stream tells: its end (the station runs on, but nothing more will
+  // arrive), and a raw stream's writer that pauses and goes on.
   if (auto* wav = dynamic_cast<WavCaptureDevice*>(sound.capture.get())) {
     wav->SetEndNotice([&windowThread, file = options.sound.captureWav](std::int64_t n) {
       windowThread.Post([file, n] {
@@ -63,6 +66,19 @@ int RunHeadless(int argc, char** argv, StationRun& run) {
                   << " blocks\n";
       });
     });
+  }
+  if (auto* raw = dynamic_cast<RawCaptureDevice*>(sound.capture.get())) {
+    raw->SetEndNotice(
+        [&windowThread, name = options.sound.captureRaw](std::int64_t n, const std::string& why) {
+          windowThread.Post(
+              [name, n, why] { std::cerr << "tarnwick: " << RawEndText(name, n, why) << "\n"; });
+        });
+    raw->SetPauseNotice(
+        [&windowThread, name = options.sound.captureRaw](bool paused, double seconds) {
+          windowThread.Post([name, paused, seconds] {
+            std::cerr << "tarnwick: " << RawPauseText(name, paused, seconds) << "\n";
+          });
+        });
   }
   PublishedPictures pictures(
       options, run.grabSettings, station, station.Receive().Image2(), windowThread,

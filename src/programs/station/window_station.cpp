@@ -3,13 +3,12 @@
 #include <QApplication>
 #include <QScreen>
 #include <QTimer>
-#include <filesystem>
 #include <iostream>
 #include <string>
 
-#include "audio/wav/wav_capture_device.h"
 #include "keying/serial_port_list.h"
 #include "process/way_out/way_out.h"
+#include "programs/station/capture_notices.h"
 #include "programs/station/published_pictures.h"
 #include "programs/station/service_notice.h"
 #include "programs/station/station_run.h"
@@ -37,14 +36,6 @@ void ShowMaximised(QWidget& window) {
       window.setGeometry(screen);
     }
   });
-}
-
-// The end of a capture file, told where the operator looks: the station runs on, but nothing
-// more will arrive.
-void ReportCaptureEnd(MainWindow& window, const std::string& file, std::int64_t blocks) {
-  std::cerr << "tarnwick: end of the capture file '" << file << "' after " << blocks << " blocks\n";
-  window.setWindowTitle(window.windowTitle() + QStringLiteral(" - end of ") +
-                        QString::fromStdString(std::filesystem::path(file).filename().string()));
 }
 
 // A fault of the grabs is a box the first time (which leaves the same line on stderr) and a line
@@ -92,7 +83,6 @@ int RunWithWindow(int argc, char** argv, StationRun& run) {
   station.KeepScheduleInSettings();
   if (options.ptt) station.OverridePtt(*options.ptt);
   if (options.callsign) station.OverrideCallsign(*options.callsign);
-  station.WatchDial([&window](double hertz) { window.ShowDial(hertz); });
   WireStation(window, station);
   WirePttDialog(window, station, [session = sound.session.get()] {
     return PttDialogLists{ListSerialPorts("/"), SoundDeviceNames(session, SoundDirection::Input),
@@ -119,11 +109,7 @@ int RunWithWindow(int argc, char** argv, StationRun& run) {
       },
       kWayOut);
   window.SetZoom(options.scale);
-  if (auto* wav = dynamic_cast<WavCaptureDevice*>(sound.capture.get())) {
-    wav->SetEndNotice([&window, &windowThread, file = options.sound.captureWav](std::int64_t n) {
-      windowThread.Post([&window, file, n] { ReportCaptureEnd(window, file, n); });
-    });
-  }
+  WatchCaptureSource(*sound.capture, options.sound, window, windowThread);
   // The pictures, for the folder and for the page: the band heard over the grab period,
   // block by block, and the Hell display as it stands.
   PublishedPictures pictures(options, run.grabSettings, station, station.Receive().Image2(),

@@ -41,7 +41,7 @@ QImage BandImage(const StationState& state, const BandHistory& history, double f
   PaintBandWaterfall(state, history, first, waterfall);
   std::vector<double> times;
   for (int i = first; i < end; ++i) times.push_back(history.TimeAt(i));
-  return WaterfallGrabImage(waterfall, caption, WaterfallFrequencyMarks(state.DialFrequencyHz),
+  return WaterfallGrabImage(waterfall, caption, WaterfallFrequencyMarks(TuningOf(state)),
                             TimeMarks(times, kTimeLabelSpacing));
 }
 
@@ -56,7 +56,7 @@ QImage StackImage(const StationState& state, const WaterfallStack& stack,
     times[static_cast<std::size_t>(x)] =
         stack.MeanAt(x, mean) ? stack.NewestTimeAt(x) : std::numeric_limits<double>::quiet_NaN();
   }
-  return WaterfallGrabImage(picture, caption, WaterfallFrequencyMarks(state.DialFrequencyHz),
+  return WaterfallGrabImage(picture, caption, WaterfallFrequencyMarks(TuningOf(state)),
                             TimeMarks(times, kTimeLabelSpacing));
 }
 
@@ -68,7 +68,7 @@ PictureGrabber::PictureGrabber(const PixelSurface& hell, const BandHistory& band
 
 GrabJob PictureGrabber::Take(const GrabPeriod& period) {
   const double to = period.end;
-  const double dial = state_.DialFrequencyHz;
+  const Tuning dial = TuningOf(state_);
   const std::string& call = state_.Callsign;
 
   double hellFrom = to - kHellSpanSeconds;
