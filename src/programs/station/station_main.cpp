@@ -272,7 +272,10 @@ int main(int argc, char** argv) {
       statusTimer.setInterval(2000);
       QObject::connect(&statusTimer, &QTimer::timeout, &window, [&] { page->Publish(); });
       statusTimer.start();
-      station.WatchStartUp([&page] { page->StationStarted(); });
+      station.WatchStartUp([&page, &grabs] {
+        grabs->StationStarted();
+        page->StationStarted();
+      });
     }
     const StartupReport startupReport(window);
     ShowMaximised(window);
