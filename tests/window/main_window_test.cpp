@@ -20,11 +20,13 @@
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "controls/key_press.h"
 #include "controls/window_layout.h"
@@ -445,6 +447,39 @@ std::map<std::string, long> PooledThreadSleeps() {
   return sleeps;
 }
 
+// Whether every pooled thread is asleep (state S in its /proc stat) rather than still at work.
+bool PooledThreadsAsleep() {
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name.find("pooled") == std::string::npos) continue;
+    std::ifstream stat(task.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    // "tid (comm) S ...": the state follows the name's closing parenthesis.
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos || close + 2 >= line.size() || line[close + 2] != 'S') {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The pooled threads' sleeps once they have all gone back to sleep and stay so: on a loaded
+// machine a thread woken for the window's first paint may still be on its way to sleep when
+// the count is taken, and count its going to sleep against what follows.
+std::map<std::string, long> PooledThreadSleepsAtRest() {
+  std::map<std::string, long> last = PooledThreadSleeps();
+  for (int look = 0; look < 100; ++look) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::map<std::string, long> now = PooledThreadSleeps();
+    if (now == last && PooledThreadsAsleep()) return now;
+    last = now;
+  }
+  return last;
+}
+
 TEST_F(MainWindowTest, ThePicturesAreDrawnOnTheWindowsThreadAlone) {
   // The Hell page at the fractional zoom that fits a 1280 x 800 screen, a column a block and a
   // move of the page, as an idle station draws them: no other thread is woken for it.
@@ -456,7 +491,7 @@ TEST_F(MainWindowTest, ThePicturesAreDrawnOnTheWindowsThreadAlone) {
   ImageView* view = window.ImageOf(C::Image2);
   ASSERT_TRUE(WaitUntil([&] { return view->ShownGeneration() == hell.Generation(); }));
   Settle();
-  const std::map<std::string, long> before = PooledThreadSleeps();
+  const std::map<std::string, long> before = PooledThreadSleepsAtRest();
   for (int block = 0; block < 28; ++block) {
     const Rgb shade{static_cast<std::uint8_t>(block * 9), 40, 40};
     for (int k = 0; k < 10; ++k) hell.SetPixel(520, 28 * k + block % 14, shade);
@@ -465,7 +500,7 @@ TEST_F(MainWindowTest, ThePicturesAreDrawnOnTheWindowsThreadAlone) {
     ASSERT_TRUE(WaitUntil([&] { return view->ShownGeneration() == hell.Generation(); }));
   }
   Settle();
-  for (const auto& [thread, sleeps] : PooledThreadSleeps()) {
+  for (const auto& [thread, sleeps] : PooledThreadSleepsAtRest()) {
     const auto was = before.find(thread);
     EXPECT_EQ(sleeps, was == before.end() ? 0 : was->second)
         << "pooled thread " << thread << " was woken while the pictures were drawn";
