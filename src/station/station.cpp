@@ -87,6 +87,7 @@ void Station::FormActivate() {
   s.LiveViewActive = true;
 
   LoadConfiguration();
+  UseTuningSettings();
   ApplyStationSettings();
 
   controls_.SetEnabled(Component::Timer2, true);
@@ -205,6 +206,7 @@ void Station::SetDial(double hertz) {
   if (state_->DialFrequencyHz == hertz) return;
   state_->DialFrequencyHz = hertz;
   if (dialWatcher_) dialWatcher_(hertz);
+  if (tuningWatcher_) tuningWatcher_(TuningOf(*state_));
 }
 
 void Station::BuildIdent() {

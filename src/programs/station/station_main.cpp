@@ -14,7 +14,6 @@
 #include <system_error>
 
 #include "audio/setup/sound_setup.h"
-#include "audio/wav/wav_capture_device.h"
 #include "base/clock.h"
 #include "keying/hamlib_lines.h"
 #include "keying/posix_serial_lines.h"
@@ -24,6 +23,7 @@
 #include "process/way_out/exit_deadline.h"
 #include "process/way_out/exit_signals.h"
 #include "process/way_out/way_out.h"
+#include "programs/station/capture_notices.h"
 #include "programs/station/display_check.h"
 #include "programs/station/grab_publishing.h"
 #include "programs/station/grab_settings.h"
@@ -59,14 +59,6 @@ void ShowMaximised(QWidget& window) {
       window.setGeometry(screen);
     }
   });
-}
-
-// The end of a capture file, told where the operator looks: the station runs on, but nothing
-// more will arrive.
-void ReportCaptureEnd(tarnwick::MainWindow& window, const std::string& file, std::int64_t blocks) {
-  std::cerr << "tarnwick: end of the capture file '" << file << "' after " << blocks << " blocks\n";
-  window.setWindowTitle(window.windowTitle() + QStringLiteral(" - end of ") +
-                        QString::fromStdString(std::filesystem::path(file).filename().string()));
 }
 
 // Seconds since 1970, UTC, to the microsecond: when a block was heard, for the time scale of
@@ -207,7 +199,6 @@ int main(int argc, char** argv) {
     station.KeepScheduleInSettings();
     if (options.ptt) station.OverridePtt(*options.ptt);
     if (options.callsign) station.OverrideCallsign(*options.callsign);
-    station.WatchDial([&window](double hertz) { window.ShowDial(hertz); });
     WireStation(window, station);
     WirePttDialog(window, station, [session = sound.session.get()] {
       return PttDialogLists{ListSerialPorts("/"), SoundDeviceNames(session, SoundDirection::Input),
@@ -234,11 +225,7 @@ int main(int argc, char** argv) {
         },
         kWayOut);
     window.SetZoom(options.scale);
-    if (auto* wav = dynamic_cast<WavCaptureDevice*>(sound.capture.get())) {
-      wav->SetEndNotice([&window, &windowThread, file = options.sound.captureWav](std::int64_t n) {
-        windowThread.Post([&window, file, n] { ReportCaptureEnd(window, file, n); });
-      });
-    }
+    app::WatchCaptureSource(*sound.capture, options.sound, window, windowThread);
     // The pictures, for the folder and for the page, grabbed at the end of each period by the
     // clock from what the station hears block by block, and what goes out after each grab.
     std::unique_ptr<app::PagePublisher> page;

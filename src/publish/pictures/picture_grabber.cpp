@@ -42,7 +42,7 @@ QImage BandImage(const StationState& state, const BandHistory& history, double f
   PaintBandWaterfall(state, history, first, waterfall);
   std::vector<double> times;
   for (int i = first; i < end; ++i) times.push_back(history.TimeAt(i));
-  return WaterfallGrabImage(waterfall, caption, WaterfallFrequencyMarks(state.DialFrequencyHz),
+  return WaterfallGrabImage(waterfall, caption, WaterfallFrequencyMarks(TuningOf(state)),
                             TimeMarks(times, kTimeLabelSpacing));
 }
 
@@ -57,7 +57,7 @@ QImage StackImage(const StationState& state, const WaterfallStack& stack,
     times[static_cast<std::size_t>(x)] =
         stack.MeanAt(x, mean) ? stack.NewestTimeAt(x) : std::numeric_limits<double>::quiet_NaN();
   }
-  return WaterfallGrabImage(picture, caption, WaterfallFrequencyMarks(state.DialFrequencyHz),
+  return WaterfallGrabImage(picture, caption, WaterfallFrequencyMarks(TuningOf(state)),
                             TimeMarks(times, kTimeLabelSpacing));
 }
 
@@ -68,7 +68,7 @@ PictureGrabber::PictureGrabber(const PixelSurface& hell, const BandHistory& band
     : hell_(hell), band_(band), state_(state) {}
 
 QImage PictureGrabber::HellImage(double to) const {
-  const double dial = state_.DialFrequencyHz;
+  const Tuning dial = TuningOf(state_);
   // Without the columns' times, the display is taken as heard to its left edge.
   double hellFrom = to - kHellSpanSeconds;
   double hellTo = to;
@@ -87,9 +87,9 @@ QImage PictureGrabber::HellImage(double to) const {
 
 GrabJob PictureGrabber::TakeForPage(const GrabPeriod& soFar) {
   QImage hell = HellImage(soFar.end);
-  QImage band = BandImage(state_, band_, soFar.start, soFar.end,
-                          GrabCaption(state_.Callsign, who_, state_.DialFrequencyHz, "waterfall",
-                                      soFar.start, soFar.end));
+  QImage band = BandImage(
+      state_, band_, soFar.start, soFar.end,
+      GrabCaption(state_.Callsign, who_, TuningOf(state_), "waterfall", soFar.start, soFar.end));
   GrabJob job;
   job.when = static_cast<std::time_t>(std::floor(soFar.end));
   job.pageOnly = true;
@@ -101,7 +101,7 @@ GrabJob PictureGrabber::TakeForPage(const GrabPeriod& soFar) {
 
 GrabJob PictureGrabber::Take(const GrabPeriod& period) {
   const double to = period.end;
-  const double dial = state_.DialFrequencyHz;
+  const Tuning dial = TuningOf(state_);
   const std::string& call = state_.Callsign;
 
   QImage hell = HellImage(to);

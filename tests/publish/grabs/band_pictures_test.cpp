@@ -72,7 +72,7 @@ TEST(BandWaterfall, PutsTheHighestRowOnTopFourteenPixelsARow) {
 }
 
 TEST(GrabScales, WriteAudioHertzOrTheRadioFrequencyWithTheDialKnown) {
-  const std::vector<ScaleMark> audio = WaterfallFrequencyMarks(0.0);
+  const std::vector<ScaleMark> audio = WaterfallFrequencyMarks(Tuning{});
   std::vector<std::string> labels;
   for (std::size_t k = 0; k < audio.size(); ++k) {
     if (!audio[k].text.empty()) labels.push_back(audio[k].text);
@@ -83,7 +83,7 @@ TEST(GrabScales, WriteAudioHertzOrTheRadioFrequencyWithTheDialKnown) {
   EXPECT_EQ(audio.size(), 11u) << "a tick every 5 Hz from 970 to 1020";
 
   // 10.138700 MHz on the dial: the marks stand at round radio frequencies.
-  const std::vector<ScaleMark> radio = WaterfallFrequencyMarks(10138700.0);
+  const std::vector<ScaleMark> radio = WaterfallFrequencyMarks(Tuning{10138700.0});
   labels.clear();
   for (const ScaleMark& m : radio) {
     if (!m.text.empty()) labels.push_back(m.text);
@@ -91,7 +91,7 @@ TEST(GrabScales, WriteAudioHertzOrTheRadioFrequencyWithTheDialKnown) {
   EXPECT_EQ(labels, (std::vector<std::string>{"10.139670 MHz", "10.139680 MHz", "10.139690 MHz",
                                               "10.139700 MHz", "10.139710 MHz", "10.139720 MHz"}));
   // A dial off the round hertz moves every mark by as much.
-  const std::vector<ScaleMark> offset = WaterfallFrequencyMarks(10138703.0);
+  const std::vector<ScaleMark> offset = WaterfallFrequencyMarks(Tuning{10138703.0});
   ASSERT_FALSE(offset.empty());
   EXPECT_NEAR(offset.front().position, WaterfallY(967.0 + 5.0), 0.51);
 }
@@ -99,7 +99,7 @@ TEST(GrabScales, WriteAudioHertzOrTheRadioFrequencyWithTheDialKnown) {
 // The Hell picture stands the highest channel at the top, as the waterfall does its highest
 // frequency: each label where the picture shows its channel.
 TEST(GrabScales, NameEachHellChannelByItsMiddleTheHighestAtTheTop) {
-  const std::vector<ScaleMark> audio = HellChannelMarks(0.0);
+  const std::vector<ScaleMark> audio = HellChannelMarks(Tuning{});
   ASSERT_EQ(audio.size(), 10u);
   EXPECT_EQ(audio[0], (ScaleMark{266, "971.0 Hz"}));
   EXPECT_EQ(audio[5], (ScaleMark{126, "997.9 Hz"}));
@@ -108,10 +108,41 @@ TEST(GrabScales, NameEachHellChannelByItsMiddleTheHighestAtTheTop) {
     EXPECT_EQ(HellChannelTop(k), kHellChannelHeight * (kHellChannels - 1 - k)) << k;
   }
   // The waterfall's marks go the same way: a higher frequency is a row nearer the top.
-  const std::vector<ScaleMark> waterfall = WaterfallFrequencyMarks(0.0);
+  const std::vector<ScaleMark> waterfall = WaterfallFrequencyMarks(Tuning{});
   ASSERT_GE(waterfall.size(), 2u);
   EXPECT_GT(waterfall.front().position, waterfall.back().position);
-  EXPECT_EQ(HellChannelMarks(7040000.0)[5].text, "7.040998 MHz");
+  EXPECT_EQ(HellChannelMarks(Tuning{7040000.0})[5].text, "7.040998 MHz");
+}
+
+// The dial put right: the offset moves every radio frequency the scales and the caption write by
+// as much, and the sound card's clock every audio frequency in proportion, where the scales show
+// it (100 ppm is a tenth of a hertz at 1000 Hz).
+TEST(GrabScales, TheDialOffsetAndTheCardsClockPutEveryFrequencyRight) {
+  EXPECT_EQ(HellChannelMarks(Tuning{7040000.0, 5.0})[5].text, "7.041003 MHz");
+  EXPECT_EQ(HellChannelMarks(Tuning{7040000.0, -5.0})[5].text, "7.040993 MHz");
+  EXPECT_EQ(
+      GrabCaption("G4ABC", {}, Tuning{10138700.0, -12.0}, "Hell", 1797378000.0, 1797378600.0).first,
+      "G4ABC   10.138688 MHz   Hell   2026-12-15 23:40 to 23:50 UTC");
+  // A dial 3 Hz low on 10.138700 MHz is a true dial of 10.138703 MHz: the same scale.
+  EXPECT_EQ(WaterfallFrequencyMarks(Tuning{10138700.0, 3.0}),
+            WaterfallFrequencyMarks(Tuning{10138703.0}));
+  // With no dial the offset has nothing to put right: the audio frequencies stand.
+  EXPECT_EQ(HellChannelMarks(Tuning{0.0, 5.0}), HellChannelMarks(Tuning{}));
+
+  const std::vector<ScaleMark> fast = HellChannelMarks(Tuning{0.0, 0.0, 100.0});
+  EXPECT_EQ(fast[5].text, "998.0 Hz");  // 997.93 Hz measured
+  EXPECT_EQ(fast[9].text, "1019.6 Hz");
+  EXPECT_EQ(HellChannelMarks(Tuning{0.0, 0.0, 20.0})[5].text, "997.9 Hz") << "0.02 Hz";
+  // The waterfall's round audio frequencies stand where the station measures them.
+  const std::vector<ScaleMark> plain = WaterfallFrequencyMarks(Tuning{});
+  const std::vector<ScaleMark> card = WaterfallFrequencyMarks(Tuning{0.0, 0.0, 1000.0});
+  ASSERT_EQ(card.size(), plain.size());
+  for (std::size_t k = 0; k < card.size(); ++k) {
+    EXPECT_EQ(card[k].text, plain[k].text);
+    const double hz = 970.0 + 5.0 * static_cast<double>(k);
+    EXPECT_NEAR(card[k].position, WaterfallY(hz / 1.001), 0.51) << hz;
+  }
+  EXPECT_GT(card.back().position, plain.back().position) << "1 Hz lower on the picture";
 }
 
 TEST(GrabScales, MarkTheTimeInWholeMinutesSpacedForTheirLabels) {
@@ -173,7 +204,8 @@ TEST(GrabScales, TheCaptionSaysWhoWhereWhatAndWhen) {
        "\xC3\x96Z1A   Hell   2026-12-15 20:20 to 20:30 UTC", ""},
   };
   for (const Case& c : cases) {
-    const GrabCaptionLines caption = GrabCaption(c.callsign, c.who, c.dial, c.what, c.from, c.to);
+    const GrabCaptionLines caption =
+        GrabCaption(c.callsign, c.who, Tuning{c.dial}, c.what, c.from, c.to);
     EXPECT_EQ(caption.first, c.first);
     EXPECT_EQ(caption.second, c.second);
   }
