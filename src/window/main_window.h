@@ -136,6 +136,9 @@ class MainWindow : public QMainWindow, public Controls {
   // The input's noise level and the station's word on it in the overload lamp, with what to do
   // about it in the lamp's tooltip; nothing while it is not yet known.
   void ShowInputLevel(const InputLevelReading& reading, int sensitivity);
+  // The system clock's word in the strip at the top: `note` a few words, `line` the whole story
+  // in its tooltip; an empty note hides it.
+  void ShowClockNote(const std::string& note, const std::string& line);
 
  protected:
   bool event(QEvent* event) override;
@@ -223,6 +226,7 @@ class MainWindow : public QMainWindow, public Controls {
   std::vector<Mark> marks_;
   std::vector<QWidget*> channelMarks_;
   QLabel* dialMark_ = nullptr;
+  QLabel* clockMark_ = nullptr;
   QLabel* levelMark_ = nullptr;
   QAction* pttDialogAction_ = nullptr;
   Tuning tuning_{};
