@@ -12,6 +12,8 @@
 
 #include "controls/window_layout.h"
 #include "receiver/live_display.h"
+#include "window/box_places.h"
+#include "window/fitted_message_box.h"
 #include "window/main_window.h"
 #include "window/text_boxes/station_text.h"
 
@@ -164,13 +166,14 @@ void MainWindow::ShowAbout() {
               "\nA station program for amateur-radio Hellschreiber at very low speeds.\nQt %1")
               .arg(QString::fromLatin1(qVersion()));
   // Not modal: an About box left open holds up nothing.
-  auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("About Tarnwick"), text,
-                              QMessageBox::Ok, this);
+  auto* box = new FittedMessageBox(QMessageBox::Information, QStringLiteral("About Tarnwick"), text,
+                                   QMessageBox::Ok, this);
   box->setObjectName(QStringLiteral("AboutBox"));
   box->setTextFormat(Qt::PlainText);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setModal(false);
   box->show();
+  PlaceApartFromOpenBoxes(*box);
 }
 
 }  // namespace tarnwick

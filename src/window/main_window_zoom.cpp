@@ -1,13 +1,14 @@
 // The whole layout drawn at one zoom: fonts, places and pictures scaled together, so that the
 // window fills a large screen and every component keeps its place relative to the others. The
 // menu bar, the message boxes, the file dialog and the tooltips grow with it.
-#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QHelpEvent>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -24,6 +25,7 @@
 #include "window/image_view.h"
 #include "window/main_window.h"
 #include "window/radio_group.h"
+#include "window/scaled_style.h"
 
 namespace tarnwick {
 
@@ -156,10 +158,11 @@ void MainWindow::ApplyZoom(double zoom) {
                         Scaled(row.y + row.height) - top);
     if (auto* group = dynamic_cast<RadioGroup*>(widget)) group->SetZoom(zoom);
     if (auto* image = dynamic_cast<ImageView*>(widget)) image->SetZoom(zoom);
-    if (row.kind == K::OkButton || row.kind == K::CancelButton) {
-      const int icon = style()->pixelMetric(QStyle::PM_ButtonIconSize);
-      static_cast<QAbstractButton*>(widget)->setIconSize(QSize(icon, icon) * zoom);
-    }
+  }
+  // The style's own pixels (a radio button's dot, a slider's thumb, the OK glyph) grow with the
+  // layout's text, as they stand beside the desktop's text at the desktop's zoom.
+  if (ScaledStyle* style = ScaledStyle::OfApplication()) {
+    style->SetScale(*content_, zoom / DesktopZoom());
   }
   for (const layout::ComponentLayout& row : layout::kComponents) {
     if (row.kind == K::Label) FitLabel(row.component);
@@ -177,6 +180,9 @@ void MainWindow::ApplyZoom(double zoom) {
 void MainWindow::ApplyTextZoom(double zoom) {
   const QFont menu = MenuFont(zoom);
   menuBar()->setFont(menu);
+  if (ScaledStyle* style = ScaledStyle::OfApplication()) {
+    style->SetScale(*menuBar(), menu.pointSizeF() / style->DesktopPoints());
+  }
   // The menus drop down as windows of their own, which take nothing from the window's font.
   // The style widens an item's margin for its check mark with the font but not the menu, which
   // then cuts the middle out of the longest captions: the menu is kept wide enough for them.
@@ -193,7 +199,9 @@ void MainWindow::ApplyTextZoom(double zoom) {
   const QFont dialogs = DialogFont(zoom);
   if (openDialog_ != nullptr) FitOpenDialog();
   // A message box has no owner window to take a font from (and the station's boxes are made
-  // where they are needed); the application's font for message boxes reaches every one.
+  // where they are needed): the application's font for message boxes reaches every one, and the
+  // station's own dialogs take it too (DialogsFont). (Not every dialog: the file dialog made at
+  // a large font keeps the sizes of its parts, and is sized apart.)
   if (QApplication::font("QMessageBox") != dialogs) {
     QApplication::setFont(dialogs, "QMessageBox");
     // A box already open (one of start-up's, shown before the window was maximised) takes the
@@ -202,6 +210,8 @@ void MainWindow::ApplyTextZoom(double zoom) {
       if (auto* box = qobject_cast<QMessageBox*>(top)) {
         box->setFont(dialogs);
         box->adjustSize();
+      } else if (auto* dialog = qobject_cast<QDialog*>(top); dialog && dialog != openDialog_) {
+        dialog->setFont(dialogs);
       }
     }
   }
@@ -215,6 +225,8 @@ void MainWindow::FitOpenDialog() {
   if (!openDialogSize_.isValid()) openDialogSize_ = openDialog_->sizeHint();
   const double grow = dialogs.pointSizeF() / QFontInfo(QApplication::font()).pointSizeF();
   openDialog_->setFont(dialogs);
+  // Its least size follows the new font only once its layout has measured it again.
+  if (openDialog_->layout() != nullptr) openDialog_->layout()->activate();
   openDialog_->resize(openDialogSize_ * std::max(1.0, grow));
 }
 

@@ -15,6 +15,8 @@
 #include "base/settings_file.h"
 #include "keying/ptt_fields.h"
 #include "station/station.h"
+#include "window/box_places.h"
+#include "window/window_font.h"
 
 namespace tarnwick {
 
@@ -279,6 +281,10 @@ void ShowPttDialog(QWidget& window, Station& station, PttDialogLists lists) {
   if (open == nullptr) {
     open = new PttDialog(station, std::move(lists), &window);
     open->setAttribute(Qt::WA_DeleteOnClose);
+    open->setFont(DialogsFont());
+    open->adjustSize();
+    open->show();
+    PlaceApartFromOpenBoxes(*open);
   }
   open->show();
   open->raise();

@@ -39,6 +39,7 @@
 #include "window/locale_date_time_format.h"
 #include "window/main_window.h"
 #include "window/qt_window_thread.h"
+#include "window/scaled_style.h"
 #include "window/startup_report.h"
 #include "window/window_font.h"
 
@@ -178,6 +179,8 @@ int main(int argc, char** argv) {
     // the operator's too, turns shared memory off.)
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication application(argc, argv);
+    // The style's own pixels grow with the window's text (window/scaled_style.h).
+    QApplication::setStyle(new ScaledStyle);
     // Told in the window's About box; the caption keeps the layout's own.
     QApplication::setApplicationVersion(
         QString::fromLatin1(kVersion.data(), static_cast<qsizetype>(kVersion.size())));
