@@ -154,7 +154,10 @@ class MainWindow : public QMainWindow, public Controls {
   void BuildComponents();
   void BuildMenuItem(Component c, Component parent, std::string_view caption, bool hasItems);
   void BuildTimer(Component c);
+  // Each caption drawn small enough to stand inside its place, at the zoom of the moment.
+  void FitCaptions();
   void FitLabel(Component c);
+  void FitButton(Component c);
   // What the window shows beyond its components (window_layout.h): a label placed in layout
   // pixels, zoomed with the rest.
   struct Mark {

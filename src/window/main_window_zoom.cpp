@@ -164,9 +164,7 @@ void MainWindow::ApplyZoom(double zoom) {
   if (ScaledStyle* style = ScaledStyle::OfApplication()) {
     style->SetScale(*content_, zoom / DesktopZoom());
   }
-  for (const layout::ComponentLayout& row : layout::kComponents) {
-    if (row.kind == K::Label) FitLabel(row.component);
-  }
+  FitCaptions();
   for (const Mark& mark : marks_) {
     const int left = Scaled(mark.x);
     const int top = Scaled(mark.y);
