@@ -158,6 +158,7 @@ class MainWindow : public QMainWindow, public Controls {
   void FitCaptions();
   void FitLabel(Component c);
   void FitButton(Component c);
+  void FitField(Component c);
   // What the window shows beyond its components (window_layout.h): a label placed in layout
   // pixels, zoomed with the rest.
   struct Mark {

@@ -3,11 +3,13 @@
 #include <QFont>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
+#include <QStyleOption>
 #include <algorithm>
 #include <vector>
 
@@ -57,6 +59,12 @@ constexpr int kLampMargin = 2;
 // A button's caption keeps this far from its edges, in the layout's pixels: its bevel and a
 // pixel of air.
 constexpr int kButtonBevel = 3;
+
+// The boxes the station writes and the operator only reads: the schedule's strip and the keyed
+// ident's notice. Each shows its whole text, drawn smaller where it is longer than the box ("12:05
+// Mon Jan 04 2027 every 3 min" in the beacon's 121 pixels).
+constexpr Component kFittedFields[] = {Component::Edit2, Component::Edit9, Component::Edit10,
+                                       Component::Edit11, Component::Edit12};
 
 bool IsLampCaption(Component c) {
   return std::find(std::begin(kLampCaptions), std::end(kLampCaptions), c) !=
@@ -229,12 +237,27 @@ void MainWindow::BuildTimer(Component c) {
 }
 
 void MainWindow::FitCaptions() {
+  for (Component field : kFittedFields) FitField(field);
   for (const layout::ComponentLayout& row : layout::kComponents) {
     if (row.kind == K::Label) FitLabel(row.component);
     if (row.kind == K::Button || row.kind == K::OkButton || row.kind == K::CancelButton) {
       FitButton(row.component);
     }
   }
+}
+
+void MainWindow::FitField(Component c) {
+  auto* field = static_cast<QLineEdit*>(At(c).widget);
+  QStyleOptionFrame option;
+  option.initFrom(field);
+  option.rect = field->rect();
+  option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
+  const QMargins margins = field->textMargins();
+  // Qt keeps two pixels each side of a box's text, and one for the caret.
+  const int room =
+      field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field).width() -
+      margins.left() - margins.right() - 2 * 2 - 1;
+  field->setFont(FontToFit(field->parentWidget()->font(), field->text(), room));
 }
 
 void MainWindow::FitLabel(Component c) {
@@ -366,6 +389,10 @@ MainWindow::MainWindow() {
   scrollArea_->installEventFilter(this);
 
   BuildComponents();
+  for (Component field : kFittedFields) {
+    QObject::connect(static_cast<QLineEdit*>(At(field).widget), &QLineEdit::textChanged, this,
+                     [this, field] { FitField(field); });
+  }
   FitCaptions();
   ApplyColours();
   StackLabelsBeneath();

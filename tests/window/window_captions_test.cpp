@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOption>
@@ -50,6 +51,14 @@ class WindowCaptionsTest : public ::testing::Test {
     window.SetCaption(C::Label6, "1347");
     window.SetCaption(C::Label36, "SETUP RECORDING START");
     window.ShowDial(14070000.0);
+    // The schedule's strip as a repeating beacon leaves it.
+    for (auto [box, text] : {std::pair{C::Edit9, "12:05 Mon Jan 04 2027"},
+                             std::pair{C::Edit10, "23:55 Wed Sep 29 2027"},
+                             std::pair{C::Edit11, "12:05 Mon Jan 04 2027 every 3 min"},
+                             std::pair{C::Edit12, "23:55 Wed Sep 29 2027"}}) {
+      window.Clear(box);
+      window.InsertText(box, text);
+    }
   }
   void TearDown() override {
     window.SetZoom(1.0);
@@ -99,6 +108,17 @@ class WindowCaptionsTest : public ::testing::Test {
         Check(found, name, CaptionWidth(panel->fontMetrics(), panel->Caption()),
               panel->contentsRect().width());
       }
+    }
+    // The boxes the station writes show their whole text, however far their caret has moved:
+    // with the caret at the end, the text's start is still in sight.
+    for (C box : {C::Edit2, C::Edit9, C::Edit10, C::Edit11, C::Edit12}) {
+      auto* field = static_cast<QLineEdit*>(window.WidgetOf(box));
+      field->setCursorPosition(static_cast<int>(field->text().size()));
+      const int caret = field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+      const int start = caret - field->fontMetrics().horizontalAdvance(field->text());
+      Check(found, std::string(NameOf(box)) + " scrolled", 0, start);
+      Check(found, std::string(NameOf(box)) + " beyond its end", caret, field->width());
+      field->setCursorPosition(0);
     }
     for (const char* mark : {"TrackBar1Readout", "TrackBar3Readout", "DialMark"}) {
       CheckLabel(found, mark, window.Content()->findChild<QLabel*>(mark));
