@@ -187,6 +187,7 @@ class MainWindow : public QMainWindow, public Controls {
   void BuildPttDialogItem();
   void ShowAbout();
   bool ShowChannelTip(const QPoint& at, const QPoint& globalAt);
+  void ShowChannelTip(int channel, QWidget* pointedAt, const QPoint& globalAt);
   void FollowHellDisplay();
   void ApplyColours();
   void StackLabelsBeneath();

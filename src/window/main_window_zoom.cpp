@@ -237,6 +237,14 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       FitZoom();
     }
   }
+  if (event->type() == QEvent::ToolTip) {
+    const auto mark = std::find(channelMarks_.begin(), channelMarks_.end(), watched);
+    if (mark != channelMarks_.end()) {
+      ShowChannelTip(static_cast<int>(mark - channelMarks_.begin()), *mark,
+                     static_cast<const QHelpEvent*>(event)->globalPos());
+      return true;
+    }
+  }
   if (watched == At(Component::Image2).widget) {
     if (event->type() == QEvent::Show || event->type() == QEvent::Hide) FollowHellDisplay();
     if (event->type() == QEvent::ToolTip) {
