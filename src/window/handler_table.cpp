@@ -3,6 +3,7 @@
 #include <QAction>
 
 #include "station/station.h"
+#include "window/on_air_marks.h"
 
 namespace tarnwick {
 
@@ -13,6 +14,8 @@ void WireStation(MainWindow& window, Station& station) {
   window.AttachSurface(Component::Image2, &station.Receive().Image2());
   window.AttachSurface(Component::Image3, &station.Receive().Image3());
   window.AttachSurface(Component::Image1, &station.View().Image1());
+  // On the air and recording, said in the menu bar's corner (owned by the menu bar).
+  new OnAirMarks(window, station.State(), station.Transmit());
 }
 
 void WirePttDialog(MainWindow& window, Station& station,
