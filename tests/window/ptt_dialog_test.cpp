@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -14,8 +15,10 @@
 #include <QTest>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "base/settings_file.h"
+#include "window/rig_model_box.h"
 #include "window_station.h"
 
 namespace tarnwick {
@@ -25,6 +28,10 @@ using C = Component;
 using testing::WaitUntil;
 
 constexpr const char* kById = "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0";
+const std::vector<SoundDeviceEntry> kDevices = {
+    {"USB Audio CODEC: Audio (hw:1,0)", "the sound card itself, past any sound server"},
+    {"pulse", "the PulseAudio sound server (or PipeWire standing in for it)"},
+    {"default", "ALSA's default: the sound server, where one runs"}};
 
 std::string FileText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -40,12 +47,14 @@ class PttDialogTest : public ::testing::Test {
   bool Start(const std::string& config) {
     if (!w.Start(config)) return false;
     WirePttDialog(w.window, *w.station, [] {
-      return PttDialogLists{{{"NONE", "NONE"},
-                             {"COM1", "COM1 (/dev/ttyS0)"},
-                             {"COM2", "COM2 (/dev/ttyS1)"},
-                             {kById, std::string(kById) + " (ttyUSB0)"}},
-                            {"USB Audio CODEC: Audio (hw:1,0)", "default"},
-                            {"USB Audio CODEC: Audio (hw:1,0)", "default"}};
+      return PttDialogLists{
+          {{"NONE", "NONE"},
+           {"COM1", "COM1 (/dev/ttyS0)"},
+           {"COM2", "COM2 (/dev/ttyS1)"},
+           {kById, std::string(kById) + " (ttyUSB0)"}},
+          kDevices,
+          kDevices,
+          {{1, "Hamlib", "Dummy"}, {1035, "Yaesu", "FT-991"}, {3073, "Icom", "IC-7300"}}};
     });
     return true;
   }
@@ -94,7 +103,7 @@ TEST_F(PttDialogTest, EachChoiceIsKeptWhereSetUpAndTheSettingsFileKeepIt) {
   EXPECT_EQ(Field<QComboBox>(dialog, "PttKind")->currentText(), "rigctld");
   EXPECT_EQ(Field<QLineEdit>(dialog, "PttPort")->text(), "4599");
   EXPECT_EQ(Field<QComboBox>(dialog, "InputDevice")->currentText(),
-            "USB Audio CODEC: Audio (hw:1,0)");
+            "USB Audio CODEC: Audio (hw:1,0) - the sound card itself, past any sound server");
   Field<QComboBox>(dialog, "PttKind")->setCurrentIndex(1);
   Field<QComboBox>(dialog, "PttSerialPort")->setCurrentIndex(1);  // COM2
   Field<QComboBox>(dialog, "InputDevice")->setCurrentIndex(0);    // Default
@@ -121,6 +130,74 @@ TEST_F(PttDialogTest, EachChoiceIsKeptWhereSetUpAndTheSettingsFileKeepIt) {
   EXPECT_TRUE(w.shown.boxes.empty());
 }
 
+// Choosing a rig asked for Hamlib's model number: the models are listed by maker and name, and
+// any part of either, or of the number, finds one; the number is what is kept.
+TEST_F(PttDialogTest, ARigIsFoundByMakerAndNameAndKeptByItsNumber) {
+  ASSERT_TRUE(Start("G4ABC COM1"));
+  PttDialog* dialog = Open();
+  Field<QComboBox>(dialog, "PttKind")->setCurrentIndex(3);
+  auto* model = Field<RigModelBox>(dialog, "PttModel");
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(model->count(), 3);
+  EXPECT_EQ(model->itemText(1), "Yaesu FT-991 (1035)");
+  QCompleter* finder = model->completer();
+  ASSERT_NE(finder, nullptr);
+  const struct {
+    const char* typed;
+    std::vector<QString> found;
+  } cases[] = {
+      {"ft-99", {"Yaesu FT-991 (1035)"}},
+      {"icom", {"Icom IC-7300 (3073)"}},
+      {"1035", {"Yaesu FT-991 (1035)"}},
+      {"ic-", {"Icom IC-7300 (3073)"}},
+  };
+  for (const auto& c : cases) {
+    finder->setCompletionPrefix(c.typed);
+    std::vector<QString> found;
+    for (int row = 0; finder->setCurrentRow(row); ++row)
+      found.push_back(finder->currentCompletion());
+    EXPECT_EQ(found, c.found) << c.typed;
+  }
+  model->setCurrentIndex(1);
+  Field<QLineEdit>(dialog, "PttRigDevice")->setText("/dev/ttyUSB0");
+  w.serial.existingPorts.insert("hamlib:1035:/dev/ttyUSB0");
+  Press(dialog, QDialogButtonBox::Apply);
+  EXPECT_EQ(Conf(), "ptt = hamlib:1035:/dev/ttyUSB0\n") << dialog->Result().toStdString();
+
+  // Opened again, the rig kept is shown by its name; a number the list does not hold is taken
+  // as the number it is.
+  dialog->reject();
+  ASSERT_TRUE(WaitUntil([&] { return w.window.findChild<PttDialog*>("PttDialog") == nullptr; }));
+  dialog = Open();
+  model = Field<RigModelBox>(dialog, "PttModel");
+  EXPECT_EQ(model->currentText(), "Yaesu FT-991 (1035)");
+  model->setEditText("2");
+  EXPECT_EQ(model->ModelNumber(), "2");
+}
+
+// "Default / pulse / default": each entry says what it is.
+TEST_F(PttDialogTest, EachSoundDeviceSaysWhatItIs) {
+  ASSERT_TRUE(Start("G4ABC COM1"));
+  PttDialog* dialog = Open();
+  for (const char* name : {"InputDevice", "OutputDevice"}) {
+    auto* devices = Field<QComboBox>(dialog, name);
+    ASSERT_EQ(devices->count(), 4);
+    std::set<QString> texts;
+    for (int i = 0; i < devices->count(); ++i) texts.insert(devices->itemText(i));
+    EXPECT_EQ(texts.size(), 4u) << "no two alike";
+    EXPECT_TRUE(devices->itemText(0).startsWith("Default - "))
+        << devices->itemText(0).toStdString();
+    EXPECT_EQ(devices->itemText(2),
+              "pulse - the PulseAudio sound server (or PipeWire standing in for it)");
+    EXPECT_EQ(devices->itemText(3), "default - ALSA's default: the sound server, where one runs");
+  }
+  // What is kept is the device's name.
+  Field<QComboBox>(dialog, "InputDevice")->setCurrentIndex(2);
+  Press(dialog, QDialogButtonBox::Apply);
+  EXPECT_EQ(Conf(), "input-device = pulse\n");
+  EXPECT_EQ(w.capture.card, "pulse");
+}
+
 TEST_F(PttDialogTest, BadFieldsAreRefusedAndTheDialogStaysOpen) {
   const struct {
     const char* what;
@@ -143,9 +220,13 @@ TEST_F(PttDialogTest, BadFieldsAreRefusedAndTheDialogStaysOpen) {
     PttDialog* dialog = Open();
     Field<QComboBox>(dialog, "PttKind")->setCurrentIndex(c.kind);
     // The other fields of the kind are good, so only the one named is wrong.
-    Field<QLineEdit>(dialog, "PttModel")->setText("1");
+    Field<RigModelBox>(dialog, "PttModel")->ShowModel("1");
     Field<QLineEdit>(dialog, "PttRigDevice")->setText("/dev/ttyUSB0");
-    Field<QLineEdit>(dialog, c.field)->setText(c.value);
+    if (auto* model = Field<RigModelBox>(dialog, c.field)) {
+      model->setEditText(c.value);
+    } else {
+      Field<QLineEdit>(dialog, c.field)->setText(c.value);
+    }
     Press(dialog, QDialogButtonBox::Ok);
     testing::Settle();
     EXPECT_TRUE(dialog->isVisible());

@@ -19,6 +19,7 @@
 #include "keying/hamlib_lines.h"
 #include "keying/posix_serial_lines.h"
 #include "keying/ptt_lines.h"
+#include "keying/rig_models.h"
 #include "keying/serial_port_list.h"
 #include "process/stderr/stderr_guard.h"
 #include "process/way_out/exit_deadline.h"
@@ -76,6 +77,17 @@ double UtcNow() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The sound devices present, each with a word of what it is.
+std::vector<tarnwick::SoundDeviceEntry> DescribedDevices(tarnwick::PortAudioSession* session,
+                                                         tarnwick::SoundDirection direction) {
+  std::vector<tarnwick::SoundDeviceEntry> devices;
+  for (std::string& name : tarnwick::SoundDeviceNames(session, direction)) {
+    std::string description = tarnwick::SoundDeviceDescription(name);
+    devices.push_back({std::move(name), std::move(description)});
+  }
+  return devices;
 }
 
 // A fault of the grabs is a box the first time (which leaves the same line on stderr) and a line
@@ -164,6 +176,8 @@ int main(int argc, char** argv) {
   PosixSerialLines serialPort;
   HamlibLines rig;
   PttLines serial(serialPort, rig);
+  // Every rig model Hamlib has, for the PTT dialog: listed now, before any rig is opened.
+  const std::vector<RigModel> rigModels = ListRigModels();
   // However the process ends, it does not leave the transmitter keyed. (A rig through Hamlib
   // cannot be unkeyed without waiting for it; the way out lets it go within its bound first.)
   deadline.SetLastAct([&serialPort] { serialPort.LowerLinesNow(); });
@@ -200,10 +214,11 @@ int main(int argc, char** argv) {
     if (options.callsign) station.OverrideCallsign(*options.callsign);
     station.WatchDial([&window](double hertz) { window.ShowDial(hertz); });
     WireStation(window, station);
-    WirePttDialog(window, station, [session = sound.session.get()] {
-      return PttDialogLists{ListSerialPorts("/"), SoundDeviceNames(session, SoundDirection::Input),
-                            SoundDeviceNames(session, SoundDirection::Output)};
-    });
+    const auto presentLists = [session = sound.session.get(), &rigModels] {
+      return PttDialogLists{ListSerialPorts("/"), DescribedDevices(session, SoundDirection::Input),
+                            DescribedDevices(session, SoundDirection::Output), rigModels};
+    };
+    WirePttDialog(window, station, presentLists);
     windowThread.ShowErrorsIn(&window);
     // The devices that come and go are looked at twice a second.
     QTimer supervision;
