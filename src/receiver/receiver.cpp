@@ -45,6 +45,7 @@ void Receiver::Timer2Timer() {
   // The poll stays off for the pass, so a slow pass is never entered twice.
   controls_.SetEnabled(Component::Timer2, false);
   AnalyseInputBlock(state_, &image3_, image2_, *this);
+  ++blocksAnalysed_;
   state_.InputBlockReady = false;
   controls_.SetEnabled(Component::Timer2, true);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "audio/streams/sound_streams.h"
@@ -42,6 +43,10 @@ class Receiver : private AnalysisEvents {
   // The recording's turn in every pass, with SpectrumRow filled and before the Hell column.
   void SetAppendRecord(std::function<void()> append) { appendRecord_ = std::move(append); }
 
+  // How many captured blocks have been analysed since the station started: a block's coming,
+  // for the input level the window shows.
+  std::int64_t BlocksAnalysed() const { return blocksAnalysed_; }
+
   PixelSurface& Image2() { return image2_; }  // the Hell display
   PixelSurface& Image3() { return image3_; }  // the spectrum strip
 
@@ -57,6 +62,7 @@ class Receiver : private AnalysisEvents {
   std::function<void()> appendRecord_;
   PixelSurface image2_{kHellWidth, kHellHeight};
   PixelSurface image3_{kStripWidth, kStripHeight};
+  std::int64_t blocksAnalysed_ = 0;
 };
 
 }  // namespace tarnwick

@@ -126,6 +126,9 @@ class MainWindow : public QMainWindow, public Controls {
   // File, "PTT and Sound Devices...": opens the dialog the station wires to it. Enabled as Set
   // Up is, so never on the air.
   QAction* PttDialogAction() const { return pttDialogAction_; }
+  // File, "Set-Up Assistant...": the callsign, the PTT and the sound devices, page by page, as
+  // offered at a first start. Enabled as Set Up is.
+  QAction* SetUpAssistantAction() const { return setUpAssistantAction_; }
   // The rig's dial frequency in hertz, with the radio frequencies (upper sideband: dial plus
   // audio) of the Hell channels and the strip; 0 when it is not known, which hides it and
   // brings back the channels' audio frequencies.
@@ -223,6 +226,7 @@ class MainWindow : public QMainWindow, public Controls {
   std::vector<QWidget*> channelMarks_;
   QLabel* dialMark_ = nullptr;
   QAction* pttDialogAction_ = nullptr;
+  QAction* setUpAssistantAction_ = nullptr;
   double dialHz_ = 0.0;
   WarningBoxes warnings_;
   MessageBoxHook messageBoxHook_;

@@ -196,6 +196,11 @@ void MainWindow::BuildPttDialogItem() {
   QAction* setUp = At(Component::SetUp1).action;
   pttDialogAction_->setEnabled(setUp->isEnabled());
   QObject::connect(setUp, &QAction::enabledChanged, pttDialogAction_, &QAction::setEnabled);
+  setUpAssistantAction_ = new QAction(QStringLiteral("Set-Up Ass&istant..."), this);
+  setUpAssistantAction_->setObjectName(QStringLiteral("SetUpAssistant1"));
+  At(Component::SendFile1).menu->insertAction(pttDialogAction_, setUpAssistantAction_);
+  setUpAssistantAction_->setEnabled(setUp->isEnabled());
+  QObject::connect(setUp, &QAction::enabledChanged, setUpAssistantAction_, &QAction::setEnabled);
 }
 
 void MainWindow::ShowAbout() {

@@ -144,6 +144,7 @@ bool PttChoiceBox::Choice(PttChoice& choice, std::string& error) const {
 }
 
 void PttChoiceBox::TestPtt() {
+  if (beforeTest_ && !beforeTest_()) return;
   std::string error;
   if (!station_.StartPttTest(error)) {
     Say(QStringLiteral("Test PTT: ") + Q(error), true);

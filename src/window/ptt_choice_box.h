@@ -42,6 +42,9 @@ class PttChoiceBox : public QGroupBox {
   void OnResult(std::function<void(const QString& text, bool failed)> result) {
     result_ = std::move(result);
   }
+  // Run as Test PTT is pressed, before the PTT in use is keyed: where the box's choice is put in
+  // use first. A false leaves the test undone (what went wrong is said by `prepare`).
+  void BeforeTest(std::function<bool()> prepare) { beforeTest_ = std::move(prepare); }
 
  private:
   void Say(const QString& text, bool failed);
@@ -60,6 +63,7 @@ class PttChoiceBox : public QGroupBox {
   QPushButton* test_ = nullptr;
   int testRun_ = 0;  // counts the tests, so a timer of one gone by ends nothing
   std::function<void(const QString&, bool)> result_;
+  std::function<bool()> beforeTest_;
 };
 
 }  // namespace tarnwick

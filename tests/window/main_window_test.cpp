@@ -148,7 +148,9 @@ TEST_F(MainWindowTest, TheMenuBarHoldsTheMenusWithTheirAccessLetters) {
     Component menu;
     QStringList items;
   } menus[] = {
-      {C::SendFile1, {"&Send File", "&PTT and Sound Devices...", "&About Tarnwick", "E&xit"}},
+      {C::SendFile1,
+       {"&Send File", "Set-Up Ass&istant...", "&PTT and Sound Devices...", "&About Tarnwick",
+        "E&xit"}},
       {C::Recording1,
        {"Set Up Recording Start Time", "Set Up Recording Stop Time", "Play Recording"}},
       {C::Beaconing1, {"Set Up Beacon Start Time", "Set Up Beacon Stop Time"}},

@@ -41,6 +41,7 @@
 #include "window/main_window.h"
 #include "window/qt_window_thread.h"
 #include "window/scaled_style.h"
+#include "window/set_up_assistant.h"
 #include "window/startup_report.h"
 #include "window/window_font.h"
 
@@ -219,6 +220,7 @@ int main(int argc, char** argv) {
                             DescribedDevices(session, SoundDirection::Output), rigModels};
     };
     WirePttDialog(window, station, presentLists);
+    WireSetUpAssistant(window, station, presentLists);
     windowThread.ShowErrorsIn(&window);
     // The devices that come and go are looked at twice a second.
     QTimer supervision;
