@@ -1,6 +1,7 @@
 #include "window/scaled_style.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QFontInfo>
 #include <QStyleFactory>
@@ -62,6 +63,14 @@ bool IsContentsAndMargins(QStyle::ContentsType type) {
     default:
       return false;
   }
+}
+
+// A combo box's dropped-down list asks for its items' size as menu items, with the combo box as
+// the widget and the item's whole rectangle as the contents: what the style adds to that is no
+// margin, and grown it left every row of the list blank (seen at a text 1.6 times the
+// desktop's). Its text is of the combo box's font, so its rows grow with it as they are.
+bool IsComboListItem(QStyle::ContentsType type, const QWidget* widget) {
+  return type == QStyle::CT_MenuItem && qobject_cast<const QComboBox*>(widget) != nullptr;
 }
 
 }  // namespace
@@ -129,7 +138,7 @@ int ScaledStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
 
 QSize ScaledStyle::sizeFromContents(ContentsType type, const QStyleOption* option,
                                     const QSize& contents, const QWidget* widget) const {
-  if (reckoningUnscaled_ || !IsContentsAndMargins(type)) {
+  if (reckoningUnscaled_ || !IsContentsAndMargins(type) || IsComboListItem(type, widget)) {
     return QProxyStyle::sizeFromContents(type, option, contents, widget);
   }
   const double scale = ScaleOfOption(option, widget);

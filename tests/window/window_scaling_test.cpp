@@ -3,6 +3,9 @@
 // dot, a slider's thumb, the menu bar's spacing, a message box's width and icon grow with it.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -156,6 +159,35 @@ TEST_F(WindowScalingTest, BoxesOpenApartFromEachOther) {
   }
   for (QMessageBox* box : boxes) box->close();
   Settle();
+}
+
+// A combo box's dropped-down list in a dialog of grown text showed an empty white box: its
+// rows were measured with the style's menu margins grown.
+TEST(ScaledComboListTest, ARowOfADroppedDownListShowsItsText) {
+  for (const double scale : {1.0, 1.6, 4.0}) {
+    SCOPED_TRACE(scale);
+    QComboBox box;
+    box.addItems(
+        {QStringLiteral("None"), QStringLiteral("Serial port RTS"), QStringLiteral("CM108")});
+    QFont font = box.font();
+    font.setPointSizeF(font.pointSizeF() * scale);
+    box.setFont(font);
+    box.show();
+    box.showPopup();
+    Settle();
+    QAbstractItemView* list = box.view();
+    const QRect row = list->visualRect(list->model()->index(1, 0));
+    EXPECT_GE(row.height(), box.fontMetrics().height());
+    EXPECT_LE(row.height(), 3 * box.fontMetrics().height());
+    EXPECT_TRUE(list->viewport()->rect().contains(row.center()));
+    const QImage shown = list->viewport()->grab(row).toImage();
+    int ink = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+      for (int x = 0; x < shown.width(); ++x) ink += qGray(shown.pixel(x, y)) < 128 ? 1 : 0;
+    }
+    EXPECT_GT(ink, 0) << "the row's text is drawn";
+    box.hidePopup();
+  }
 }
 
 }  // namespace
