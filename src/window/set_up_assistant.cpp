@@ -39,10 +39,10 @@ QString Q(const std::string& text) {
   return QString::fromStdString(text);
 }
 
+// Lines broken by hand, not by the label: a wizard sizes its pages by their widest line and
+// their least height, and a wrapped text was cut at the foot once the dialogs' text grew.
 QLabel* Words(const QString& text, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  label->setWordWrap(true);
-  return label;
+  return new QLabel(text, parent);
 }
 
 // A page whose Next (or Finish) keeps its choice first, and stays where the choice is refused.
@@ -79,10 +79,10 @@ SetUpAssistant::SetUpAssistant(Station& station, PttDialogLists lists, QWidget* 
   auto* callsignPage = new KeepingPage(
       QStringLiteral("Your callsign"), [this] { return KeepCallsign(); }, this);
   auto* callsignLayout = new QVBoxLayout(callsignPage);
-  callsignLayout->addWidget(Words(
-      QStringLiteral("The station identifies with it in Morse whenever it transmits. It is kept "
-                     "in QUAMBIX.INI, as Set Up keeps it."),
-      callsignPage));
+  callsignLayout->addWidget(
+      Words(QStringLiteral("The station identifies with it in Morse whenever it transmits.\n"
+                           "It is kept in QUAMBIX.INI, as Set Up keeps it."),
+            callsignPage));
   callsign_ = new QLineEdit(Q(station_.ConfiguredCallsign()), callsignPage);
   callsign_->setObjectName(QStringLiteral("AssistantCallsign"));
   callsign_->setPlaceholderText(QStringLiteral("G4ABC"));
@@ -94,8 +94,8 @@ SetUpAssistant::SetUpAssistant(Station& station, PttDialogLists lists, QWidget* 
       QStringLiteral("What keys the transmitter"), [this] { return KeepPtt(); }, this);
   auto* pttLayout = new QVBoxLayout(pttPage);
   pttLayout->addWidget(
-      Words(QStringLiteral("Choose what puts the transmitter on the air, then press Test PTT: it "
-                           "should transmit for a second, with no audio."),
+      Words(QStringLiteral("Choose what puts the transmitter on the air, then press Test PTT:\n"
+                           "it should transmit for a second, with no audio."),
             pttPage));
   ptt_ = new PttChoiceBox(station_, lists.serialPorts, lists.rigModels, pttPage);
   ptt_->OnResult([this](const QString& text, bool failed) { ShowResult(text, failed); });
@@ -107,11 +107,11 @@ SetUpAssistant::SetUpAssistant(Station& station, PttDialogLists lists, QWidget* 
   auto* soundPage = new KeepingPage(
       QStringLiteral("Sound devices"), [this] { return KeepSoundDevices(); }, this);
   auto* soundLayout = new QVBoxLayout(soundPage);
-  soundLayout->addWidget(Words(
-      QStringLiteral("The input hears the receiver; the output feeds the transmitter. A device "
-                     "chosen is used at once. Set the receiver's audio so that the noise alone "
-                     "reads about -30 dBFS and no overload is said."),
-      soundPage));
+  soundLayout->addWidget(
+      Words(QStringLiteral("The input hears the receiver; the output feeds the transmitter.\n"
+                           "A device chosen is used at once. Set the receiver's audio so that\n"
+                           "the noise alone reads about -30 dBFS and no overload is said."),
+            soundPage));
   sound_ = new SoundDevicesBox(lists.inputs, lists.outputs,
                                station_.KeptSoundDevice(kInputDeviceSetting),
                                station_.KeptSoundDevice(kOutputDeviceSetting), soundPage);
@@ -134,7 +134,6 @@ SetUpAssistant::SetUpAssistant(Station& station, PttDialogLists lists, QWidget* 
   // Beside the buttons, on every page: what the last step said.
   result_ = new QLabel(this);
   result_->setObjectName(QStringLiteral("AssistantResult"));
-  result_->setWordWrap(true);
   result_->setTextFormat(Qt::PlainText);
   result_->hide();
   connect(this, &QWizard::currentIdChanged, this,

@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -150,6 +151,28 @@ TEST_F(SetUpAssistantTest, AnInputThatStopsIsSaidToBringNothing) {
       << assistant->LevelShown().toStdString();
   for (int i = 0; i < 12; ++i) assistant->LookAtInput();
   EXPECT_EQ(assistant->LevelShown(), "Input: nothing comes in");
+}
+
+// At 3840 x 2160 the pages' words were cut at their foot: every line stands whole on every page.
+TEST_F(SetUpAssistantTest, EveryPageShowsItsWordsWholeWithTheTextGrown) {
+  ASSERT_TRUE(Start("G4ABC NONE"));
+  w.window.SetUpAssistantAction()->trigger();
+  SetUpAssistant* assistant = Shown();
+  ASSERT_NE(assistant, nullptr);
+  QFont big = assistant->font();
+  big.setPointSizeF(big.pointSizeF() * 2);
+  assistant->setFont(big);
+  assistant->adjustSize();
+  for (int page = 0; page < 3; ++page) {
+    testing::Settle();
+    for (QLabel* label : assistant->currentPage()->findChildren<QLabel*>()) {
+      if (!label->isVisible() || label->text().isEmpty()) continue;
+      const int needed =
+          label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+      EXPECT_GE(label->height(), needed) << page << ": " << label->text().toStdString();
+    }
+    assistant->next();
+  }
 }
 
 TEST(LevelTextTest, SaysPeakAndRmsInWholeDecibelsAndAnOverload) {
