@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFontInfo>
+#include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QWidget>
@@ -44,7 +45,9 @@ bool IsAPixelSize(QStyle::PixelMetric metric) {
 }
 
 // The sizes that a style reckons as the contents given plus margins of its own: only the margins
-// grow. (An item of a list is reckoned from its text and icon alone, in metrics already scaled.)
+// grow. (An item of a list is reckoned from its text and icon alone, in metrics already scaled;
+// a line edit's margin is the frame's width the edit was given, scaled already: grown again, a
+// line edit stood half as tall again as a combo box beside it.)
 bool IsContentsAndMargins(QStyle::ContentsType type) {
   switch (type) {
     case QStyle::CT_PushButton:
@@ -52,7 +55,6 @@ bool IsContentsAndMargins(QStyle::ContentsType type) {
     case QStyle::CT_RadioButton:
     case QStyle::CT_ToolButton:
     case QStyle::CT_ComboBox:
-    case QStyle::CT_LineEdit:
     case QStyle::CT_SpinBox:
     case QStyle::CT_MenuItem:
     case QStyle::CT_MenuBarItem:
@@ -157,6 +159,33 @@ QSize ScaledStyle::sizeFromContents(ContentsType type, const QStyleOption* optio
   }
   const QSize margins = QProxyStyle::sizeFromContents(type, option, contents, widget) - contents;
   return contents + QSize(ScaledBy(margins.width(), scale), ScaledBy(margins.height(), scale));
+}
+
+void ScaledStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                                     QPainter* painter, const QWidget* widget) const {
+  const double scale = ScaleOfOption(option, widget);
+  const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+  if (control != CC_ComboBox || combo == nullptr || scale <= 1.0 ||
+      !(combo->subControls & SC_ComboBoxArrow)) {
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+    return;
+  }
+  // The style draws a combo box's arrow at a size of its own, a speck beside grown text: over
+  // it, about its middle, the arrow is drawn again as the style draws one at the desktop's size,
+  // enlarged.
+  QProxyStyle::drawComplexControl(control, option, painter, widget);
+  const QRect room = subControlRect(CC_ComboBox, option, SC_ComboBoxArrow, widget);
+  if (room.isEmpty()) return;
+  QStyleOption arrow = *option;
+  arrow.rect =
+      QRect(0, 0, ScaledBy(room.width(), 1.0 / scale), ScaledBy(room.height(), 1.0 / scale));
+  arrow.rect.moveCenter(QPoint(0, 0));
+  painter->save();
+  painter->setClipRect(room);
+  painter->translate(QRectF(room).center());
+  painter->scale(scale, scale);
+  QProxyStyle::drawPrimitive(PE_IndicatorArrowDown, &arrow, painter, widget);
+  painter->restore();
 }
 
 QRect ScaledStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option,

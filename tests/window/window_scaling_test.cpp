@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -187,6 +188,49 @@ TEST(ScaledComboListTest, ARowOfADroppedDownListShowsItsText) {
     }
     EXPECT_GT(ink, 0) << "the row's text is drawn";
     box.hidePopup();
+  }
+}
+
+// A combo box's arrow stayed a speck of the desktop's size beside text grown 2.5 times.
+TEST(ScaledComboArrowTest, GrowsWithTheBoxsText) {
+  const auto arrowInk = [](double scale) {
+    QComboBox box;
+    box.addItem(QStringLiteral("Hamlib rig"));
+    QFont font = box.font();
+    font.setPointSizeF(font.pointSizeF() * scale);
+    box.setFont(font);
+    box.resize(box.sizeHint());
+    QStyleOptionComboBox option;
+    option.initFrom(&box);
+    option.subControls = QStyle::SC_All;
+    const QRect room =
+        box.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, &box);
+    const QImage shown = box.grab(room).toImage();
+    int ink = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+      for (int x = 0; x < shown.width(); ++x) ink += qGray(shown.pixel(x, y)) < 128 ? 1 : 0;
+    }
+    return ink;
+  };
+  const int desktop = arrowInk(1.0);
+  ASSERT_GT(desktop, 0);
+  EXPECT_GT(arrowInk(2.5), 3 * desktop);
+}
+
+// A line edit's frame was grown twice, and beside a combo box of the same text it stood half
+// as tall again.
+TEST(ScaledLineEditTest, StandsAsTallAsAComboBoxOfTheSameText) {
+  for (const double scale : {1.0, 2.5}) {
+    SCOPED_TRACE(scale);
+    QWidget form;
+    QFont font = form.font();
+    font.setPointSizeF(font.pointSizeF() * scale);
+    form.setFont(font);
+    auto* edit = new QLineEdit(&form);
+    auto* combo = new QComboBox(&form);
+    combo->setEditable(true);
+    EXPECT_LE(edit->sizeHint().height(), combo->sizeHint().height() * 1.15);
+    EXPECT_GE(edit->sizeHint().height(), combo->sizeHint().height() * 0.85);
   }
 }
 
