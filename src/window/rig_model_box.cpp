@@ -1,6 +1,8 @@
 #include "window/rig_model_box.h"
 
+#include <QAbstractItemView>
 #include <QCompleter>
+#include <QEvent>
 #include <QLineEdit>
 
 namespace tarnwick {
@@ -28,6 +30,15 @@ RigModelBox::RigModelBox(const std::vector<RigModel>& models, QWidget* parent) :
   setCompleter(finder);
   lineEdit()->setPlaceholderText(QStringLiteral("maker, model or number"));
   setCurrentIndex(-1);
+}
+
+void RigModelBox::changeEvent(QEvent* event) {
+  QComboBox::changeEvent(event);
+  // The list of models found is a window of its own: it takes the box's text, or it would stand
+  // in the desktop's small print under a grown box.
+  if (event->type() == QEvent::FontChange && completer() != nullptr) {
+    completer()->popup()->setFont(font());
+  }
 }
 
 QString RigModelBox::ModelNumber() const {

@@ -19,6 +19,9 @@ class RigModelBox : public QComboBox {
   QString ModelNumber() const;
   // Shows the model of that number (an empty text for none).
   void ShowModel(const QString& number);
+
+ protected:
+  void changeEvent(QEvent* event) override;
 };
 
 }  // namespace tarnwick

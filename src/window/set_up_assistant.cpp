@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWizardPage>
@@ -57,6 +58,19 @@ class KeepingPage : public QWizardPage {
  private:
   std::function<bool()> keep_;
 };
+
+// Back onto its screen, where a page larger than the first has grown the assistant past its edge
+// (no window manager puts it back).
+void KeepOnScreen(QWidget& window) {
+  if (window.screen() == nullptr) return;
+  const QRect screen = window.screen()->availableGeometry();
+  QRect place = window.frameGeometry();
+  if (place.right() > screen.right()) place.moveRight(screen.right());
+  if (place.bottom() > screen.bottom()) place.moveBottom(screen.bottom());
+  if (place.left() < screen.left()) place.moveLeft(screen.left());
+  if (place.top() < screen.top()) place.moveTop(screen.top());
+  if (place.topLeft() != window.frameGeometry().topLeft()) window.move(place.topLeft());
+}
 
 }  // namespace
 
@@ -143,6 +157,8 @@ SetUpAssistant::SetUpAssistant(Station& station, PttDialogLists lists, QWidget* 
             if (id < 0 || id >= static_cast<int>(layouts.size())) return;
             layouts[static_cast<std::size_t>(id)]->addWidget(result_);
             ShowResult(QString(), false);
+            // Once the page has taken its size.
+            QTimer::singleShot(0, this, [this] { KeepOnScreen(*this); });
           });
 
   auto* looks = new QTimer(this);

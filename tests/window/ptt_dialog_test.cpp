@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QCompleter>
@@ -142,6 +143,11 @@ TEST_F(PttDialogTest, ARigIsFoundByMakerAndNameAndKeptByItsNumber) {
   EXPECT_EQ(model->itemText(1), "Yaesu FT-991 (1035)");
   QCompleter* finder = model->completer();
   ASSERT_NE(finder, nullptr);
+  // The list of models found is a window of its own, in the box's text.
+  QFont big = model->font();
+  big.setPointSizeF(big.pointSizeF() * 2);
+  model->setFont(big);
+  EXPECT_EQ(finder->popup()->font().pointSizeF(), big.pointSizeF());
   const struct {
     const char* typed;
     std::vector<QString> found;

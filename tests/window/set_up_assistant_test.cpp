@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <fstream>
 #include <iterator>
@@ -172,6 +173,26 @@ TEST_F(SetUpAssistantTest, EveryPageShowsItsWordsWholeWithTheTextGrown) {
       EXPECT_GE(label->height(), needed) << page << ": " << label->text().toStdString();
     }
     assistant->next();
+  }
+}
+
+// Grown by a larger page, the assistant ran past the screen's foot, its buttons out of reach.
+TEST_F(SetUpAssistantTest, APageThatGrowsItKeepsItOnItsScreen) {
+  ASSERT_TRUE(Start("G4ABC NONE"));
+  QScreen* laptop = testing::ScreenNamed("laptop");
+  if (laptop == nullptr) GTEST_SKIP() << "needs the offscreen platform's laptop screen";
+  w.window.SetUpAssistantAction()->trigger();
+  SetUpAssistant* assistant = Shown();
+  ASSERT_NE(assistant, nullptr);
+  const QRect screen = laptop->availableGeometry();
+  assistant->setScreen(laptop);
+  assistant->move(screen.right() - assistant->width() + 1,
+                  screen.bottom() - assistant->height() + 1);
+  for (int page = 1; page < 3; ++page) {
+    assistant->next();
+    ASSERT_TRUE(WaitUntil([&] { return screen.contains(assistant->frameGeometry()); }))
+        << page << ": " << assistant->frameGeometry().y() << " + "
+        << assistant->frameGeometry().height();
   }
 }
 
