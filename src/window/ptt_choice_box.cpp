@@ -145,6 +145,31 @@ bool PttChoiceBox::Choice(PttChoice& choice, std::string& error) const {
 
 void PttChoiceBox::TestPtt() {
   if (beforeTest_ && !beforeTest_()) return;
+  const int run = ++testRun_;
+  if (!station_.Ptt().Opening()) {
+    KeyForTest(run);
+    return;
+  }
+  // A rig through Hamlib, or rigctld, is opened on a worker: a choice just put in use is keyed
+  // once its opening has answered.
+  Say(QStringLiteral("Opening the PTT ..."), false);
+  test_->setEnabled(false);
+  WaitForOpening(run, kOpeningLooks);
+}
+
+void PttChoiceBox::WaitForOpening(int run, int looksLeft) {
+  QTimer::singleShot(kOpeningLookMs, this, [this, run, looksLeft] {
+    if (run != testRun_) return;
+    if (station_.Ptt().Opening() && looksLeft > 1) {
+      WaitForOpening(run, looksLeft - 1);
+      return;
+    }
+    test_->setEnabled(true);
+    KeyForTest(run);
+  });
+}
+
+void PttChoiceBox::KeyForTest(int run) {
   std::string error;
   if (!station_.StartPttTest(error)) {
     Say(QStringLiteral("Test PTT: ") + Q(error), true);
@@ -152,7 +177,6 @@ void PttChoiceBox::TestPtt() {
   }
   Say(QStringLiteral("PTT keyed ..."), false);
   test_->setEnabled(false);
-  const int run = ++testRun_;
   // On the window's thread, owned by the box: a box closed or gone takes the timer with it,
   // and its dialog's close has dropped the PTT already.
   QTimer::singleShot(kTestMs, this, [this, run] {

@@ -29,6 +29,10 @@ class PttChoiceBox : public QGroupBox {
                const std::vector<RigModel>& rigModels, QWidget* parent);
 
   static constexpr int kTestMs = 1000;
+  // How long a test waits for a PTT still being opened (15 s): Hamlib's own bounds on an
+  // opening, 1.5 s and rigctld's 3 s (keying/hamlib_lines.h), are well within it.
+  static constexpr int kOpeningLookMs = 100;
+  static constexpr int kOpeningLooks = 150;
 
   // Shows the PTT the files hold, as the Set-Up panel shows it, not one the command line gave.
   void ShowConfigured();
@@ -48,6 +52,8 @@ class PttChoiceBox : public QGroupBox {
 
  private:
   void Say(const QString& text, bool failed);
+  void WaitForOpening(int run, int looksLeft);
+  void KeyForTest(int run);
   std::string SerialDevice() const;
 
   Station& station_;

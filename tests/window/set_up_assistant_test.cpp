@@ -196,6 +196,31 @@ TEST_F(SetUpAssistantTest, APageThatGrowsItKeepsItOnItsScreen) {
   }
 }
 
+// A rig or rigctld is opened on a worker: a test pressed as the choice is put in use said "not
+// held: it is still being opened" and keyed nothing. It keys once the opening has answered.
+TEST_F(SetUpAssistantTest, TestPttWaitsForThePttChosenToBeOpened) {
+  ASSERT_TRUE(Start("G4ABC NONE"));
+  w.window.SetUpAssistantAction()->trigger();
+  SetUpAssistant* assistant = Shown();
+  ASSERT_NE(assistant, nullptr);
+  assistant->next();
+  ASSERT_EQ(assistant->currentId(), SetUpAssistant::kPttPage);
+  w.serial.opensLater = true;
+  Field<QComboBox>("PttKind")->setCurrentIndex(1);
+  Field<QComboBox>("PttSerialPort")->setCurrentIndex(1);  // COM2
+  auto* test = Field<QPushButton>("PttTest");
+  QTest::mouseClick(test, Qt::LeftButton);
+  EXPECT_EQ(assistant->Result(), "Opening the PTT ...");
+  EXPECT_FALSE(test->isEnabled());
+  testing::Settle();
+  EXPECT_FALSE(w.serial.rts);
+  w.serial.AnswerOpen();
+  ASSERT_TRUE(WaitUntil([&] { return w.serial.rts; }, 5000)) << assistant->Result().toStdString();
+  EXPECT_EQ(w.serial.openPort, "COM2");
+  ASSERT_TRUE(WaitUntil([&] { return !w.serial.rts; }, 5000));
+  EXPECT_EQ(assistant->Result(), "PTT keyed for 1 s");
+}
+
 TEST(LevelTextTest, SaysPeakAndRmsInWholeDecibelsAndAnOverload) {
   const struct {
     BlockLevel level;
