@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -84,7 +85,11 @@ QString PttDialog::Result() const {
 
 void PttDialog::ShowResult(const QString& text, bool failed) {
   result_->setText(text);
-  result_->setStyleSheet(failed ? QStringLiteral("color: #b00000") : QString());
+  // Red by the palette: a style sheet, once cleared, left the line in the desktop's small print
+  // beside the dialog's grown text.
+  QPalette palette = result_->parentWidget()->palette();
+  if (failed) palette.setColor(QPalette::WindowText, QColor(0xb0, 0x00, 0x00));
+  result_->setPalette(palette);
 }
 
 void PttDialog::done(int result) {

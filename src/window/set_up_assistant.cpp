@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
@@ -236,7 +237,11 @@ QString SetUpAssistant::Result() const {
 
 void SetUpAssistant::ShowResult(const QString& text, bool failed) {
   result_->setText(text);
-  result_->setStyleSheet(failed ? QStringLiteral("color: #b00000;") : QString());
+  // Red by the palette: a style sheet, once cleared, left the line in the desktop's small print
+  // beside the dialog's grown text.
+  QPalette palette = result_->parentWidget()->palette();
+  if (failed) palette.setColor(QPalette::WindowText, QColor(0xb0, 0x00, 0x00));
+  result_->setPalette(palette);
   result_->setVisible(!text.isEmpty());
 }
 

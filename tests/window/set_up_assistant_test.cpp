@@ -221,6 +221,29 @@ TEST_F(SetUpAssistantTest, TestPttWaitsForThePttChosenToBeOpened) {
   EXPECT_EQ(assistant->Result(), "PTT keyed for 1 s");
 }
 
+// A line said red and then one said plainly came out in the desktop's small print beside the
+// grown text of a 4K screen.
+TEST_F(SetUpAssistantTest, WhatAPageSaysStandsInTheAssistantsText) {
+  ASSERT_TRUE(Start("G4ABC NONE"));
+  w.window.SetUpAssistantAction()->trigger();
+  SetUpAssistant* assistant = Shown();
+  ASSERT_NE(assistant, nullptr);
+  QFont big = assistant->font();
+  big.setPointSizeF(big.pointSizeF() * 2);
+  assistant->setFont(big);
+  assistant->next();
+  auto* said = Field<QLabel>("AssistantResult");
+  QTest::mouseClick(Field<QPushButton>("PttTest"), Qt::LeftButton);  // no PTT chosen
+  EXPECT_TRUE(assistant->Result().contains("No PTT")) << assistant->Result().toStdString();
+  EXPECT_EQ(said->font().pointSizeF(), big.pointSizeF());
+  EXPECT_EQ(said->palette().color(QPalette::WindowText), QColor(0xb0, 0x00, 0x00));
+  Field<QComboBox>("PttKind")->setCurrentIndex(1);
+  QTest::mouseClick(Field<QPushButton>("PttTest"), Qt::LeftButton);
+  EXPECT_EQ(assistant->Result(), "PTT keyed ...");
+  EXPECT_EQ(said->font().pointSizeF(), big.pointSizeF());
+  EXPECT_NE(said->palette().color(QPalette::WindowText), QColor(0xb0, 0x00, 0x00));
+}
+
 TEST(LevelTextTest, SaysPeakAndRmsInWholeDecibelsAndAnOverload) {
   const struct {
     BlockLevel level;
