@@ -291,6 +291,10 @@ constexpr MarkLayout ChannelMarkOf(int channel) {
 // the Hell display, shown while a rig tells its dial.
 inline constexpr MarkLayout kDialMark = {8, 20, 420, 32};
 
+// The input's noise level and the station's word on it, in the lower half of the overload lamp
+// (Label7), which its caption leaves empty: in pixels of the lamp, it shows and hides with it.
+inline constexpr MarkLayout kLevelMark = {0, 26, 49, 28};
+
 inline constexpr std::string_view kSpeedItems[] = {"2 Chars/min", "1Char/min", "0.5 Char/min"};
 inline constexpr std::string_view kPortItems[] = {"COM1", "COM2", "COM3", "COM4", "NONE"};
 

@@ -1,5 +1,6 @@
 #include "receiver/receiver.h"
 
+#include <cmath>
 #include <string>
 
 #include "receiver/receiver_settings.h"
@@ -44,13 +45,29 @@ void Receiver::Timer2Timer() {
   if (!state_.InputBlockReady) return;
   // The poll stays off for the pass, so a slow pass is never entered twice.
   controls_.SetEnabled(Component::Timer2, false);
+  overloadedPass_ = false;
   AnalyseInputBlock(state_, &image3_, image2_, *this);
   ++blocksAnalysed_;
+  levelMeter_.Measure(state_.SpectrumRow, overloadedPass_);
+  UpdateInputLevel();
   state_.InputBlockReady = false;
   controls_.SetEnabled(Component::Timer2, true);
 }
 
+void Receiver::UpdateInputLevel() {
+  const int sensitivity = controls_.Position(Component::TrackBar1);
+  InputLevelReading reading = levelMeter_.Reading(sensitivity);
+  state_.InputLevel = reading;
+  // Told when it changes as shown, in whole decibels: not at every block's fraction.
+  reading.noiseDbfs = std::round(reading.noiseDbfs);
+  if (reading == levelShown_ && sensitivity == levelSensitivity_) return;
+  levelShown_ = reading;
+  levelSensitivity_ = sensitivity;
+  if (levelWatcher_) levelWatcher_(state_.InputLevel, sensitivity);
+}
+
 void Receiver::InputOverload() {
+  overloadedPass_ = true;
   // Red until one Timer1 interval after the last loud block: the count starts again with each
   // one, so a run of loud blocks holds the lamp red and a single one is still seen.
   controls_.SetColour(Component::Label7, kRed);
@@ -69,6 +86,8 @@ void Receiver::Timer1Timer() {
 
 void Receiver::TrackBar1Change() {
   state_.DisplayGain = GainOfSensitivity(controls_.Position(Component::TrackBar1));
+  // The lowest level that shows weak signals follows the display's gain.
+  UpdateInputLevel();
   ReturnFocusToTyping();
 }
 

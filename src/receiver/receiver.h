@@ -7,6 +7,7 @@
 #include "base/pixel_surface.h"
 #include "controls/controls.h"
 #include "receiver/analysis_pass.h"
+#include "receiver/input_level.h"
 #include "state/station_state.h"
 
 namespace tarnwick {
@@ -42,6 +43,11 @@ class Receiver : private AnalysisEvents {
 
   // The recording's turn in every pass, with SpectrumRow filled and before the Hell column.
   void SetAppendRecord(std::function<void()> append) { appendRecord_ = std::move(append); }
+  // Called when what the station says of the input's level (state's InputLevel) has changed,
+  // after a pass or a move of the Sensitivity, with the Sensitivity it was judged for.
+  void SetLevelWatcher(std::function<void(const InputLevelReading&, int sensitivity)> watcher) {
+    levelWatcher_ = std::move(watcher);
+  }
 
   // How many captured blocks have been analysed since the station started: a block's coming,
   // for the input level the window shows.
@@ -55,11 +61,18 @@ class Receiver : private AnalysisEvents {
   void InputOverload() override;
   void AppendRecord() override;
   void ReturnFocusToTyping();
+  // The meter's reading into the state, and told when it has changed as shown.
+  void UpdateInputLevel();
 
   StationState& state_;
   Controls& controls_;
   SoundStreams& streams_;
   std::function<void()> appendRecord_;
+  std::function<void(const InputLevelReading&, int)> levelWatcher_;
+  InputLevelMeter levelMeter_;
+  bool overloadedPass_ = false;
+  InputLevelReading levelShown_{};
+  int levelSensitivity_ = 0;
   PixelSurface image2_{kHellWidth, kHellHeight};
   PixelSurface image3_{kStripWidth, kStripHeight};
   std::int64_t blocksAnalysed_ = 0;

@@ -87,6 +87,7 @@ void Station::FormActivate() {
   s.LiveViewActive = true;
 
   LoadConfiguration();
+  UseTuningSettings();
   ApplyStationSettings();
 
   controls_.SetEnabled(Component::Timer2, true);
@@ -164,7 +165,8 @@ void Station::ReadConfigurationFile() {
 }
 
 void Station::UseConfiguration(const ConfigurationWords& words) {
-  if (words.count >= 1) state_->Callsign = words.callsign;
+  // A callsign written by hand in small letters is sent in capitals, as the panel types it.
+  if (words.count >= 1) state_->Callsign = CallsignInCapitals(words.callsign);
   if (words.count >= 2) state_->PttPort = words.port;
   UsePttSetting();
 }
@@ -204,6 +206,7 @@ void Station::SetDial(double hertz) {
   if (state_->DialFrequencyHz == hertz) return;
   state_->DialFrequencyHz = hertz;
   if (dialWatcher_) dialWatcher_(hertz);
+  if (tuningWatcher_) tuningWatcher_(TuningOf(*state_));
 }
 
 void Station::BuildIdent() {

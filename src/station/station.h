@@ -26,12 +26,23 @@
 #include "schedule/schedule.h"
 #include "state/configuration.h"
 #include "state/station_state.h"
+#include "state/tuning.h"
 #include "station/device_supervisor.h"
 #include "transmitter/transmitter.h"
 
 namespace tarnwick {
 
 struct ConfigurationWords;
+
+// The settings file's keys for the dial put right: the dial offset in hertz and the sound
+// card's clock error in parts per million (state/tuning.h).
+inline constexpr const char* kDialOffsetSetting = "dial-offset";
+inline constexpr const char* kClockPpmSetting = "sound-clock-ppm";
+
+// The two settings as the operator writes them, in the dialog or the settings file: a decimal
+// number within their bounds. False, with `error` one line, otherwise.
+bool ParseDialOffset(const std::string& text, double& hertz, std::string& error);
+bool ParseClockPpm(const std::string& text, double& ppm, std::string& error);
 
 // What the station runs on: the sound card (or what stands in for it), the serial port, the
 // clock, and the way to reach the window's thread.
@@ -78,6 +89,17 @@ class Station {
   // Called on the window's thread whenever the rig's dial frequency changes, in hertz (0 when
   // it is no longer known): the window shows it with the channels' radio frequencies.
   void WatchDial(std::function<void(double)> watcher) { dialWatcher_ = std::move(watcher); }
+  // Called on the window's thread whenever the tuning changes: the rig's dial, or the dial
+  // offset or the sound card's clock error the operator keeps (tuning_settings.cpp). The window
+  // shows every frequency put right by it.
+  void WatchTuning(std::function<void(const Tuning&)> watcher) {
+    tuningWatcher_ = std::move(watcher);
+  }
+  // Called on the window's thread when what the station says of its input's level changes
+  // (receiver/input_level.h): the window shows it with the overload lamp.
+  void WatchInputLevel(std::function<void(const InputLevelReading&, int sensitivity)> watcher) {
+    receiver_.SetLevelWatcher(std::move(watcher));
+  }
   // Called on the window's thread when FormActivate has run: the settings are read, the
   // streams opened and the slots restored, so what the state says is the station's own. Each
   // watcher given is called, in the order given.
@@ -165,6 +187,14 @@ class Station {
   void EndPttTest();
   bool PttTestOn() const { return pttTestOn_; }
 
+  // The dial put right (tuning_settings.cpp): what the rig's dial reads low, in hertz, and how
+  // many parts per million the sound card's clock runs fast, as the operator measured them
+  // against a signal of known frequency. Kept in the settings file (kDialOffsetSetting,
+  // kClockPpmSetting; a 0 as no line) and applied at once to every frequency the station
+  // shows, grabs and serves. False, with `error` one line, for a value out of bounds or a
+  // settings file that cannot be written; nothing changes then.
+  bool KeepTuning(double dialOffsetHz, double clockPpm, std::string& error);
+
   // Morse identification.
   void BuildIdent();
   void StartIdent() { ident_.StartIdent(); }
@@ -211,6 +241,10 @@ class Station {
   // The Set-Up panel's port item chosen replaces the PTT kept in the settings file.
   bool ForgetPttSetting(std::string& error);
   void SetDial(double hertz);
+  // The tuning kept in the settings file, read at start-up; a value that cannot be read is
+  // said on the notes and taken as 0.
+  void UseTuningSettings();
+  void ApplyTuning(double dialOffsetHz, double clockPpm);
   // The settings that follow the Speed group, without opening the PTT again.
   void ApplySpeed();
   // Tx ON, by the button or a beacon's start.
@@ -234,6 +268,7 @@ class Station {
   DeviceSupervisor supervisor_;
   std::function<void(const SpectrumRowArray&)> spectrumWatcher_;
   std::function<void(double)> dialWatcher_;
+  std::function<void(const Tuning&)> tuningWatcher_;
   std::vector<std::function<void()>> startUpWatchers_;
   bool startedWithoutConfiguration_ = false;
   std::optional<std::string> pttOverride_;

@@ -14,6 +14,8 @@
 #include "controls/component.h"
 #include "controls/controls.h"
 #include "controls/window_events.h"
+#include "state/input_level.h"
+#include "state/tuning.h"
 #include "window/text_boxes/key_press.h"
 #include "window/warning_boxes.h"
 
@@ -129,10 +131,14 @@ class MainWindow : public QMainWindow, public Controls {
   // File, "Set-Up Assistant...": the callsign, the PTT and the sound devices, page by page, as
   // offered at a first start. Enabled as Set Up is.
   QAction* SetUpAssistantAction() const { return setUpAssistantAction_; }
-  // The rig's dial frequency in hertz, with the radio frequencies (upper sideband: dial plus
-  // audio) of the Hell channels and the strip; 0 when it is not known, which hides it and
-  // brings back the channels' audio frequencies.
-  void ShowDial(double hertz);
+  // The rig's dial frequency put right by the dial offset, with the radio frequencies (upper
+  // sideband: dial plus audio) of the Hell channels and the strip, and the channels' audio
+  // frequencies put right for the sound card's clock; a dial not known hides it and brings back
+  // the channels' audio frequencies.
+  void ShowTuning(const Tuning& tuning);
+  // The input's noise level and the station's word on it in the overload lamp, with what to do
+  // about it in the lamp's tooltip; nothing while it is not yet known.
+  void ShowInputLevel(const InputLevelReading& reading, int sensitivity);
 
  protected:
   bool event(QEvent* event) override;
@@ -225,9 +231,10 @@ class MainWindow : public QMainWindow, public Controls {
   std::vector<Mark> marks_;
   std::vector<QWidget*> channelMarks_;
   QLabel* dialMark_ = nullptr;
+  QLabel* levelMark_ = nullptr;
   QAction* pttDialogAction_ = nullptr;
   QAction* setUpAssistantAction_ = nullptr;
-  double dialHz_ = 0.0;
+  Tuning tuning_{};
   WarningBoxes warnings_;
   MessageBoxHook messageBoxHook_;
   FileChooserHook fileChooserHook_;

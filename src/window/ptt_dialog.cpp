@@ -1,7 +1,10 @@
 #include "window/ptt_dialog.h"
 
 #include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -36,6 +39,7 @@ PttDialog::PttDialog(Station& station, PttDialogLists lists, QWidget* parent)
                                station_.KeptSoundDevice(kInputDeviceSetting),
                                station_.KeptSoundDevice(kOutputDeviceSetting), this);
   layout->addWidget(sound_);
+  layout->addWidget(BuildTuningFields());
   result_ = new QLabel(this);
   result_->setObjectName(QStringLiteral("PttResult"));
   result_->setWordWrap(true);
@@ -53,10 +57,43 @@ PttDialog::PttDialog(Station& station, PttDialogLists lists, QWidget* parent)
           [this] { Apply(); });
 }
 
+QWidget* PttDialog::BuildTuningFields() {
+  auto* group = new QGroupBox(QStringLiteral("The dial put right"), this);
+  auto* form = new QFormLayout(group);
+  const StationState& state = station_.State();
+  const auto shown = [](double value) {
+    return value == 0.0 ? QStringLiteral("0") : QString::number(value, 'g', 12);
+  };
+  dialOffset_ = new QLineEdit(shown(state.DialOffsetHz), group);
+  dialOffset_->setObjectName(QStringLiteral("DialOffset"));
+  dialOffset_->setToolTip(
+      QStringLiteral("What the rig's dial reads low, in hertz: a known carrier (a beacon, a "
+                     "time-signal station) heard 5 Hz under its frequency is an offset of +5"));
+  clockPpm_ = new QLineEdit(shown(state.SoundClockPpm), group);
+  clockPpm_->setObjectName(QStringLiteral("SoundClockPpm"));
+  clockPpm_->setToolTip(
+      QStringLiteral("How many parts per million the sound card's clock runs fast: a tone it "
+                     "takes at 999.9 Hz that is 1000 Hz is +100"));
+  form->addRow(QStringLiteral("Dial offset (Hz)"), dialOffset_);
+  form->addRow(QStringLiteral("Sound card clock (ppm)"), clockPpm_);
+  auto* note = new QLabel(
+      QStringLiteral("Added to every frequency the station shows, grabs and serves."), group);
+  note->setWordWrap(true);
+  form->addRow(note);
+  return group;
+}
+
 bool PttDialog::Apply() {
   PttChoice choice;
   std::string error;
   if (!ptt_->Choice(choice, error)) {
+    ShowResult(Q(error), true);
+    return false;
+  }
+  double dialOffset = 0.0;
+  double clockPpm = 0.0;
+  if (!ParseDialOffset(dialOffset_->text().trimmed().toStdString(), dialOffset, error) ||
+      !ParseClockPpm(clockPpm_->text().trimmed().toStdString(), clockPpm, error)) {
     ShowResult(Q(error), true);
     return false;
   }
@@ -69,8 +106,13 @@ bool PttDialog::Apply() {
     ShowResult(QStringLiteral("The sound devices are not kept: ") + Q(error), true);
     return false;
   }
-  ShowResult(QStringLiteral("Kept: PTT %1, input %2, output %3")
-                 .arg(Q(PttTextOf(PttNameOf(choice))), sound_->InputShown(), sound_->OutputShown()),
+  if (!station_.KeepTuning(dialOffset, clockPpm, error)) {
+    ShowResult(QStringLiteral("The dial offset is not kept: ") + Q(error), true);
+    return false;
+  }
+  ShowResult(QStringLiteral("Kept: PTT %1, input %2, output %3, dial offset %4 Hz, clock %5 ppm")
+                 .arg(Q(PttTextOf(PttNameOf(choice))), sound_->InputShown(), sound_->OutputShown(),
+                      QString::number(dialOffset, 'g', 12), QString::number(clockPpm, 'g', 12)),
              false);
   return true;
 }

@@ -9,6 +9,7 @@
 #include "window/sound_devices_box.h"
 
 class QLabel;
+class QLineEdit;
 
 namespace tarnwick {
 
@@ -24,8 +25,9 @@ struct PttDialogLists {
   std::vector<RigModel> rigModels;
 };
 
-// The PTT (none, a serial port's RTS, rigctld, a Hamlib rig, a CM108 interface) and the sound
-// devices, chosen in the window. Not modal: receiving, the schedule and the supervision of the
+// The PTT (none, a serial port's RTS, rigctld, a Hamlib rig, a CM108 interface), the sound
+// devices and the dial put right (the dial offset and the sound card's clock error), chosen in
+// the window. Not modal: receiving, the schedule and the supervision of the
 // devices go on while it is open. OK and Apply keep the choice and open the PTT on it; Test PTT
 // keys the PTT in use for PttChoiceBox::kTestMs with no audio. Nothing of it touches the station
 // once the station has gone: the test's timer ends with the dialog, and the station drops its
@@ -45,11 +47,14 @@ class PttDialog : public QDialog {
   void done(int result) override;
 
  private:
+  QWidget* BuildTuningFields();
   void ShowResult(const QString& text, bool failed);
 
   Station& station_;
   PttChoiceBox* ptt_ = nullptr;
   SoundDevicesBox* sound_ = nullptr;
+  QLineEdit* dialOffset_ = nullptr;
+  QLineEdit* clockPpm_ = nullptr;
   QLabel* result_ = nullptr;
 };
 

@@ -12,10 +12,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWizardPage>
+#include <algorithm>
 #include <array>
 #include <cmath>
 
 #include "base/settings_file.h"
+#include "receiver/input_level.h"
 #include "station/station.h"
 #include "window/box_places.h"
 #include "window/handler_guard.h"
@@ -33,8 +35,8 @@ namespace {
 // (3 s) is an input that has stopped.
 constexpr int kLookMs = 250;
 constexpr int kLooksToSilence = 12;
-// The bar shows the peak from -60 dBFS, under which a receiver's noise is too low to be seen
-// (the Sensitivity cannot make up that much), to full scale.
+// The bar shows the noise from -60 dBFS, where weak signals are lost whatever the Sensitivity,
+// to full scale.
 constexpr int kBarFloorDb = -60;
 
 QString Q(const std::string& text) {
@@ -75,16 +77,21 @@ void KeepOnScreen(QWidget& window) {
 
 }  // namespace
 
-QString LevelText(const BlockLevel& level) {
-  QString text = QStringLiteral("Input: peak %1 dBFS, RMS %2 dBFS")
-                     .arg(std::lround(level.peakDb))
-                     .arg(std::lround(level.rmsDb));
-  if (level.overload) text += QStringLiteral(" - overload: turn the receiver's audio down");
+QString LevelText(const InputLevelReading& reading, int sensitivity) {
+  if (reading.word == InputLevelWord::Unknown) return QStringLiteral("Measuring the noise ...");
+  QString text = QString::fromStdString(LevelLine(reading));
+  const std::string advice = LevelAdvice(reading, sensitivity);
+  // On lines of their own, as the dialog breaks no line.
+  if (!advice.empty()) {
+    text += QStringLiteral("\n") +
+            QString::fromStdString(advice).replace(QStringLiteral("; "), QStringLiteral(";\n"));
+  }
   return text;
 }
 
-SetUpAssistant::SetUpAssistant(Station& station, PttDialogLists lists, QWidget* parent)
-    : QWizard(parent), station_(station) {
+SetUpAssistant::SetUpAssistant(Station& station, Controls& controls, PttDialogLists lists,
+                               QWidget* parent)
+    : QWizard(parent), station_(station), controls_(controls) {
   setObjectName(QStringLiteral("SetUpAssistant"));
   setWindowTitle(QStringLiteral("Set-Up Assistant"));
   setModal(false);
@@ -125,7 +132,10 @@ SetUpAssistant::SetUpAssistant(Station& station, PttDialogLists lists, QWidget* 
   soundLayout->addWidget(
       Words(QStringLiteral("The input hears the receiver; the output feeds the transmitter.\n"
                            "A device chosen is used at once. Set the receiver's audio so that\n"
-                           "the noise alone reads about -30 dBFS and no overload is said."),
+                           "the noise reads good: between %1 and %2 dBFS at Sensitivity 10,\n"
+                           "as the I/P Level lamp's tip says.")
+                .arg(kLowestNoiseDbfs)
+                .arg(kHighestNoiseDbfs),
             soundPage));
   sound_ = new SoundDevicesBox(lists.inputs, lists.outputs,
                                station_.KeptSoundDevice(kInputDeviceSetting),
@@ -178,16 +188,15 @@ void SetUpAssistant::LookAtInput() {
     }
     return;
   }
-  const bool first = blocksSeen_ < 0;
   blocksSeen_ = blocks;
   looksWithoutBlock_ = 0;
-  if (first && blocks == 0) {
-    level_->setText(QStringLiteral("Input: waiting for the first block"));
-    return;
-  }
-  const BlockLevel level = BlockLevelOf(station_.State().InputBlock);
-  level_->setText(LevelText(level));
-  levelBar_->setValue(std::max(kBarFloorDb, static_cast<int>(std::lround(level.peakDb))));
+  const InputLevelReading& reading = station_.State().InputLevel;
+  level_->setText(LevelText(reading, controls_.Position(Component::TrackBar1)));
+  const bool measured =
+      reading.word != InputLevelWord::Unknown && reading.word != InputLevelWord::Silent;
+  levelBar_->setValue(
+      measured ? std::clamp(static_cast<int>(std::lround(reading.noiseDbfs)), kBarFloorDb, 0)
+               : kBarFloorDb);
 }
 
 QString SetUpAssistant::LevelShown() const {
@@ -251,10 +260,10 @@ void SetUpAssistant::done(int result) {
   QWizard::done(result);
 }
 
-void ShowSetUpAssistant(QWidget& window, Station& station, PttDialogLists lists) {
+void ShowSetUpAssistant(MainWindow& window, Station& station, PttDialogLists lists) {
   auto* open = window.findChild<SetUpAssistant*>(QStringLiteral("SetUpAssistant"));
   if (open == nullptr) {
-    open = new SetUpAssistant(station, std::move(lists), &window);
+    open = new SetUpAssistant(station, window, std::move(lists), &window);
     open->setAttribute(Qt::WA_DeleteOnClose);
     open->setFont(DialogsFont());
     open->adjustSize();

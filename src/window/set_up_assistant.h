@@ -3,7 +3,8 @@
 #include <QWizard>
 #include <functional>
 
-#include "receiver/block_level.h"
+#include "controls/controls.h"
+#include "state/input_level.h"
 #include "window/ptt_dialog.h"
 
 class QLabel;
@@ -24,7 +25,8 @@ class Station;
 // why. Not modal: the station receives behind it.
 class SetUpAssistant : public QWizard {
  public:
-  SetUpAssistant(Station& station, PttDialogLists lists, QWidget* parent);
+  // `controls` are the window's: the level is judged at its Sensitivity.
+  SetUpAssistant(Station& station, Controls& controls, PttDialogLists lists, QWidget* parent);
 
   enum PageId { kCallsignPage, kPttPage, kSoundPage };
 
@@ -44,6 +46,7 @@ class SetUpAssistant : public QWizard {
   bool KeepSoundDevices();
 
   Station& station_;
+  Controls& controls_;
   QLineEdit* callsign_ = nullptr;
   PttChoiceBox* ptt_ = nullptr;
   SoundDevicesBox* sound_ = nullptr;
@@ -54,12 +57,12 @@ class SetUpAssistant : public QWizard {
   int looksWithoutBlock_ = 0;
 };
 
-// The input's level as the assistant says it: "Input: peak -12 dBFS, RMS -31 dBFS", with the
-// overload said as the I/P Level lamp shows it.
-QString LevelText(const BlockLevel& level);
+// The input's level as the assistant says it: the noise and the station's word on it as the I/P
+// Level lamp's tip says them ("Noise -30 dBFS: good"), with what to do about it.
+QString LevelText(const InputLevelReading& reading, int sensitivity);
 
 // Opens the assistant, or brings the one open to the front.
-void ShowSetUpAssistant(QWidget& window, Station& station, PttDialogLists lists);
+void ShowSetUpAssistant(MainWindow& window, Station& station, PttDialogLists lists);
 
 // The File menu's item opens the assistant; a start that found no configuration file offers it
 // once the operator has closed the box that says so (at once where no box is shown). Call

@@ -67,11 +67,11 @@ SoundDevicesBox::SoundDevicesBox(const std::vector<SoundDeviceEntry>& inputs,
   form->addRow(QStringLiteral("Input"), input_);
   form->addRow(QStringLiteral("Output"), output_);
   // The devices chosen are opened at once; a file the command line named for this run stays.
-  auto* note = new QLabel(
-      QStringLiteral("Used at once. A WAV file given on the command line stays in use until the "
-                     "next start."),
-      this);
-  note->setWordWrap(true);
+  // Its line broken here: a label that breaks its own lines was cut at its foot where a dialog
+  // or a wizard page sized itself by its least height.
+  auto* note = new QLabel(QStringLiteral("Used at once. A WAV file given on the command line\n"
+                                         "stays in use until the next start."),
+                          this);
   form->addRow(note);
 }
 

@@ -15,16 +15,18 @@ namespace tarnwick::testing {
 // the test die, so that no server or station outlives the test that started it.
 class ChildProcess {
  public:
-  // Starts `argv` (the program looked up on PATH) in `folder`, standard input from /dev/null,
-  // standard output and error into `folder`/`name`.out and .err. Running() tells whether it
-  // started.
+  // Starts `argv` (the program looked up on PATH) in `folder`, standard input from /dev/null
+  // or from the descriptor `input` (the reading end of a pipe the test writes into, which it
+  // closes on its side once the program has it), standard output and error into
+  // `folder`/`name`.out and .err. Running() tells whether it started.
   ChildProcess(const std::vector<std::string>& argv, const std::filesystem::path& folder,
-               const std::string& name);
+               const std::string& name, int input = -1);
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   bool Started() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
   // Still running: not yet seen to end.
   bool Running();
   // Waits at most `limit` for the end; the exit status (128 + n for a signal n), or nothing

@@ -17,6 +17,7 @@
 #include <iterator>
 
 #include "base/settings_file.h"
+#include "receiver/test_signals.h"
 #include "window_station.h"
 
 namespace tarnwick {
@@ -99,16 +100,17 @@ TEST_F(SetUpAssistantTest, AFirstStartOffersItAfterItsBoxAndEachPageKeepsItsChoi
   assistant->next();
   ASSERT_EQ(assistant->currentId(), SetUpAssistant::kSoundPage);
 
-  // The input's level as it comes in.
-  AudioBlock half;
-  half.fill(16384);
-  Hear(half);
-  EXPECT_EQ(assistant->LevelShown(), "Input: peak -6 dBFS, RMS -6 dBFS");
-  AudioBlock loud{};
-  loud[7] = 32767;
-  Hear(loud);
-  EXPECT_TRUE(assistant->LevelShown().contains("overload"))
+  // The input's level as it comes in: the noise and the station's word on it, as the I/P Level
+  // lamp's tip says them.
+  EXPECT_EQ(assistant->LevelShown(), "Measuring the noise ...");
+  const auto noise = testing::NoisyTone(12 * kBlockLength, 5);
+  for (int i = 0; i < 12; ++i) Hear(testing::BlockAt(noise, i));
+  ASSERT_NE(w.State().InputLevel.word, InputLevelWord::Unknown);
+  const QString tip = w.Widget(Component::Label7)->toolTip();
+  ASSERT_FALSE(tip.isEmpty());
+  EXPECT_TRUE(assistant->LevelShown().startsWith("Noise "))
       << assistant->LevelShown().toStdString();
+  EXPECT_EQ(assistant->LevelShown().split('\n').first(), tip.split('\n').first());
 
   // A device chosen is used at once, and Finish keeps the choice.
   auto* input = Field<QComboBox>("InputDevice");
@@ -145,11 +147,8 @@ TEST_F(SetUpAssistantTest, AnInputThatStopsIsSaidToBringNothing) {
   w.window.SetUpAssistantAction()->trigger();
   SetUpAssistant* assistant = Shown();
   ASSERT_NE(assistant, nullptr);
-  AudioBlock quiet{};
-  quiet[0] = 33;
-  Hear(quiet);
-  EXPECT_TRUE(assistant->LevelShown().startsWith("Input: peak -60 dBFS"))
-      << assistant->LevelShown().toStdString();
+  Hear(AudioBlock{});
+  EXPECT_EQ(assistant->LevelShown(), "Measuring the noise ...");
   for (int i = 0; i < 12; ++i) assistant->LookAtInput();
   EXPECT_EQ(assistant->LevelShown(), "Input: nothing comes in");
 }
@@ -244,17 +243,27 @@ TEST_F(SetUpAssistantTest, WhatAPageSaysStandsInTheAssistantsText) {
   EXPECT_NE(said->palette().color(QPalette::WindowText), QColor(0xb0, 0x00, 0x00));
 }
 
-TEST(LevelTextTest, SaysPeakAndRmsInWholeDecibelsAndAnOverload) {
+TEST(LevelTextTest, SaysTheLampsLineAndWhatToDoLineByLine) {
   const struct {
-    BlockLevel level;
-    const char* said;
+    InputLevelReading reading;
+    const char* said;  // its start
+    int lines;
   } cases[] = {
-      {{-6.02, -9.03, false}, "Input: peak -6 dBFS, RMS -9 dBFS"},
-      {{0.0, -3.0, true},
-       "Input: peak 0 dBFS, RMS -3 dBFS - overload: turn the receiver's audio down"},
-      {{BlockLevel::kSilentDb, BlockLevel::kSilentDb, false}, "Input: peak -96 dBFS, RMS -96 dBFS"},
+      {{InputLevelWord::Unknown, 0.0}, "Measuring the noise ...", 1},
+      {{InputLevelWord::Good, -29.6}, "Noise -30 dBFS: good", 1},
+      {{InputLevelWord::TooLow, -52.0},
+       "Noise -52 dBFS: too low for weak signals\nWeak signals",
+       3},
+      {{InputLevelWord::TooHigh, -9.0}, "Noise -9 dBFS: too high, peaks clip\nPeaks reach", 3},
+      {{InputLevelWord::Silent, 0.0}, "Input silent\nNothing comes in", 2},
   };
-  for (const auto& c : cases) EXPECT_EQ(LevelText(c.level), c.said);
+  for (const auto& c : cases) {
+    const QString said = LevelText(c.reading, 10);
+    EXPECT_TRUE(said.startsWith(c.said)) << said.toStdString();
+    EXPECT_EQ(said.count('\n') + 1, c.lines) << said.toStdString();
+    EXPECT_TRUE(said.startsWith(QString::fromStdString(LevelLine(c.reading))))
+        << said.toStdString();
+  }
 }
 
 }  // namespace

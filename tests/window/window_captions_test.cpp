@@ -50,7 +50,7 @@ class WindowCaptionsTest : public ::testing::Test {
     window.SetCaption(C::Label5, "658");
     window.SetCaption(C::Label6, "1347");
     window.SetCaption(C::Label36, "SETUP RECORDING START");
-    window.ShowDial(14070000.0);
+    window.ShowTuning(Tuning{14070000.0, 0.0, 0.0});
     // The schedule's strip as a repeating beacon leaves it.
     for (auto [box, text] : {std::pair{C::Edit9, "12:05 Mon Jan 04 2027"},
                              std::pair{C::Edit10, "23:55 Wed Sep 29 2027"},

@@ -146,7 +146,7 @@ TEST_F(WindowMarksTest, AChannelsTipStandsBesideThePictureLevelWithTheChannel) {
     window.setScreen(screen);
     window.setGeometry(screen->availableGeometry());
     window.SetZoom(std::nullopt);
-    window.ShowDial(c.dialHz);
+    window.ShowTuning(Tuning{c.dialHz, 0.0, 0.0});
     Settle();
     QWidget* hell = window.WidgetOf(C::Image2);
     const QRect picture(hell->mapToGlobal(QPoint(0, 0)), hell->size());
@@ -174,7 +174,7 @@ TEST_F(WindowMarksTest, AChannelsTipStandsBesideThePictureLevelWithTheChannel) {
       }
     }
   }
-  window.ShowDial(0.0);
+  window.ShowTuning(Tuning{});
   window.setScreen(testing::ScreenNamed("4K"));
   window.SetZoom(1.0);
 }

@@ -14,7 +14,6 @@
 #include <system_error>
 
 #include "audio/setup/sound_setup.h"
-#include "audio/wav/wav_capture_device.h"
 #include "base/clock.h"
 #include "keying/hamlib_lines.h"
 #include "keying/posix_serial_lines.h"
@@ -25,14 +24,15 @@
 #include "process/way_out/exit_deadline.h"
 #include "process/way_out/exit_signals.h"
 #include "process/way_out/way_out.h"
+#include "programs/station/capture_notices.h"
 #include "programs/station/display_check.h"
-#include "programs/station/grab_rounds.h"
+#include "programs/station/grab_publishing.h"
+#include "programs/station/grab_settings.h"
 #include "programs/station/kept_sound_devices.h"
 #include "programs/station/page_publisher.h"
 #include "programs/station/station_options.h"
 #include "programs/version.h"
 #include "publish/page/page_server.h"
-#include "publish/pictures/picture_grabber.h"
 #include "station/station.h"
 #include "window/handler_guard.h"
 #include "window/handler_table.h"
@@ -62,14 +62,6 @@ void ShowMaximised(QWidget& window) {
       window.setGeometry(screen);
     }
   });
-}
-
-// The end of a capture file, told where the operator looks: the station runs on, but nothing
-// more will arrive.
-void ReportCaptureEnd(tarnwick::MainWindow& window, const std::string& file, std::int64_t blocks) {
-  std::cerr << "tarnwick: end of the capture file '" << file << "' after " << blocks << " blocks\n";
-  window.setWindowTitle(window.windowTitle() + QStringLiteral(" - end of ") +
-                        QString::fromStdString(std::filesystem::path(file).filename().string()));
 }
 
 // Seconds since 1970, UTC, to the microsecond: when a block was heard, for the time scale of
@@ -145,6 +137,18 @@ int main(int argc, char** argv) {
   if (!options.grabFolder.empty() && !std::filesystem::is_directory(options.grabFolder, ec)) {
     return Fail("--grab: no such folder '" + options.grabFolder + "'");
   }
+  // Who and where for the captions and the page, the stack, and what proves the station to
+  // the server it uploads to: from the settings file, read once here.
+  std::vector<std::string> grabNotes;
+  const app::GrabSettings grabSettings =
+      app::ReadGrabSettings(folder, std::getenv("HOME") ? std::getenv("HOME") : "", grabNotes);
+  for (const std::string& note : grabNotes) std::cerr << "tarnwick: " << note << "\n";
+  if (options.grabUpload) {
+    std::string error;
+    if (!CheckUploadCredentials(*options.grabUpload, grabSettings.credentials, error)) {
+      return Fail(error);
+    }
+  }
 
   // Qt, with no display to open, aborts the program: said plainly instead, before Qt is asked.
   const std::string noDisplay = app::NoDisplayReason(
@@ -213,7 +217,6 @@ int main(int argc, char** argv) {
     station.KeepScheduleInSettings();
     if (options.ptt) station.OverridePtt(*options.ptt);
     if (options.callsign) station.OverrideCallsign(*options.callsign);
-    station.WatchDial([&window](double hertz) { window.ShowDial(hertz); });
     WireStation(window, station);
     const auto presentLists = [session = sound.session.get(), &rigModels] {
       return PttDialogLists{ListSerialPorts("/"), DescribedDevices(session, SoundDirection::Input),
@@ -242,35 +245,33 @@ int main(int argc, char** argv) {
         },
         kWayOut);
     window.SetZoom(options.scale);
-    if (auto* wav = dynamic_cast<WavCaptureDevice*>(sound.capture.get())) {
-      wav->SetEndNotice([&window, &windowThread, file = options.sound.captureWav](std::int64_t n) {
-        windowThread.Post([&window, file, n] { ReportCaptureEnd(window, file, n); });
-      });
-    }
-    // The pictures, for the folder and for the page: the band heard over the grab period,
-    // block by block, and the Hell display as it stands.
-    std::unique_ptr<BandHistory> band;
-    std::unique_ptr<PictureGrabber> grabber;
+    app::WatchCaptureSource(*sound.capture, options.sound, window, windowThread);
+    // The pictures, for the folder and for the page, grabbed at the end of each period by the
+    // clock from what the station hears block by block, and what goes out after each grab.
     std::unique_ptr<app::PagePublisher> page;
-    std::unique_ptr<app::GrabRounds> grabs;
-    QTimer grabTimer;
+    std::unique_ptr<app::GrabPublishing> grabs;
     QTimer statusTimer;
-    if (options.serve) page = std::make_unique<app::PagePublisher>(pageServer, station.State());
+    if (options.serve) {
+      page = std::make_unique<app::PagePublisher>(pageServer, station.State());
+      page->SetDescription(grabSettings.who);
+    }
     if (!options.grabFolder.empty() || options.serve) {
-      band = std::make_unique<BandHistory>(BandHistory::ForPeriod(options.grabEveryMinutes));
-      station.WatchSpectrum([&band](const SpectrumRowArray& rows) { band->Add(rows, UtcNow()); });
-      grabber = std::make_unique<PictureGrabber>(*window.ImageOf(Component::Image2)->Surface(),
-                                                 *band, station.State(), options.grabEveryMinutes,
-                                                 [] { return std::time(nullptr); });
-      grabs = std::make_unique<app::GrabRounds>(
-          *grabber, GrabSaver(options.grabFolder, options.grabKeepDays), windowThread, page.get(),
+      app::GrabPublishing::Setup setup{
+          GrabSaver(options.grabFolder, options.grabKeepDays), options.grabEveryMinutes,
+          grabSettings.who, grabSettings.stackPeriods,
+          app::GrabSends::Setup{options.grabFolder, options.grabUpload, grabSettings.credentials,
+                                options.grabUploadAll, options.grabCommand}};
+      grabs = std::make_unique<app::GrabPublishing>(
+          std::move(setup), *window.ImageOf(Component::Image2)->Surface(), station.State(),
+          windowThread, page.get(),
           [&window](const std::string& text, bool firstFault) {
             SayOfGrabs(window, text, firstFault);
-          });
-      grabTimer.setInterval(
-          std::chrono::milliseconds(static_cast<std::int64_t>(options.grabEveryMinutes * 60000.0)));
-      QObject::connect(&grabTimer, &QTimer::timeout, &window, [&] { grabs->Grab(); });
-      grabTimer.start();
+          },
+          UtcNow);
+      station.WatchSpectrum([&grabs, &station](const SpectrumRowArray& rows) {
+        grabs->Heard(rows, station.State().HellRow);
+      });
+      grabs->Start();
     }
     if (options.serve) {
       // What the station is doing, every two seconds: a handful of lines, built on the window's

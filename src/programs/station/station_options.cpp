@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "audio/wav/block_pacer.h"
+#include "audio/wav/rate_converter.h"
 #include "keying/ptt_choice.h"
 #include "programs/common/option_words.h"
+#include "publish/uploads/grab_command.h"
 #include "state/configuration.h"
 
 namespace tarnwick::app {
@@ -18,8 +20,18 @@ const char* const kStationUsage =
     "The station: receives slow Hell through the sound card and transmits it.\n"
     "  --folder DIR             where QUAMBIX.INI and store.dat live (default: the working\n"
     "                           directory)\n"
-    "  --capture-wav FILE       receive from a WAV file (16-bit mono, 11025 samples/s) instead\n"
-    "                           of the sound card\n"
+    "  --capture-wav FILE       receive from a recording instead of the sound card: WAV (8,\n"
+    "                           16, 24, 32 bits or float), FLAC, Ogg and whatever libsndfile\n"
+    "                           reads, at any rate, converted to 16-bit mono at 11025\n"
+    "                           samples/s\n"
+    "  --channel N              the recording's channel N alone (1 is the left), instead of\n"
+    "                           all its channels mixed\n"
+    "  --capture-raw FILE|-     receive raw signed 16-bit little-endian mono samples from a\n"
+    "                           pipe, a FIFO or a file (- is the standard input) instead of\n"
+    "                           the sound card: rtl_fm -M usb -f 10.1387M -s 11025 - |\n"
+    "                           tarnwick --capture-raw -. A pipe or FIFO is paced by its\n"
+    "                           writer; a file as --capture-wav is\n"
+    "  --capture-rate HZ        the raw samples' rate (default 11025), converted to 11025\n"
     "  --pace N|max             play that file N times faster than real time (default 1), or\n"
     "                           as fast as the station analyses it; no block is ever lost\n"
     "  --playback-wav FILE      write the transmitted audio to a WAV file instead of the sound\n"
@@ -38,11 +50,18 @@ const char* const kStationUsage =
     "                           screen holds it (default: fit the window; 1 is the layout's\n"
     "                           own size)\n"
     "  --grab DIR               save the Hell display and a waterfall of its band as PNG files\n"
-    "                           in DIR, named by UTC date and time and as latest-hell.png and\n"
-    "                           latest-waterfall.png, now and then and at exit\n"
-    "  --grab-every MINUTES     how often the pictures are made (default 10); the waterfall\n"
-    "                           covers that time\n"
+    "                           in DIR at the end of each grab period and at exit, named by\n"
+    "                           the period's UTC start and as latest-hell.png and\n"
+    "                           latest-waterfall.png; latest-stack.png and latest-24h.png too\n"
+    "  --grab-every MINUTES     the grab period (default 10), kept to the clock: a period of\n"
+    "                           N minutes starts at a multiple of N past the hour, UTC\n"
     "  --grab-keep DAYS         remove the pictures --grab saved more than DAYS days ago\n"
+    "  --grab-upload URL        send the latest pictures after each grab to the folder URL\n"
+    "                           (sftp://, ftp://, ftps://, http(s):// PUT); the key, netrc and\n"
+    "                           known hosts are named in tarnwick.conf, never in the URL\n"
+    "  --grab-upload-all        send the time-named pictures too\n"
+    "  --grab-command CMD       run CMD after each grab with the new files' paths after its\n"
+    "                           words (split as a shell splits them, run without a shell)\n"
     "  --serve [ADDR:]PORT      serve a read-only page of the station's pictures and state;\n"
     "                           on 127.0.0.1 (this machine only) unless an address is given\n"
     "  --desktop                as started from the desktop menu: keep the files in\n"
@@ -90,9 +109,10 @@ ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
   ParsedOptions parsed;
   StationOptions& o = parsed.options;
   bool gaveGrabEvery = false;
+  bool gaveCaptureRate = false;
   // "--pace=max" means what "--pace max" means.
-  const OptionWords split =
-      SplitOptionWords(argc, argv, {"--help", "--list-devices", "--version", "--desktop"});
+  const OptionWords split = SplitOptionWords(
+      argc, argv, {"--help", "--list-devices", "--version", "--desktop", "--grab-upload-all"});
   if (!split.error.empty()) {
     parsed.error = split.error;
     return parsed;
@@ -125,8 +145,15 @@ ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
       o.desktop = true;
       continue;
     }
+    if (arg == "--grab-upload-all") {
+      o.grabUploadAll = true;
+      continue;
+    }
     std::string* target = nullptr;
     if (arg == "--capture-wav") target = &o.sound.captureWav;
+    if (arg == "--capture-raw") target = &o.sound.captureRaw;
+    std::string rate;
+    if (arg == "--capture-rate") target = &rate;
     if (arg == "--playback-wav") target = &o.sound.playbackWav;
     if (arg == "--input-device") target = &o.sound.inputDevice;
     if (arg == "--output-device") target = &o.sound.outputDevice;
@@ -146,6 +173,12 @@ ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
     if (arg == "--ptt") target = &ptt;
     std::string callsign;
     if (arg == "--callsign") target = &callsign;
+    std::string channel;
+    if (arg == "--channel") target = &channel;
+    std::string upload;
+    if (arg == "--grab-upload") target = &upload;
+    std::string command;
+    if (arg == "--grab-command") target = &command;
     if (target == nullptr) {
       parsed.error = "unknown option '" + std::string(arg) + "'";
       return parsed;
@@ -159,6 +192,19 @@ ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
     if (arg == "--pace" && !ParsePace(pace, o.sound.pace)) {
       parsed.error = "--pace needs a number above 0 or max, not '" + pace + "'";
       return parsed;
+    }
+    o.sound.paceGiven = o.sound.paceGiven || arg == "--pace";
+    if (arg == "--capture-rate") {
+      double hertz = 0.0;
+      if (!ParsePositive(rate, hertz) || hertz != std::floor(hertz) || hertz < kMinInputRate ||
+          hertz > kMaxInputRate) {
+        parsed.error = "--capture-rate needs a whole number of samples a second from " +
+                       std::to_string(kMinInputRate) + " to " + std::to_string(kMaxInputRate) +
+                       ", not '" + rate + "'";
+        return parsed;
+      }
+      o.sound.captureRate = static_cast<int>(hertz);
+      gaveCaptureRate = true;
     }
     if (arg == "--scale") {
       double zoom = 0.0;
@@ -175,6 +221,14 @@ ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
     if (arg == "--grab-keep" && !ParsePositive(keep, o.grabKeepDays)) {
       parsed.error = "--grab-keep needs a number of days above 0, not '" + keep + "'";
       return parsed;
+    }
+    if (arg == "--channel") {
+      double number = 0.0;
+      if (!ParsePositive(channel, number) || number != std::floor(number) || number > 1024) {
+        parsed.error = "--channel needs a channel's number from 1, not '" + channel + "'";
+        return parsed;
+      }
+      o.sound.captureChannel = static_cast<int>(number);
     }
     if (arg == "--callsign") {
       std::string call;
@@ -194,12 +248,41 @@ ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
       if (!ParseServeAddress(serve, where, parsed.error)) return parsed;
       o.serve = where;
     }
+    if (arg == "--grab-upload") {
+      UploadTarget where;
+      if (!ParseUploadTarget(upload, where, parsed.error)) return parsed;
+      o.grabUpload = where;
+    }
+    if (arg == "--grab-command" && !SplitCommandWords(command, o.grabCommand, parsed.error)) {
+      return parsed;
+    }
+  }
+  // What goes out after a grab is what the grab saved.
+  if (o.grabFolder.empty()) {
+    if (o.grabUpload) parsed.error = "--grab-upload needs --grab DIR";
+    if (o.grabUploadAll) parsed.error = "--grab-upload-all needs --grab DIR and --grab-upload";
+    if (!o.grabCommand.empty()) parsed.error = "--grab-command needs --grab DIR";
+  } else if (o.grabUploadAll && !o.grabUpload) {
+    parsed.error = "--grab-upload-all needs --grab-upload URL";
   }
   // The pictures are made for the folder and for the page.
   if (gaveGrabEvery && o.grabFolder.empty() && !o.serve) {
     parsed.error = "--grab-every needs --grab DIR or --serve";
   }
   if (o.grabKeepDays > 0.0 && o.grabFolder.empty()) parsed.error = "--grab-keep needs --grab DIR";
+  if (o.sound.captureChannel > 0 && o.sound.captureWav.empty()) {
+    parsed.error = "--channel needs --capture-wav FILE: it chooses a channel of the recording";
+  }
+  if (gaveCaptureRate && o.sound.captureRaw.empty()) {
+    parsed.error = "--capture-rate needs --capture-raw: a recording's header tells its own rate";
+  }
+  if (!o.sound.captureRaw.empty() && !o.sound.captureWav.empty()) {
+    parsed.error = "--capture-raw and --capture-wav both name where the audio comes from; give one";
+  }
+  if (!o.sound.captureRaw.empty() && !o.sound.inputDevice.empty()) {
+    parsed.error =
+        "--input-device and --capture-raw both name where the audio comes from; give one";
+  }
   // A device beside a file would be silently ignored: the file wins, so say so instead.
   if (!o.sound.captureWav.empty() && !o.sound.inputDevice.empty()) {
     parsed.error =

@@ -2,6 +2,10 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
 
 #include "publish/grabs/band_waterfall.h"
 #include "publish/grabs/grab_scales.h"
@@ -15,6 +19,7 @@ namespace {
 // The Hell display holds 521 columns of 14 blocks: about 45 minutes.
 constexpr double kHellSpanSeconds =
     double{Receiver::kHellWidth} * kHellCellHeight * kBlockLength / kSampleRate;
+constexpr double kDaySeconds = 86400.0;
 // Labels of the time scale at least this far apart.
 constexpr int kTimeLabelSpacing = 64;
 
@@ -27,37 +32,86 @@ std::shared_ptr<const std::string> PngOf(const QImage& image) {
                                              static_cast<std::size_t>(bytes.size()));
 }
 
+// The waterfall of the columns of `history` heard from `from` to `to`, with its caption.
+QImage BandImage(const StationState& state, const BandHistory& history, double from, double to,
+                 const GrabCaptionLines& caption) {
+  const int first = history.FirstAfter(from);
+  const int end = std::max(first, history.FirstAfter(to));
+  PixelSurface waterfall(end - first, kWaterfallHeight);
+  PaintBandWaterfall(state, history, first, waterfall);
+  std::vector<double> times;
+  for (int i = first; i < end; ++i) times.push_back(history.TimeAt(i));
+  return WaterfallGrabImage(waterfall, caption, WaterfallFrequencyMarks(TuningOf(state)),
+                            TimeMarks(times, kTimeLabelSpacing));
+}
+
+QImage StackImage(const StationState& state, const WaterfallStack& stack,
+                  const GrabCaptionLines& caption) {
+  PixelSurface picture(stack.Columns(), kWaterfallHeight);
+  picture.FillWhite();
+  PaintStackWaterfall(state, stack, picture);
+  std::vector<double> times(static_cast<std::size_t>(stack.Columns()));
+  BandHistory::Column mean{};
+  for (int x = 0; x < stack.Columns(); ++x) {
+    times[static_cast<std::size_t>(x)] =
+        stack.MeanAt(x, mean) ? stack.NewestTimeAt(x) : std::numeric_limits<double>::quiet_NaN();
+  }
+  return WaterfallGrabImage(picture, caption, WaterfallFrequencyMarks(TuningOf(state)),
+                            TimeMarks(times, kTimeLabelSpacing));
+}
+
 }  // namespace
 
 PictureGrabber::PictureGrabber(const PixelSurface& hell, const BandHistory& band,
-                               const StationState& state, double periodMinutes, Now now)
-    : hell_(hell),
-      band_(band),
-      state_(state),
-      periodSeconds_(periodMinutes * 60.0),
-      now_(std::move(now)) {}
+                               const StationState& state)
+    : hell_(hell), band_(band), state_(state) {}
 
-GrabJob PictureGrabber::Take() const {
-  const std::time_t when = now_();
-  const auto to = static_cast<double>(when);
-  const int first = band_.FirstAfter(to - periodSeconds_);
-  const int columns = band_.Count() - first;
-  PixelSurface waterfall(columns, kWaterfallHeight);
-  PaintBandWaterfall(state_, band_, first, waterfall);
-  const double from = columns > 0 ? std::min(band_.TimeAt(first), to) : to;
+GrabJob PictureGrabber::Take(const GrabPeriod& period) {
+  const double to = period.end;
+  const Tuning dial = TuningOf(state_);
+  const std::string& call = state_.Callsign;
 
-  const double dial = state_.DialFrequencyHz;
-  QImage hell =
-      HellGrabImage(hell_, GrabCaption(state_.Callsign, dial, "Hell", to - kHellSpanSeconds, to),
-                    HellChannelMarks(dial));
-  QImage band = WaterfallGrabImage(
-      waterfall, GrabCaption(state_.Callsign, dial, "waterfall", from, to),
-      WaterfallFrequencyMarks(dial), WaterfallTimeMarks(band_, first, kTimeLabelSpacing));
+  double hellFrom = to - kHellSpanSeconds;
+  std::vector<ScaleMark> hellTimes;
+  if (hellTimes_ != nullptr) {
+    hellTimes = TimeMarks(hellTimes_->Times(), kTimeLabelSpacing);
+    for (const double heard : hellTimes_->Times()) {
+      if (std::isfinite(heard)) {
+        hellFrom = heard;
+        break;
+      }
+    }
+  }
+  QImage hell = HellGrabImage(hell_, GrabCaption(call, who_, dial, "Hell", hellFrom, to),
+                              HellChannelMarks(dial), hellTimes_ != nullptr ? &hellTimes : nullptr);
+  QImage band = BandImage(state_, band_, period.start, to,
+                          GrabCaption(call, who_, dial, "waterfall", period.start, to));
+  QImage stack;
+  if (stack_ != nullptr) {
+    stack_->Add(band_, period);
+    const std::string what = "stack of " + std::to_string(stack_->Periods()) +
+                             (stack_->Periods() == 1 ? " period" : " periods");
+    stack =
+        StackImage(state_, *stack_, GrabCaption(call, who_, dial, what, stack_->OldestStart(), to));
+  }
+  QImage day;
+  if (day_ != nullptr) {
+    day = BandImage(state_, *day_, to - kDaySeconds, to,
+                    GrabCaption(call, who_, dial, "24 hours", to - kDaySeconds, to));
+  }
   // The images are this job's alone: nothing else holds a reference that could change them
   // while the worker reads them.
-  return GrabJob{when, [hell = std::move(hell), band = std::move(band)] {
-                   return GrabPictures{{"hell", PngOf(hell)}, {"waterfall", PngOf(band)}};
-                 }};
+  GrabJob job;
+  job.when = static_cast<std::time_t>(std::floor(to));
+  job.named = static_cast<std::time_t>(std::floor(period.start));
+  job.encode = [hell = std::move(hell), band = std::move(band), stack = std::move(stack),
+                day = std::move(day)] {
+    GrabPictures pictures{{"hell", PngOf(hell)}, {"waterfall", PngOf(band)}};
+    if (!stack.isNull()) pictures.push_back({"stack", PngOf(stack), true});
+    if (!day.isNull()) pictures.push_back({"24h", PngOf(day), true});
+    return pictures;
+  };
+  return job;
 }
 
 }  // namespace tarnwick

@@ -15,9 +15,10 @@ ParsedOptions Parse(std::vector<const char*> args) {
 
 TEST(StationOptions, ReadsEveryOption) {
   const ParsedOptions p = Parse({"--capture-wav", "in.wav", "--pace", "8", "--playback-wav",
-                                 "out.wav", "--folder", "/srv/hell"});
+                                 "out.wav", "--folder", "/srv/hell", "--channel", "2"});
   ASSERT_EQ(p.error, "");
   EXPECT_EQ(p.options.sound.captureWav, "in.wav");
+  EXPECT_EQ(p.options.sound.captureChannel, 2);
   EXPECT_EQ(p.options.sound.pace, 8.0);
   EXPECT_EQ(p.options.sound.playbackWav, "out.wav");
   EXPECT_EQ(p.options.folder, "/srv/hell");
@@ -27,6 +28,19 @@ TEST(StationOptions, ReadsEveryOption) {
   ASSERT_EQ(cards.error, "");
   EXPECT_EQ(cards.options.sound.inputDevice, "2");
   EXPECT_EQ(cards.options.sound.outputDevice, "USB Audio");
+}
+
+// An SDR's raw samples on the standard input, at its own rate; a pace only where one is given.
+TEST(StationOptions, ReadsARawCaptureStream) {
+  const ParsedOptions p = Parse({"--capture-raw", "-", "--capture-rate=48000"});
+  ASSERT_EQ(p.error, "");
+  EXPECT_EQ(p.options.sound.captureRaw, "-");
+  EXPECT_EQ(p.options.sound.captureRate, 48000);
+  EXPECT_FALSE(p.options.sound.paceGiven);
+  const ParsedOptions file = Parse({"--capture-raw", "band.raw", "--pace", "max"});
+  ASSERT_EQ(file.error, "");
+  EXPECT_EQ(file.options.sound.captureRate, kSampleRate);
+  EXPECT_TRUE(file.options.sound.paceGiven);
 }
 
 // The PTT for one run, as the station names it; the settings file is not written.
@@ -114,6 +128,42 @@ TEST(StationOptions, WithoutArgumentsTheStationUsesTheSoundCardHere) {
   EXPECT_EQ(everywhere.options.serve->host, "0.0.0.0");
 }
 
+// What goes out after each grab: an upload to a server's folder, the time-named pictures too
+// when asked, and a command split into its words.
+TEST(StationOptions, TakesTheUploadAndTheCommandAfterEachGrab) {
+  const ParsedOptions p =
+      Parse({"--grab", "pics", "--grab-upload", "sftp://pi@grabs.example.org/~/qrss/",
+             "--grab-upload-all", "--grab-command", "rsync -a 'my key' --"});
+  ASSERT_EQ(p.error, "");
+  ASSERT_TRUE(p.options.grabUpload);
+  EXPECT_EQ(p.options.grabUpload->kind, UploadTarget::Kind::Sftp);
+  EXPECT_EQ(p.options.grabUpload->folderPath, "qrss/");
+  EXPECT_TRUE(p.options.grabUploadAll);
+  EXPECT_EQ(p.options.grabCommand, (std::vector<std::string>{"rsync", "-a", "my key", "--"}));
+  const ParsedOptions plain = Parse({"--grab", "pics"});
+  EXPECT_FALSE(plain.options.grabUpload);
+  EXPECT_FALSE(plain.options.grabUploadAll);
+  EXPECT_TRUE(plain.options.grabCommand.empty());
+
+  const struct {
+    std::vector<const char*> args;
+    const char* error;
+  } refused[] = {
+      {{"--grab-upload", "ftp://h/"}, "--grab-upload needs --grab DIR"},
+      {{"--grab-command", "true"}, "--grab-command needs --grab DIR"},
+      {{"--grab", "p", "--grab-upload-all"}, "--grab-upload-all needs --grab-upload URL"},
+      {{"--grab-upload-all=yes"}, "--grab-upload-all takes no value"},
+      {{"--grab", "p", "--grab-command", "rsync 'a"}, "--grab-command: a ' that is not closed"},
+  };
+  for (const auto& k : refused) EXPECT_EQ(Parse(k.args).error, k.error) << k.args[0];
+  // A password in the address is refused before anything is started, and never repeated.
+  const ParsedOptions password =
+      Parse({"--grab", "p", "--grab-upload", "ftp://me:hunter2@ftp.example.org/"});
+  EXPECT_EQ(password.error.rfind("--grab-upload: no password in the address", 0), 0u)
+      << password.error;
+  EXPECT_EQ(password.error.find("hunter2"), std::string::npos);
+}
+
 // "--" ends the options, as for every program of the shell: what stands before it still counts.
 TEST(StationOptions, ADoubleDashEndsTheOptions) {
   const ParsedOptions p = Parse({"--scale", "2", "--"});
@@ -181,6 +231,25 @@ TEST(StationOptions, RefusesWhatItCannotUse) {
        "sent is not a name for the WAV file written; give it the extension .wav"},
       {{"--playback-wav", "-"},
        "--playback-wav needs a file: the station's audio cannot go to the standard output"},
+      {{"--channel", "1"},
+       "--channel needs --capture-wav FILE: it chooses a channel of the recording"},
+      {{"--capture-wav", "in.wav", "--channel", "0"},
+       "--channel needs a channel's number from 1, not '0'"},
+      {{"--capture-wav", "in.wav", "--channel=1.5"},
+       "--channel needs a channel's number from 1, not '1.5'"},
+      {{"--capture-rate", "48000"},
+       "--capture-rate needs --capture-raw: a recording's header tells its own rate"},
+      {{"--capture-raw", "-", "--capture-rate", "1000"},
+       "--capture-rate needs a whole number of samples a second from 2100 to 768000, not '1000'"},
+      {{"--capture-raw", "-", "--capture-rate", "44.1k"},
+       "--capture-rate needs a whole number of samples a second from 2100 to 768000, not "
+       "'44.1k'"},
+      {{"--capture-raw", "-", "--capture-wav", "in.wav"},
+       "--capture-raw and --capture-wav both name where the audio comes from; give one"},
+      {{"--capture-raw", "-", "--input-device", "2"},
+       "--input-device and --capture-raw both name where the audio comes from; give one"},
+      {{"--capture-raw", "-", "--channel", "1"},
+       "--channel needs --capture-wav FILE: it chooses a channel of the recording"},
       {{"--", "--scale=2"}, "unexpected argument '--scale=2'"},
       {{"--folder", "a", "--", "b"}, "unexpected argument 'b'"},
   };
