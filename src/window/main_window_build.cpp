@@ -53,7 +53,8 @@ bool BreaksLines(Component memo) {
   return true;
 }
 
-// The lamp's caption stands in its middle, clear of its edges.
+// The lamp's caption stands centred at its top, clear of its edges and of the input's level that
+// the lamp's lower half tells.
 constexpr Component kLampCaptions[] = {Component::Label7};
 constexpr int kLampMargin = 2;
 // A button's caption keeps this far from its edges, in the layout's pixels: its bevel and a
@@ -118,7 +119,7 @@ void MainWindow::BuildComponents() {
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         label->setMargin(0);
         label->setIndent(0);
-        if (IsLampCaption(c)) label->setAlignment(Qt::AlignCenter);
+        if (IsLampCaption(c)) label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         part.widget = label;
         break;
       }

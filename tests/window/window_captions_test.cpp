@@ -170,15 +170,22 @@ TEST_F(WindowCaptionsTest, OnlyACaptionTooWideIsDrawnSmallerAndOneSetLaterIsFitt
   EXPECT_DOUBLE_EQ(button->font().pointSizeF(), points);
 }
 
-// The lamp's caption stands in the lamp's middle, clear of its edges, not at its top-left edge
-// with its "I" cut.
-TEST_F(WindowCaptionsTest, TheLampsCaptionStandsInItsMiddle) {
+// The lamp's caption stands centred at the lamp's top, clear of its edges, not at its top-left
+// edge with its "I" cut, and clear of the input's level told in the lamp's lower half: centred
+// in the lamp, "I/P Level" ran over "-27 dB".
+TEST_F(WindowCaptionsTest, TheLampsCaptionStandsAtItsTopClearOfTheLevel) {
   for (double zoom : {1.0, 1.88, 5.0}) {
+    SCOPED_TRACE(zoom);
     window.SetZoom(zoom);
+    window.ShowInputLevel({InputLevelWord::Good, -27.0}, 10);
     Settle();
     const auto* lamp = static_cast<QLabel*>(window.WidgetOf(C::Label7));
-    EXPECT_EQ(lamp->alignment(), Qt::AlignCenter);
-    EXPECT_GE(lamp->margin(), static_cast<int>(zoom)) << zoom;
+    const auto* level = lamp->findChild<QLabel*>(QStringLiteral("LevelMark"));
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(lamp->alignment(), Qt::AlignHCenter | Qt::AlignTop);
+    EXPECT_GE(lamp->margin(), static_cast<int>(zoom));
+    EXPECT_LE(lamp->margin() + lamp->fontMetrics().height(), level->geometry().top());
+    EXPECT_LE(CaptionWidth(lamp->fontMetrics(), lamp->text()) + 2 * lamp->margin(), lamp->width());
   }
 }
 
