@@ -184,6 +184,10 @@ class MainWindow : public QMainWindow, public Controls {
   void FitZoom();
   void ApplyTextZoom(double zoom);
   void FitOpenDialog();
+  // The file dialog's icons, its places' list and its columns, grown with its text.
+  static void GrowOpenDialogParts(QFileDialog& dialog, double grow);
+  // The icons of buttons and lists at the desktop's size.
+  static constexpr int kDesktopIconPixels = 16;
   double ZoomToFit(QSize room) const;
   QSize MaximisedInside() const;
   QFont MenuFont(double zoom) const;

@@ -1,22 +1,29 @@
 // The whole layout drawn at one zoom: fonts, places and pictures scaled together, so that the
 // window fills a large screen and every component keeps its place relative to the others. The
 // menu bar, the message boxes, the file dialog and the tooltips grow with it.
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFontInfo>
+#include <QHeaderView>
 #include <QHelpEvent>
+#include <QIcon>
 #include <QLayout>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
 #include <QTimer>
+#include <QToolButton>
 #include <QToolTip>
+#include <QTreeView>
 #include <algorithm>
 #include <cmath>
 #include <iostream>
@@ -226,6 +233,50 @@ void MainWindow::FitOpenDialog() {
   // Its least size follows the new font only once its layout has measured it again.
   if (openDialog_->layout() != nullptr) openDialog_->layout()->activate();
   openDialog_->resize(openDialogSize_ * std::max(1.0, grow));
+  GrowOpenDialogParts(*openDialog_, std::max(1.0, grow));
+}
+
+void MainWindow::GrowOpenDialogParts(QFileDialog& dialog, double grow) {
+  // The dialog's own parts are sized in pixels the font does not reach: its buttons and their
+  // icons and its lists' icons stood at 16 to 22 pixels beside text of 40, the places beside the
+  // files cut "Computer" to "Compu...", and the columns' headers read "Si Ty Dat".
+  const QFontMetrics metrics(dialog.font());
+  const int icon = static_cast<int>(std::lround(kDesktopIconPixels * grow));
+  for (auto* button : dialog.findChildren<QToolButton*>()) {
+    button->setIconSize(QSize(icon, icon));
+    // The style's icons of these buttons are pixmaps of the desktop's size, which an icon never
+    // enlarges: each is given its largest, enlarged.
+    if (button->icon().actualSize(QSize(icon, icon)).height() < icon) {
+      const QPixmap largest = button->icon().pixmap(QSize(icon, icon));
+      if (!largest.isNull()) {
+        button->setIcon(
+            QIcon(largest.scaled(icon, icon, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+      }
+    }
+    // The dialog's own description fixes them at 22 pixels square.
+    button->setFixedSize(button->sizeHint());
+  }
+  for (auto* view : dialog.findChildren<QAbstractItemView*>()) {
+    view->setIconSize(QSize(icon, icon));
+    auto* tree = qobject_cast<QTreeView*>(view);
+    if (tree == nullptr || tree->model() == nullptr) continue;
+    QHeaderView* header = tree->header();
+    for (int column = 0; column < header->count(); ++column) {
+      const QString title = tree->model()->headerData(column, Qt::Horizontal).toString();
+      // Room for the title, the sort arrow and the margins about them.
+      const int wanted = metrics.horizontalAdvance(title) + 3 * metrics.height();
+      if (header->sectionSize(column) < wanted) header->resizeSection(column, wanted);
+    }
+  }
+  if (auto* places = dialog.findChild<QListView*>(QStringLiteral("sidebar"))) {
+    int widest = 0;
+    for (int row = 0; row < places->model()->rowCount(); ++row) {
+      const QString place = places->model()->index(row, 0).data().toString();
+      widest = std::max(widest, metrics.horizontalAdvance(place));
+    }
+    // Beside the icon, with a margin of a line's height at each end.
+    places->setMinimumWidth(widest + icon + 3 * metrics.height());
+  }
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -4,16 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QStyleOption>
+#include <QToolButton>
+#include <QTreeView>
 
 #include "controls/window_layout.h"
 #include "ui_test_support.h"
@@ -160,6 +166,39 @@ TEST_F(WindowScalingTest, BoxesOpenApartFromEachOther) {
   }
   for (QMessageBox* box : boxes) box->close();
   Settle();
+}
+
+// The file dialog at a 4K screen's zoom had its buttons' and lists' icons at 16 pixels beside
+// text of 40, "Computer" cut to "Compu..." in its places, and its columns reading "Si Ty Dat".
+TEST_F(WindowScalingTest, TheFileDialogsIconsPlacesAndColumnsGrowWithItsText) {
+  window.SetZoom(5.0);
+  Settle();
+  QFileDialog* dialog = window.OpenDialog();
+  dialog->show();
+  Settle();
+  ASSERT_GT(dialog->font().pointSizeF(), 2 * QApplication::font().pointSizeF());
+  const QFontMetrics metrics(dialog->font());
+  const auto buttons = dialog->findChildren<QToolButton*>();
+  ASSERT_FALSE(buttons.isEmpty());
+  for (const QToolButton* button : buttons) {
+    EXPECT_GE(button->height(), button->iconSize().height()) << button->objectName().toStdString();
+    EXPECT_GE(button->icon().actualSize(button->iconSize()).height(), metrics.height() * 0.7)
+        << button->objectName().toStdString();
+  }
+  const auto* places = dialog->findChild<QListView*>(QStringLiteral("sidebar"));
+  ASSERT_NE(places, nullptr);
+  for (int row = 0; row < places->model()->rowCount(); ++row) {
+    const QString place = places->model()->index(row, 0).data().toString();
+    EXPECT_GE(places->minimumWidth(), metrics.horizontalAdvance(place) + places->iconSize().width())
+        << place.toStdString();
+  }
+  const auto* files = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+  ASSERT_NE(files, nullptr);
+  for (int column = 0; column < files->header()->count(); ++column) {
+    const QString title = files->model()->headerData(column, Qt::Horizontal).toString();
+    EXPECT_GE(files->header()->sectionSize(column), metrics.horizontalAdvance(title))
+        << title.toStdString();
+  }
 }
 
 // A combo box's dropped-down list in a dialog of grown text showed an empty white box: its
