@@ -18,15 +18,17 @@ set -euo pipefail
 # converted to the station's 11025 samples/s), libmicrohttpd for the station's page
 # (--serve), Hamlib for PTT through a rig's own control (CAT, rigctld, a CM108 interface) and
 # its dial frequency, libcurl for the grabs' uploads (the OpenSSL flavour: Debian builds it
-# with libssh2, so it speaks SFTP); and file, with which cpack tells the programs among the
-# files of a Debian package.
+# with libssh2, so it speaks SFTP); FreeType and fontconfig, which write the pictures'
+# captions; libsystemd, with which the station tells systemd it is ready; and file, with which
+# cpack tells the programs among the files of a Debian package.
 station=(
   build-essential cmake ninja-build pkg-config file
-  qt6-base-dev libqt6gui6 fonts-dejavu-core fonts-dejavu-extra
+  qt6-base-dev libqt6gui6 fonts-dejavu-core fonts-dejavu-extra libfreetype-dev libfontconfig-dev
   portaudio19-dev libasound2-dev libpulse-dev
   libsndfile1-dev libsoxr-dev
   libmicrohttpd-dev
   libhamlib-dev
+  libsystemd-dev
   libcurl4-openssl-dev
 )
 
@@ -48,6 +50,8 @@ tests=(
   chromium
   # rigctld with its dummy rig, the rig the PTT-through-Hamlib tests key
   libhamlib-utils
+  # systemd-analyze, which checks the service's unit
+  systemd
   # sox, whose conversion of a recording the station's own is checked against
   sox
   # Servers of the tests' own on the loopback for the grabs' uploads (SFTP, FTP), and a clock

@@ -291,6 +291,10 @@ constexpr MarkLayout ChannelMarkOf(int channel) {
 // the Hell display, shown while a rig tells its dial.
 inline constexpr MarkLayout kDialMark = {8, 20, 420, 32};
 
+// The system clock's word, in the strip at the top between the schedule's times and the speed,
+// shown while the clock is not to be trusted with the pictures' and the schedule's times.
+inline constexpr MarkLayout kClockMark = {402, 0, 124, 16};
+
 // The input's noise level and the station's word on it, in the lower half of the overload lamp
 // (Label7), which its caption leaves empty: in pixels of the lamp, it shows and hides with it.
 inline constexpr MarkLayout kLevelMark = {0, 26, 49, 28};

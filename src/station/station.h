@@ -27,6 +27,7 @@
 #include "state/configuration.h"
 #include "state/station_state.h"
 #include "state/tuning.h"
+#include "station/clock_watch.h"
 #include "station/device_supervisor.h"
 #include "transmitter/transmitter.h"
 
@@ -58,6 +59,9 @@ struct StationDevices {
   // Where the station's notes go, one line each (a schedule slot dropped at start-up, say):
   // stderr unless told otherwise.
   std::ostream* notes = nullptr;
+  // What the kernel knows of the system clock's synchronisation, said at start-up and when it
+  // changes; none for a station that does not check (a batch job, most tests).
+  ClockSyncSource* clockSync = nullptr;
 };
 
 // The station: its shared state and its subsystems, wired together. The window forwards each
@@ -126,8 +130,12 @@ class Station {
   void TrackBar3Change() { receiver_.TrackBar3Change(); }
 
   // The devices that come and go (sound card, PTT port), looked at every
-  // DeviceSupervisor::kTickMs by the window's timer.
-  void SuperviseDevices() { supervisor_.Tick(); }
+  // DeviceSupervisor::kTickMs by the window's timer; and now and then the system clock's
+  // synchronisation.
+  void SuperviseDevices();
+  // Called on the window's thread with the system clock's word, at start-up and whenever it
+  // changes (only where StationDevices gives a source).
+  void WatchClock(std::function<void(const ClockWatch::Word&)> watcher);
 
   // Transmit. Tx ON is refused while the audio output is lost.
   void Button4Click() { TxOn(); }
@@ -266,6 +274,7 @@ class Station {
   PlainDateTimeFormat plainDateTimeFormat_;
   Schedule schedule_;
   DeviceSupervisor supervisor_;
+  std::unique_ptr<ClockWatch> clockWatch_;
   std::function<void(const SpectrumRowArray&)> spectrumWatcher_;
   std::function<void(double)> dialWatcher_;
   std::function<void(const Tuning&)> tuningWatcher_;

@@ -139,6 +139,9 @@ class MainWindow : public QMainWindow, public Controls {
   // The input's noise level and the station's word on it in the overload lamp, with what to do
   // about it in the lamp's tooltip; nothing while it is not yet known.
   void ShowInputLevel(const InputLevelReading& reading, int sensitivity);
+  // The system clock's word in the strip at the top: `note` a few words, `line` the whole story
+  // in its tooltip; an empty note hides it.
+  void ShowClockNote(const std::string& note, const std::string& line);
 
  protected:
   bool event(QEvent* event) override;
@@ -188,6 +191,8 @@ class MainWindow : public QMainWindow, public Controls {
   static void GrowOpenDialogParts(QFileDialog& dialog, double grow);
   // The icons of buttons and lists at the desktop's size.
   static constexpr int kDesktopIconPixels = 16;
+  // The file dialog's buttons at the desktop's size, as the dialog's own description has them.
+  static constexpr int kDialogButtonPixels = 22;
   double ZoomToFit(QSize room) const;
   QSize MaximisedInside() const;
   QFont MenuFont(double zoom) const;
@@ -235,6 +240,7 @@ class MainWindow : public QMainWindow, public Controls {
   std::vector<Mark> marks_;
   std::vector<QWidget*> channelMarks_;
   QLabel* dialMark_ = nullptr;
+  QLabel* clockMark_ = nullptr;
   QLabel* levelMark_ = nullptr;
   QAction* pttDialogAction_ = nullptr;
   QAction* setUpAssistantAction_ = nullptr;

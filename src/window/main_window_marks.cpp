@@ -93,6 +93,12 @@ void MainWindow::BuildMarks() {
   dialMark_->hide();
   marks_.push_back(Mark{dialMark_, layout::kDialMark.x, layout::kDialMark.y,
                         layout::kDialMark.width, layout::kDialMark.height});
+  clockMark_ = MakeMarkLabel(QStringLiteral("ClockMark"), QString(), content_);
+  clockMark_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  clockMark_->setStyleSheet(QStringLiteral("color: #c00000"));
+  clockMark_->hide();
+  marks_.push_back(Mark{clockMark_, layout::kClockMark.x, layout::kClockMark.y,
+                        layout::kClockMark.width, layout::kClockMark.height});
   // A child of the lamp, over its colour: hidden with it in the recording view.
   levelMark_ = MakeMarkLabel(QStringLiteral("LevelMark"), QString(), At(Component::Label7).widget);
   marks_.push_back(Mark{levelMark_, layout::kLevelMark.x, layout::kLevelMark.y,
@@ -187,6 +193,13 @@ void MainWindow::ShowTuning(const Tuning& tuning) {
   dialMark_->setText(text);
   dialMark_->setToolTip(tip);
   dialMark_->show();
+}
+
+void MainWindow::ShowClockNote(const std::string& note, const std::string& line) {
+  if (clockMark_ == nullptr) return;
+  clockMark_->setText(ToWindowText(note));
+  clockMark_->setToolTip(ToWindowText(line));
+  clockMark_->setVisible(!note.empty());
 }
 
 void MainWindow::ShowInputLevel(const InputLevelReading& reading, int sensitivity) {

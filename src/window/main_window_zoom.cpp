@@ -230,10 +230,11 @@ void MainWindow::FitOpenDialog() {
   if (!openDialogSize_.isValid()) openDialogSize_ = openDialog_->sizeHint();
   const double grow = dialogs.pointSizeF() / QFontInfo(QApplication::font()).pointSizeF();
   openDialog_->setFont(dialogs);
+  // Its parts first, so that its least size is theirs at the new font.
+  GrowOpenDialogParts(*openDialog_, std::max(1.0, grow));
   // Its least size follows the new font only once its layout has measured it again.
   if (openDialog_->layout() != nullptr) openDialog_->layout()->activate();
   openDialog_->resize(openDialogSize_ * std::max(1.0, grow));
-  GrowOpenDialogParts(*openDialog_, std::max(1.0, grow));
 }
 
 void MainWindow::GrowOpenDialogParts(QFileDialog& dialog, double grow) {
@@ -253,8 +254,9 @@ void MainWindow::GrowOpenDialogParts(QFileDialog& dialog, double grow) {
             QIcon(largest.scaled(icon, icon, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
       }
     }
-    // The dialog's own description fixes them at 22 pixels square.
-    button->setFixedSize(button->sizeHint());
+    // The dialog's own description fixes them at 22 pixels square, about an icon of 16.
+    const int side = static_cast<int>(std::lround(kDialogButtonPixels * grow));
+    button->setFixedSize(side, side);
   }
   for (auto* view : dialog.findChildren<QAbstractItemView*>()) {
     view->setIconSize(QSize(icon, icon));

@@ -66,6 +66,10 @@ const char* const kStationUsage =
     "                           on 127.0.0.1 (this machine only) unless an address is given\n"
     "  --desktop                as started from the desktop menu: keep the files in\n"
     "                           $XDG_DATA_HOME/tarnwick (made on first start)\n"
+    "  --headless               run with no window and no display (a service, a computer\n"
+    "                           with no screen): receiving, recording, the schedule, grabs and\n"
+    "                           the page as with the window; what a box would say goes to stderr\n"
+    "  --record                 start recording into store.dat at start-up, as Record does\n"
     "  --list-devices           list the sound devices and exit\n"
     "  --version                show the version and exit\n"
     "  --help                   show this text and exit\n"
@@ -111,8 +115,9 @@ ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
   bool gaveGrabEvery = false;
   bool gaveCaptureRate = false;
   // "--pace=max" means what "--pace max" means.
-  const OptionWords split = SplitOptionWords(
-      argc, argv, {"--help", "--list-devices", "--version", "--desktop", "--grab-upload-all"});
+  const OptionWords split = SplitOptionWords(argc, argv,
+                                             {"--help", "--list-devices", "--version", "--desktop",
+                                              "--headless", "--record", "--grab-upload-all"});
   if (!split.error.empty()) {
     parsed.error = split.error;
     return parsed;
@@ -143,6 +148,14 @@ ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
     }
     if (arg == "--desktop") {
       o.desktop = true;
+      continue;
+    }
+    if (arg == "--headless") {
+      o.headless = true;
+      continue;
+    }
+    if (arg == "--record") {
+      o.record = true;
       continue;
     }
     if (arg == "--grab-upload-all") {
@@ -270,6 +283,8 @@ ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
     parsed.error = "--grab-every needs --grab DIR or --serve";
   }
   if (o.grabKeepDays > 0.0 && o.grabFolder.empty()) parsed.error = "--grab-keep needs --grab DIR";
+  // There is no window to zoom.
+  if (o.headless && o.scale) parsed.error = "--scale needs the window: not with --headless";
   if (o.sound.captureChannel > 0 && o.sound.captureWav.empty()) {
     parsed.error = "--channel needs --capture-wav FILE: it chooses a channel of the recording";
   }

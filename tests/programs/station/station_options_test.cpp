@@ -30,6 +30,16 @@ TEST(StationOptions, ReadsEveryOption) {
   EXPECT_EQ(cards.options.sound.outputDevice, "USB Audio");
 }
 
+TEST(StationOptions, ReadsTheStationWithNoWindowAndARecordingFromTheStart) {
+  const ParsedOptions p = Parse({"--headless", "--record", "--folder", "/var/lib/tarnwick/a"});
+  ASSERT_EQ(p.error, "");
+  EXPECT_TRUE(p.options.headless);
+  EXPECT_TRUE(p.options.record);
+  const ParsedOptions plain = Parse({});
+  EXPECT_FALSE(plain.options.headless);
+  EXPECT_FALSE(plain.options.record);
+}
+
 // An SDR's raw samples on the standard input, at its own rate; a pace only where one is given.
 TEST(StationOptions, ReadsARawCaptureStream) {
   const ParsedOptions p = Parse({"--capture-raw", "-", "--capture-rate=48000"});
@@ -221,6 +231,8 @@ TEST(StationOptions, RefusesWhatItCannotUse) {
       {{"--pace="}, "--pace needs a value"},
       {{"--help=yes"}, "--help takes no value"},
       {{"--desktop=1"}, "--desktop takes no value"},
+      {{"--headless", "--scale", "2"}, "--scale needs the window: not with --headless"},
+      {{"--record=yes"}, "--record takes no value"},
       {{"--capture-wav", "in.wav", "--input-device", "2"},
        "--input-device and --capture-wav both name where the audio comes from; give one"},
       {{"--output-device=hw:1", "--playback-wav=out.wav"},
