@@ -14,6 +14,7 @@
 # on a shared machine run it twice and compare.
 #   SECONDS_MEASURED=60 scripts/performance-report.sh
 # IDLE_ONLY=1 measures only the idle station (and its yardstick, bench/redraw_floor);
+# IDLE_ROUNDS=N measures them in turn N times (3 unless told) and gives the medians;
 # STATION_OPTIONS passes options to it (--scale 1).
 # The idle station is measured twice: on a WAV file, and, when PulseAudio is installed, on its
 # default sound devices through a private sound server (SOUND_SERVER=0 leaves that out); and,
@@ -177,8 +178,10 @@ measure() {
   station_pid=""
 }
 
-# The share of a core of the last measure, from its first line.
+# The share of a core of the last measure, from its first line, and its wake-ups a second of all
+# threads, from its second.
 last_cpu() { awk '/^CPU:/ { print $2 }' "$work/last.txt"; }
+last_wakes() { awk '/^wake-ups/ { print $NF }' "$work/last.txt"; }
 
 # rpc PORT METHOD [STRING]: one XML-RPC call to fldigi, with bash alone (no client installed).
 rpc() {
@@ -192,9 +195,49 @@ rpc() {
   exec 5<&-
 }
 
-echo "== Idle station receiving a WAV file in real time under Xvfb (${measured} s after ${settle} s)"
+# The idle station and its yardstick in turn, IDLE_ROUNDS times: the yardstick is the least any
+# Qt Widgets program costs here for the same wake-ups and the smallest of the same redraws
+# (bench/redraw_floor.cpp). Taken in turn on the same X server, a shared machine's drift falls
+# on both; the medians and the median of the rounds' ratios are what to quote.
+rounds="${IDLE_ROUNDS:-3}"
 station=("$build/src/programs/tarnwick" --folder "$work" ${STATION_OPTIONS:-})
-measure "${station[@]}" --capture-wav "$work/signal.wav" --playback-wav "$work/out.wav"
+floor="$build/bench/redraw_floor"
+station_cpus=()
+floor_cpus=()
+station_wakes=()
+floor_wakes=()
+for round in $(seq "$rounds"); do
+  echo "== Idle station receiving a WAV file in real time under Xvfb (${measured} s after ${settle} s), round $round of $rounds"
+  measure "${station[@]}" --capture-wav "$work/signal.wav" --playback-wav "$work/out.wav"
+  station_cpus+=("$(last_cpu)")
+  station_wakes+=("$(last_wakes)")
+  if [ -x "$floor" ]; then
+    echo
+    echo "== Yardstick: a bare Qt Widgets program redrawing a strip the size of the station's once a block, round $round of $rounds"
+    measure "$floor"
+    floor_cpus+=("$(last_cpu)")
+    floor_wakes+=("$(last_wakes)")
+  fi
+  echo
+done
+
+# median VALUE...: the middle one, or the mean of the middle two.
+median() {
+  printf '%s\n' "$@" | sort -g |
+    awk '{ v[NR] = $1 } END { printf "%.3g", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+# span VALUE...: the smallest and the largest, "min-max".
+span() { printf '%s\n' "$@" | sort -g | awk 'NR == 1 { a = $1 } { b = $1 } END { printf "%.3g-%.3g", a, b }'; }
+echo "== Idle, medians of $rounds rounds (their range)"
+echo "the station: $(median "${station_cpus[@]}") % of a core ($(span "${station_cpus[@]}")), $(median "${station_wakes[@]}") wake-ups a second, all threads"
+if [ "${#floor_cpus[@]}" -gt 0 ]; then
+  ratios=()
+  for i in "${!station_cpus[@]}"; do
+    ratios+=("$(awk -v a="${station_cpus[$i]}" -v b="${floor_cpus[$i]}" 'BEGIN { if (b > 0) printf "%.4f", a / b }')")
+  done
+  echo "the yardstick: $(median "${floor_cpus[@]}") % of a core ($(span "${floor_cpus[@]}")), $(median "${floor_wakes[@]}") wake-ups a second, all threads"
+  echo "the station against the yardstick: $(median "${ratios[@]}") times ($(span "${ratios[@]}"))"
+fi
 
 # The same with a megabyte of text (one paragraph, as a paste of a long file gives it) in the
 # transmit box, pasted as the operator pastes: its idle cost must not grow with the text.
@@ -214,14 +257,10 @@ if command -v xclip >/dev/null && command -v xdotool >/dev/null && [ "${LONG_TEX
     --playback-wav "$work/out.wav"
 fi
 
-# The yardstick: the least any Qt Widgets program costs here for the same wake-ups and the
-# smallest of the same redraws (bench/redraw_floor.cpp), and for the wake-ups alone.
-if [ -x "$build/bench/redraw_floor" ]; then
+if [ -x "$floor" ]; then
   echo
-  echo "== Yardstick: a bare Qt Widgets program redrawing a strip the size of the station's once a block"
-  measure "$build/bench/redraw_floor"
   echo "== Yardstick: the same program's hand-overs alone, nothing redrawn"
-  measure "$build/bench/redraw_floor" --no-redraw
+  measure "$floor" --no-redraw
 fi
 
 # The same through a sound server of our own, as on a desktop: the station on its default

@@ -111,7 +111,7 @@ TEST_F(StationProgramTest, AFirstStartThatNobodyAnswersStillReceivesAndGrabs) {
   ASSERT_FALSE(reference.isNull());
   const auto sentPasses = testing::PassesOf(reference, sentBlocks);
   // The Hell display stands in the grab beside its caption and scale.
-  const QImage hell = grabbed.copy(kGrabAreaLeft, kGrabAreaTop, 521, 280);
+  const QImage hell = testing::HellDisplayOfGrab(grabbed);
   const auto heard = testing::PassesOf(hell, (hell.width() - 1) * kHellCellHeight);
   EXPECT_TRUE(testing::HeardAsSent(sentPasses, heard));
 }

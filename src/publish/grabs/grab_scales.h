@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "publish/grabs/band_history.h"
+#include "receiver/live_display.h"
 #include "state/station_description.h"
 #include "state/tuning.h"
 
@@ -31,7 +32,13 @@ double ChannelCentreHz(int channel);
 // ("10.139696 MHz"): upper sideband, so the dial plus the audio frequency.
 std::string FrequencyText(double measuredHz, const Tuning& tuning, int audioDecimals);
 
-// The ten channels of the Hell picture, each labelled at the middle of its 28 rows.
+// Where channel `channel` of `channels` starts in the published Hell picture: the highest
+// frequency at the top, as on the waterfall, so one page reads one way from top to bottom
+// (the window shows channel 0, the lowest, at the top).
+int HellChannelTop(int channel, int channels = kHellChannels);
+
+// The ten channels of the Hell picture, channel 0 first, each labelled at the middle of its 28
+// rows where the picture shows it.
 std::vector<ScaleMark> HellChannelMarks(const Tuning& tuning);
 
 // The waterfall's frequency scale: a tick every 5 Hz, labelled every 10 Hz, at round audio

@@ -71,7 +71,14 @@ QImage HellGrabImage(const PixelSurface& hell, const GrabCaptionLines& caption,
   DrawCaption(image, pen, caption, width);
   DrawFrequencyScale(painter, pen, image, channels, hell.Height());
   if (times != nullptr) DrawTimeScale(painter, pen, image, *times, hell.Width(), areaBottom);
-  painter.drawImage(kGrabAreaLeft, kGrabAreaTop, ImageOf(hell));
+  // The channels turned over, each one kept as it reads: the highest at the top, as on the
+  // waterfall under it and on the grabbers' pictures beside it.
+  const QImage display = ImageOf(hell);
+  const int strips = hell.Height() / kHellChannelHeight;
+  for (int k = 0; k < strips; ++k) {
+    painter.drawImage(QPoint(kGrabAreaLeft, kGrabAreaTop + HellChannelTop(k, strips)), display,
+                      QRect(0, k * kHellChannelHeight, hell.Width(), kHellChannelHeight));
+  }
   return image;
 }
 

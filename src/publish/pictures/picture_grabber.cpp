@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "publish/grabs/band_waterfall.h"
@@ -66,24 +67,44 @@ PictureGrabber::PictureGrabber(const PixelSurface& hell, const BandHistory& band
                                const StationState& state)
     : hell_(hell), band_(band), state_(state) {}
 
+QImage PictureGrabber::HellImage(double to) const {
+  const Tuning dial = TuningOf(state_);
+  // Without the columns' times, the display is taken as heard to its left edge.
+  double hellFrom = to - kHellSpanSeconds;
+  double hellTo = to;
+  std::vector<ScaleMark> hellTimes;
+  if (hellTimes_ != nullptr) {
+    hellTimes = TimeMarks(hellTimes_->Times(), kTimeLabelSpacing);
+    // What the columns cover, not the display's width back from the grab: nothing heard yet
+    // covers no time at all.
+    const std::optional<HellColumnTimes::Span> heard = hellTimes_->Heard();
+    hellFrom = heard ? heard->from : to;
+    hellTo = heard ? heard->to : to;
+  }
+  return HellGrabImage(hell_, GrabCaption(state_.Callsign, who_, dial, "Hell", hellFrom, hellTo),
+                       HellChannelMarks(dial), hellTimes_ != nullptr ? &hellTimes : nullptr);
+}
+
+GrabJob PictureGrabber::TakeForPage(const GrabPeriod& soFar) {
+  QImage hell = HellImage(soFar.end);
+  QImage band = BandImage(
+      state_, band_, soFar.start, soFar.end,
+      GrabCaption(state_.Callsign, who_, TuningOf(state_), "waterfall", soFar.start, soFar.end));
+  GrabJob job;
+  job.when = static_cast<std::time_t>(std::floor(soFar.end));
+  job.pageOnly = true;
+  job.encode = [hell = std::move(hell), band = std::move(band)] {
+    return GrabPictures{{"hell", PngOf(hell)}, {"waterfall", PngOf(band)}};
+  };
+  return job;
+}
+
 GrabJob PictureGrabber::Take(const GrabPeriod& period) {
   const double to = period.end;
   const Tuning dial = TuningOf(state_);
   const std::string& call = state_.Callsign;
 
-  double hellFrom = to - kHellSpanSeconds;
-  std::vector<ScaleMark> hellTimes;
-  if (hellTimes_ != nullptr) {
-    hellTimes = TimeMarks(hellTimes_->Times(), kTimeLabelSpacing);
-    for (const double heard : hellTimes_->Times()) {
-      if (std::isfinite(heard)) {
-        hellFrom = heard;
-        break;
-      }
-    }
-  }
-  QImage hell = HellGrabImage(hell_, GrabCaption(call, who_, dial, "Hell", hellFrom, to),
-                              HellChannelMarks(dial), hellTimes_ != nullptr ? &hellTimes : nullptr);
+  QImage hell = HellImage(to);
   QImage band = BandImage(state_, band_, period.start, to,
                           GrabCaption(call, who_, dial, "waterfall", period.start, to));
   QImage stack;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <ctime>
 
 #include "base/pixel_surface.h"
@@ -40,8 +41,13 @@ class PictureGrabber {
   // The pictures of the grab period `period`, ended now (a grab at the way out ends its period
   // early), as they stand; the job's encode step owns copies of them and may run on any thread.
   GrabJob Take(const GrabPeriod& period);
+  // The Hell display and the waterfall of the period under way, `soFar` ending now, for the
+  // page alone: the job is not saved, and the stack does not take the period.
+  GrabJob TakeForPage(const GrabPeriod& soFar);
 
  private:
+  QImage HellImage(double to) const;
+
   const PixelSurface& hell_;
   const BandHistory& band_;
   const StationState& state_;
