@@ -47,6 +47,7 @@ void Receiver::Timer2Timer() {
   controls_.SetEnabled(Component::Timer2, false);
   overloadedPass_ = false;
   AnalyseInputBlock(state_, &image3_, image2_, *this);
+  ++blocksAnalysed_;
   levelMeter_.Measure(state_.SpectrumRow, overloadedPass_);
   UpdateInputLevel();
   state_.InputBlockReady = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "audio/streams/sound_streams.h"
@@ -48,6 +49,10 @@ class Receiver : private AnalysisEvents {
     levelWatcher_ = std::move(watcher);
   }
 
+  // How many captured blocks have been analysed since the station started: a block's coming,
+  // for the input level the window shows.
+  std::int64_t BlocksAnalysed() const { return blocksAnalysed_; }
+
   PixelSurface& Image2() { return image2_; }  // the Hell display
   PixelSurface& Image3() { return image3_; }  // the spectrum strip
 
@@ -70,6 +75,7 @@ class Receiver : private AnalysisEvents {
   int levelSensitivity_ = 0;
   PixelSurface image2_{kHellWidth, kHellHeight};
   PixelSurface image3_{kStripWidth, kStripHeight};
+  std::int64_t blocksAnalysed_ = 0;
 };
 
 }  // namespace tarnwick

@@ -3,6 +3,7 @@
 #include <QAction>
 
 #include "station/station.h"
+#include "window/on_air_marks.h"
 
 namespace tarnwick {
 
@@ -17,6 +18,8 @@ void WireStation(MainWindow& window, Station& station) {
   station.WatchInputLevel([&window](const InputLevelReading& reading, int sensitivity) {
     window.ShowInputLevel(reading, sensitivity);
   });
+  // On the air and recording, said in the menu bar's corner (owned by the menu bar).
+  new OnAirMarks(window, station.State(), station.Transmit());
 }
 
 void WirePttDialog(MainWindow& window, Station& station,

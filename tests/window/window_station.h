@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,9 @@ struct WindowStation {
   ShownWindow shown;
   MainWindow& window = shown.window;
   std::unique_ptr<Station> station;  // goes before the window it drives
+  // Wires more of the station to the window, once the station is built and before the
+  // window's first activation starts it.
+  std::function<void()> beforeShow;
 
   // Writes the configuration file (unless `config` is empty), builds the station on the
   // window and shows it; the window's first activation starts the station. False when
@@ -41,6 +45,7 @@ struct WindowStation {
         window, StationDevices{capture, playback, serial, clock, windowThread, &dateTimeFormat},
         folder.Path());
     WireStation(window, *station);
+    if (beforeShow) beforeShow();
     shown.Show();
     return WaitUntil([&] { return window.IsEnabled(Component::Timer2); });
   }
