@@ -44,9 +44,25 @@ void Receiver::Timer2Timer() {
   if (!state_.InputBlockReady) return;
   // The poll stays off for the pass, so a slow pass is never entered twice.
   controls_.SetEnabled(Component::Timer2, false);
-  AnalyseInputBlock(state_, &image3_, image2_, *this);
+  const int hellRow = state_.HellRow;
+  AnalyseInputBlock(state_, &image3_, image2_, *this,
+                    automaticContrast_ ? &hellContrast_ : nullptr);
+  if (deepRunning_) {
+    deep_->AlignCellRow(hellRow);
+    deep_->Analyse(state_.InputBlock);
+  }
+  if (afterPass_) afterPass_();
   state_.InputBlockReady = false;
   controls_.SetEnabled(Component::Timer2, true);
+}
+
+void Receiver::RunDeepView(bool run) {
+  deepRunning_ = run;
+}
+
+void Receiver::SetAutomaticContrast(bool on) {
+  if (on && !automaticContrast_) hellContrast_ = NoiseFloorContrast(HellChannelContrast());
+  automaticContrast_ = on;
 }
 
 void Receiver::InputOverload() {

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "audio/streams/sound_streams.h"
 #include "base/pixel_surface.h"
 #include "controls/controls.h"
 #include "receiver/analysis_pass.h"
+#include "receiver/deep_hell_display.h"
+#include "receiver/hell_auto_contrast.h"
 #include "state/station_state.h"
 
 namespace tarnwick {
@@ -13,6 +16,11 @@ namespace tarnwick {
 // The receive side on the window's thread: the analysis pass of each captured block, the
 // spectrum strip, the ten Hell channels, the overload lamp and the two shading sliders.
 // The pictures are plain pixel memory; the window polls their Generation() and redraws.
+//
+// Beside them, two choices of the operator that leave the station's own analysis, its rows and
+// its recording as they are: the deep view of the channels' band (deep_hell_display.h), fed
+// every captured block after the pass while it runs, and the channels' grey from the noise
+// floor instead of the sliders (hell_auto_contrast.h). Both are off at start.
 class Receiver : private AnalysisEvents {
  public:
   static constexpr int kStripWidth = 30;
@@ -41,6 +49,21 @@ class Receiver : private AnalysisEvents {
 
   // The recording's turn in every pass, with SpectrumRow filled and before the Hell column.
   void SetAppendRecord(std::function<void()> append) { appendRecord_ = std::move(append); }
+  // Called after every pass, and after the deep view has taken the block when it runs, with
+  // InputBlock still holding the block.
+  void SetAfterPass(std::function<void()> after) { afterPass_ = std::move(after); }
+
+  // Whether the deep view takes each block. Stopped, it keeps its page as it stands. Each block
+  // paints the row of its cells that the Hell display's column paints (HellRow), so a text
+  // stands at the same height in both.
+  void RunDeepView(bool run);
+  bool DeepViewRunning() const { return deepRunning_; }
+  const DeepHellDisplay& Deep() const { return *deep_; }
+
+  // The ten channels shaded by the noise floor they measure (true) or by the two sliders
+  // (false, as the station starts). Switched on, the scale measures afresh.
+  void SetAutomaticContrast(bool on);
+  bool AutomaticContrast() const { return automaticContrast_; }
 
   PixelSurface& Image2() { return image2_; }  // the Hell display
   PixelSurface& Image3() { return image3_; }  // the spectrum strip
@@ -55,6 +78,13 @@ class Receiver : private AnalysisEvents {
   Controls& controls_;
   SoundStreams& streams_;
   std::function<void()> appendRecord_;
+  std::function<void()> afterPass_;
+  // Made with the receiver, so that the window can show it from the start; its page is 521
+  // columns, as the Hell display's.
+  std::unique_ptr<DeepHellDisplay> deep_ = std::make_unique<DeepHellDisplay>(kHellWidth);
+  bool deepRunning_ = false;
+  NoiseFloorContrast hellContrast_{HellChannelContrast()};
+  bool automaticContrast_ = false;
   PixelSurface image2_{kHellWidth, kHellHeight};
   PixelSurface image3_{kStripWidth, kStripHeight};
 };

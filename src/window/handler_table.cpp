@@ -3,6 +3,7 @@
 #include <QAction>
 
 #include "station/station.h"
+#include "window/deep_hell_panel.h"
 
 namespace tarnwick {
 
@@ -13,6 +14,24 @@ void WireStation(MainWindow& window, Station& station) {
   window.AttachSurface(Component::Image2, &station.Receive().Image2());
   window.AttachSurface(Component::Image3, &station.Receive().Image3());
   window.AttachSurface(Component::Image1, &station.View().Image1());
+  WireDisplayChoices(window, station);
+}
+
+void WireDisplayChoices(MainWindow& window, Station& station) {
+  window.DeepPanel()->Attach(&station.Receive().Deep().HalfPage());
+  QObject::connect(
+      window.DeepViewAction(), &QAction::triggered, &window,
+      [&window, &station](bool on) { RunGuarded(window, [&] { station.ShowDeepView(on); }); });
+  QObject::connect(window.AutomaticContrastAction(), &QAction::triggered, &window,
+                   [&window, &station](bool on) {
+                     RunGuarded(window, [&] { station.SetAutomaticContrast(on); });
+                   });
+  // What the station holds is what the window shows, whether the menu chose it or start-up
+  // restored it.
+  station.WatchDisplays([&window, &station] {
+    window.ShowDeepView(station.DeepViewShown());
+    window.ShowAutomaticContrast(station.AutomaticContrast());
+  });
 }
 
 void WirePttDialog(MainWindow& window, Station& station,

@@ -105,6 +105,9 @@ void WireHandlers(MainWindow& window, Target& target) {
 
 // The station's handlers in the window, and its pictures in the window's images.
 void WireStation(MainWindow& window, Station& station);
+// The View menu's choices on the station, and the deep view's picture in its panel (a part of
+// WireStation).
+void WireDisplayChoices(MainWindow& window, Station& station);
 
 // File, "PTT and Sound Devices...": the dialog on the station, offering what `presentLists`
 // finds when it opens (the serial ports and the sound devices present then).

@@ -26,6 +26,7 @@ class QLabel;
 
 namespace tarnwick {
 
+class DeepHellPanel;
 class ImageView;
 
 // The station's one window, `Form1`: every component at its fixed pixel place (window_layout.h),
@@ -131,6 +132,17 @@ class MainWindow : public QMainWindow, public Controls {
   // brings back the channels' audio frequencies.
   void ShowDial(double hertz);
 
+  // The View menu (main_window_deep.cpp): "Deep View", which shows the deep view in the Hell
+  // display's place, and "Automatic Contrast" of the ten channels. Both checkable; the station
+  // wires what they do, and the window shows what it is told.
+  QAction* DeepViewAction() const { return deepViewAction_; }
+  QAction* AutomaticContrastAction() const { return automaticContrastAction_; }
+  DeepHellPanel* DeepPanel() const { return deepPanel_; }
+  // The deep view in the Hell display's place (true), or the ten channels; the View menu's
+  // items checked to match. The deep view shows only where the Hell display would.
+  void ShowDeepView(bool on);
+  void ShowAutomaticContrast(bool on);
+
  protected:
   bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -181,6 +193,7 @@ class MainWindow : public QMainWindow, public Controls {
   void BuildMarks();
   void BuildAboutItem();
   void BuildPttDialogItem();
+  void BuildDeepView();
   void ShowAbout();
   bool ShowChannelTip(const QPoint& at, const QPoint& globalAt);
   void FollowHellDisplay();
@@ -218,6 +231,11 @@ class MainWindow : public QMainWindow, public Controls {
   std::vector<QWidget*> channelMarks_;
   QLabel* dialMark_ = nullptr;
   QAction* pttDialogAction_ = nullptr;
+  DeepHellPanel* deepPanel_ = nullptr;
+  QMenu* viewMenu_ = nullptr;
+  QAction* deepViewAction_ = nullptr;
+  QAction* automaticContrastAction_ = nullptr;
+  bool deepViewShown_ = false;
   double dialHz_ = 0.0;
   WarningBoxes warnings_;
   MessageBoxHook messageBoxHook_;

@@ -6,6 +6,7 @@
 #include <QSlider>
 
 #include "controls/window_layout.h"
+#include "window/deep_hell_panel.h"
 #include "window/image_view.h"
 #include "window/main_window.h"
 #include "window/radio_group.h"
@@ -178,6 +179,7 @@ void MainWindow::RefreshImages() {
   for (const layout::ComponentLayout& row : layout::kComponents) {
     if (row.kind == K::Image && ImageOf(row.component)->RefreshIfChanged()) redrawn = true;
   }
+  if (deepPanel_ != nullptr && deepPanel_->View()->RefreshIfChanged()) redrawn = true;
   // Only a redraw counts towards the limit, not a look that found nothing.
   if (redrawn) sinceRefresh_.start();
   refresh_.start(kIdleRefreshMs);
@@ -194,6 +196,7 @@ void MainWindow::RefreshSoon() {
   for (const layout::ComponentLayout& row : layout::kComponents) {
     if (row.kind == K::Image && ImageOf(row.component)->MayHaveChanged()) painted = true;
   }
+  if (deepPanel_ != nullptr && deepPanel_->View()->MayHaveChanged()) painted = true;
   if (!painted) return;
   const qint64 since = sinceRefresh_.isValid() ? sinceRefresh_.elapsed() : kRefreshMs;
   if (since >= kRefreshMs) {

@@ -12,6 +12,7 @@
 
 #include "controls/window_layout.h"
 #include "receiver/live_display.h"
+#include "window/deep_hell_panel.h"
 #include "window/main_window.h"
 #include "window/text_boxes/station_text.h"
 
@@ -91,7 +92,9 @@ void MainWindow::FollowHellDisplay() {
   // The numbers belong to the live Hell display: the recording view's picture, wider, stands
   // where they are.
   const bool shown = !At(Component::Image2).widget->isHidden();
-  for (QWidget* mark : channelMarks_) mark->setVisible(shown);
+  // The deep view, when chosen, stands where the Hell display is and hides with it.
+  if (deepPanel_ != nullptr) deepPanel_->setVisible(shown && deepViewShown_);
+  for (QWidget* mark : channelMarks_) mark->setVisible(shown && !deepViewShown_);
 }
 
 bool MainWindow::ShowChannelTip(const QPoint& at, const QPoint& globalAt) {
@@ -107,6 +110,7 @@ void MainWindow::ShowDial(double hertz) {
   for (int channel = 0; channel < static_cast<int>(channelMarks_.size()); ++channel) {
     channelMarks_[static_cast<std::size_t>(channel)]->setToolTip(ChannelText(channel, dialHz_));
   }
+  if (deepPanel_ != nullptr) deepPanel_->ShowDial(dialHz_);
   if (dialMark_ == nullptr) return;
   if (dialHz_ <= 0.0) {
     dialMark_->hide();

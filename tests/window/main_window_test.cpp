@@ -141,7 +141,15 @@ TEST_F(MainWindowTest, TheWindowHasItsCaptionFontAndRestoredPlace) {
 TEST_F(MainWindowTest, TheMenuBarHoldsTheMenusWithTheirAccessLetters) {
   QStringList bar;
   for (QAction* action : window.menuBar()->actions()) bar << action->text();
-  EXPECT_EQ(bar, QStringList({"File", "Set Up", "Recording", "Beaconing"}));
+  // The layout's four, and the View menu of the displays beside the specified ones after them.
+  EXPECT_EQ(bar, QStringList({"File", "Set Up", "Recording", "Beaconing", "&View"}));
+  QStringList view;
+  for (QAction* action : window.menuBar()->actions().back()->menu()->actions()) {
+    view << action->text();
+    EXPECT_TRUE(action->isCheckable()) << action->text().toStdString();
+    EXPECT_FALSE(action->isChecked()) << "the specified display is the start";
+  }
+  EXPECT_EQ(view, QStringList({"&Deep View", "&Automatic Contrast"}));
   const struct {
     Component menu;
     QStringList items;
