@@ -23,7 +23,7 @@ class ImageView;
 class DeepHellPanel : public QWidget {
  public:
   static constexpr int kShownLines = 40;
-  // The middle half of the band at first: 982.4 to 1009.3 Hz, the 1000 Hz tone on line 46.
+  // The middle half of the band at first: 982.5 to 1008.7 Hz, the 1000 Hz tone on line 46.
   static constexpr int kFirstShownLine = 20;
 
   explicit DeepHellPanel(QWidget* parent);

@@ -30,8 +30,12 @@
 #include "programs/station/page_publisher.h"
 #include "programs/station/station_options.h"
 #include "programs/version.h"
+#include "publish/grabs/line_history.h"
+#include "publish/grabs/line_waterfall.h"
 #include "publish/page/page_server.h"
 #include "publish/pictures/picture_grabber.h"
+#include "receiver/deep_hell_display.h"
+#include "receiver/qrss_view.h"
 #include "station/station.h"
 #include "window/handler_guard.h"
 #include "window/handler_table.h"
@@ -193,6 +197,7 @@ int main(int argc, char** argv) {
                                    &dateTimeFormat},
                     folder);
     station.KeepScheduleInSettings();
+    station.KeepDisplaysInSettings();
     if (options.ptt) station.OverridePtt(*options.ptt);
     if (options.callsign) station.OverrideCallsign(*options.callsign);
     station.WatchDial([&window](double hertz) { window.ShowDial(hertz); });
@@ -227,9 +232,11 @@ int main(int argc, char** argv) {
         windowThread.Post([&window, file, n] { ReportCaptureEnd(window, file, n); });
       });
     }
-    // The pictures, for the folder and for the page: the band heard over the grab period,
-    // block by block, and the Hell display as it stands.
-    std::unique_ptr<BandHistory> band;
+    // The pictures, for the folder and for the page: the Hell display and the deep view as
+    // they stand, and the band heard over the grab period, block by block, in the lines of the
+    // deep view or of the QRSS view.
+    std::unique_ptr<LineHistory> lines;
+    std::unique_ptr<QrssView> qrss;
     std::unique_ptr<PictureGrabber> grabber;
     std::unique_ptr<app::PagePublisher> page;
     std::unique_ptr<app::GrabRounds> grabs;
@@ -237,11 +244,23 @@ int main(int argc, char** argv) {
     QTimer statusTimer;
     if (options.serve) page = std::make_unique<app::PagePublisher>(pageServer, station.State());
     if (!options.grabFolder.empty() || options.serve) {
-      band = std::make_unique<BandHistory>(BandHistory::ForPeriod(options.grabEveryMinutes));
-      station.WatchSpectrum([&band](const SpectrumRowArray& rows) { band->Add(rows, UtcNow()); });
-      grabber = std::make_unique<PictureGrabber>(*window.ImageOf(Component::Image2)->Surface(),
-                                                 *band, station.State(), options.grabEveryMinutes,
-                                                 [] { return std::time(nullptr); });
+      // The deep view is published whether the window shows it or not.
+      station.RunDeepViewAlways();
+      const DeepHellDisplay& deep = station.Receive().Deep();
+      if (options.grabQrss) qrss = std::make_unique<QrssView>();
+      lines = std::make_unique<LineHistory>(
+          LineHistory::ForPeriod(qrss ? kQrssLineCount : kDeepLineCount, options.grabEveryMinutes));
+      station.WatchBlock([&lines, &qrss, &deep](const AudioBlock& block) {
+        if (qrss) {
+          lines->Add(qrss->Analyse(block), UtcNow());
+        } else {
+          lines->Add(deep.View().Lines(), UtcNow());
+        }
+      });
+      grabber = std::make_unique<PictureGrabber>(
+          *window.ImageOf(Component::Image2)->Surface(), deep.Page(),
+          qrss ? QrssViewWaterfall(*lines) : DeepViewWaterfall(*lines), station.State(),
+          options.grabEveryMinutes, [] { return std::time(nullptr); });
       grabs = std::make_unique<app::GrabRounds>(
           *grabber, GrabSaver(options.grabFolder, options.grabKeepDays), windowThread, page.get(),
           [&window](const std::string& text, bool firstFault) {

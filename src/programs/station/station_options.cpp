@@ -37,12 +37,15 @@ const char* const kStationUsage =
     "  --scale F                draw the window at this zoom, from 0.5 to 8, as far as the\n"
     "                           screen holds it (default: fit the window; 1 is the layout's\n"
     "                           own size)\n"
-    "  --grab DIR               save the Hell display and a waterfall of its band as PNG files\n"
-    "                           in DIR, named by UTC date and time and as latest-hell.png and\n"
-    "                           latest-waterfall.png, now and then and at exit\n"
+    "  --grab DIR               save the Hell display, its deep view and a waterfall of its\n"
+    "                           band as PNG files in DIR, named by UTC date and time and as\n"
+    "                           latest-hell.png, latest-deep.png and latest-waterfall.png, now\n"
+    "                           and then and at exit\n"
     "  --grab-every MINUTES     how often the pictures are made (default 10); the waterfall\n"
     "                           covers that time\n"
     "  --grab-keep DAYS         remove the pictures --grab saved more than DAYS days ago\n"
+    "  --grab-qrss              the waterfall in lines 0.17 Hz apart, for QRSS and DFCW,\n"
+    "                           instead of 0.67 Hz\n"
     "  --serve [ADDR:]PORT      serve a read-only page of the station's pictures and state;\n"
     "                           on 127.0.0.1 (this machine only) unless an address is given\n"
     "  --desktop                as started from the desktop menu: keep the files in\n"
@@ -91,8 +94,8 @@ ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
   StationOptions& o = parsed.options;
   bool gaveGrabEvery = false;
   // "--pace=max" means what "--pace max" means.
-  const OptionWords split =
-      SplitOptionWords(argc, argv, {"--help", "--list-devices", "--version", "--desktop"});
+  const OptionWords split = SplitOptionWords(
+      argc, argv, {"--help", "--list-devices", "--version", "--desktop", "--grab-qrss"});
   if (!split.error.empty()) {
     parsed.error = split.error;
     return parsed;
@@ -123,6 +126,10 @@ ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
     }
     if (arg == "--desktop") {
       o.desktop = true;
+      continue;
+    }
+    if (arg == "--grab-qrss") {
+      o.grabQrss = true;
       continue;
     }
     std::string* target = nullptr;
@@ -200,6 +207,9 @@ ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
     parsed.error = "--grab-every needs --grab DIR or --serve";
   }
   if (o.grabKeepDays > 0.0 && o.grabFolder.empty()) parsed.error = "--grab-keep needs --grab DIR";
+  if (o.grabQrss && o.grabFolder.empty() && !o.serve) {
+    parsed.error = "--grab-qrss needs --grab DIR or --serve";
+  }
   // A device beside a file would be silently ignored: the file wins, so say so instead.
   if (!o.sound.captureWav.empty() && !o.sound.inputDevice.empty()) {
     parsed.error =

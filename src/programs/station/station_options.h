@@ -20,6 +20,9 @@ struct StationOptions {
   std::string grabFolder;
   double grabEveryMinutes = 10.0;
   double grabKeepDays = 0.0;
+  // The grabs' waterfall in the QRSS view's lines, 0.17 Hz apart, instead of the deep view's
+  // 0.67 Hz: for QRSS and DFCW signals a few tenths of a hertz wide.
+  bool grabQrss = false;
   // Where the station's read-only page is served; none for no page.
   std::optional<ServeAddress> serve;
   // The PTT for this run, as the station names it (keying/ptt_choice.h); none to use the

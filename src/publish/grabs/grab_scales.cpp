@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "publish/grabs/band_waterfall.h"
+#include "receiver/deep_hell_display.h"
 
 namespace tarnwick {
 
@@ -49,20 +50,41 @@ std::vector<ScaleMark> HellChannelMarks(double dialHz) {
 }
 
 std::vector<ScaleMark> WaterfallFrequencyMarks(double dialHz) {
+  return WaterfallFrequencyMarks(dialHz, kWaterfallHeight);
+}
+
+std::vector<ScaleMark> WaterfallFrequencyMarks(double dialHz, int height) {
   const double dial = dialHz > 0.0 ? dialHz : 0.0;
   std::vector<ScaleMark> marks;
   // Round frequencies as the scale writes them: radio hertz with the dial, audio without.
   const auto first = static_cast<long long>(std::ceil((dial + kLowestHz) / kTickHz)) * kTickHz;
   for (long long hz = first; hz <= dial + kHighestHz; hz += kTickHz) {
     const double audio = static_cast<double>(hz) - dial;
-    const auto y = static_cast<int>(std::lround(WaterfallY(audio)));
+    const auto y = static_cast<int>(std::lround(WaterfallY(audio) * height / kWaterfallHeight));
     marks.push_back(
         ScaleMark{y, hz % kLabelHz == 0 ? FrequencyText(audio, dialHz, 0) : std::string{}});
   }
   return marks;
 }
 
-std::vector<ScaleMark> WaterfallTimeMarks(const BandHistory& history, int first, int spacing) {
+std::vector<ScaleMark> DeepLineMarks(double dialHz) {
+  constexpr int kLabelledEvery = 4;
+  constexpr int kFirstLabelled = 2;
+  std::vector<ScaleMark> marks;
+  for (int line = 0; line < kDeepLineCount; ++line) {
+    const bool labelled = line % kLabelledEvery == kFirstLabelled;
+    marks.push_back(
+        ScaleMark{kDeepCellHeight * line + kDeepCellHeight / 2,
+                  labelled ? FrequencyText(DeepLineHz(line), dialHz, 1) : std::string{}});
+  }
+  return marks;
+}
+
+namespace {
+
+// The time scale of either history: both keep the time of each column's last block.
+template <class History>
+std::vector<ScaleMark> TimeMarksOf(const History& history, int first, int spacing) {
   std::vector<ScaleMark> marks;
   const int columns = history.Count() - first;
   if (columns < 2) return marks;
@@ -84,6 +106,16 @@ std::vector<ScaleMark> WaterfallTimeMarks(const BandHistory& history, int first,
     marks.push_back(ScaleMark{i - first, UtcText(slot * stepSeconds, false)});
   }
   return marks;
+}
+
+}  // namespace
+
+std::vector<ScaleMark> WaterfallTimeMarks(const BandHistory& history, int first, int spacing) {
+  return TimeMarksOf(history, first, spacing);
+}
+
+std::vector<ScaleMark> WaterfallTimeMarks(const LineHistory& history, int first, int spacing) {
+  return TimeMarksOf(history, first, spacing);
 }
 
 std::string UtcText(double utcSeconds, bool withDate) {

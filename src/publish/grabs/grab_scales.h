@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "publish/grabs/band_history.h"
+#include "publish/grabs/line_history.h"
 
 namespace tarnwick {
 
@@ -34,6 +35,13 @@ std::vector<ScaleMark> HellChannelMarks(double dialHz);
 // frequencies, or at round radio frequencies when the dial is known. Positions are pixel rows
 // of the waterfall (kWaterfallHeight high), the higher frequencies at the top.
 std::vector<ScaleMark> WaterfallFrequencyMarks(double dialHz);
+// The same scale stretched over a waterfall `height` rows high.
+std::vector<ScaleMark> WaterfallFrequencyMarks(double dialHz, int height);
+
+// The deep view's lines on its Hell picture (80 cells of 14 rows): a tick at the middle of
+// each line's cell, the frequency written at every fourth (lines 2, 6, .., 78, the 1000 Hz
+// line 46 among them).
+std::vector<ScaleMark> DeepLineMarks(double dialHz);
 
 // The time scale under the waterfall showing the columns first .. Count() - 1 of `history`:
 // a labelled mark ("18:20", UTC) at the first column of each new step of whole minutes, the
@@ -41,6 +49,7 @@ std::vector<ScaleMark> WaterfallFrequencyMarks(double dialHz);
 // pixels apart on average. Columns of a gap (a transmission) are not there, so a mark stands
 // at the first column heard after its minute.
 std::vector<ScaleMark> WaterfallTimeMarks(const BandHistory& history, int first, int spacing);
+std::vector<ScaleMark> WaterfallTimeMarks(const LineHistory& history, int first, int spacing);
 
 // UTC "18:20", or "2026-12-16 18:20" with the date.
 std::string UtcText(double utcSeconds, bool withDate);

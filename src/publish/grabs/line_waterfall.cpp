@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "publish/grabs/band_history.h"
+#include "publish/grabs/band_waterfall.h"
 #include "receiver/deep_view.h"
 #include "receiver/noise_floor_contrast.h"
 #include "receiver/qrss_view.h"
@@ -30,6 +31,16 @@ LineLayout DeepViewLayout() {
 
 LineLayout QrssViewLayout() {
   return {kQrssLineCount, QrssLineHz(0), kQrssLineHz};
+}
+
+FineWaterfall DeepViewWaterfall(const LineHistory& history) {
+  return {history, DeepViewLayout(), DeepViewLooks(history.BlocksPerColumn()), kWaterfallHeight,
+          kDeepLineHz};
+}
+
+FineWaterfall QrssViewWaterfall(const LineHistory& history) {
+  return {history, QrssViewLayout(), QrssViewLooks(history.BlocksPerColumn()), 2 * kQrssLineCount,
+          kQrssLineHz};
 }
 
 double LooksOfMean(std::span<const float> window, int hop, int blocks) {
