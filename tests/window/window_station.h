@@ -31,6 +31,8 @@ struct WindowStation {
   ShownWindow shown;
   MainWindow& window = shown.window;
   std::unique_ptr<Station> station;  // goes before the window it drives
+  // The displays chosen kept in the folder's settings file, as the station program keeps them.
+  bool keepDisplays = false;
 
   // Writes the configuration file (unless `config` is empty), builds the station on the
   // window and shows it; the window's first activation starts the station. False when
@@ -40,6 +42,7 @@ struct WindowStation {
     station = std::make_unique<Station>(
         window, StationDevices{capture, playback, serial, clock, windowThread, &dateTimeFormat},
         folder.Path());
+    if (keepDisplays) station->KeepDisplaysInSettings();
     WireStation(window, *station);
     shown.Show();
     return WaitUntil([&] { return window.IsEnabled(Component::Timer2); });
