@@ -13,7 +13,8 @@
 # older commit, to compare). The machine should be otherwise quiet;
 # on a shared machine run it twice and compare.
 #   SECONDS_MEASURED=60 scripts/performance-report.sh
-# IDLE_ONLY=1 measures only the idle station (and its yardstick, bench/redraw_floor);
+# IDLE_ONLY=1 measures only the idle station, with the deep view off and on (and its
+# yardstick, bench/redraw_floor);
 # STATION_OPTIONS passes options to it (--scale 1).
 # The idle station is measured twice: on a WAV file, and, when PulseAudio is installed, on its
 # default sound devices through a private sound server (SOUND_SERVER=0 leaves that out); and,
@@ -195,6 +196,20 @@ rpc() {
 echo "== Idle station receiving a WAV file in real time under Xvfb (${measured} s after ${settle} s)"
 station=("$build/src/programs/tarnwick" --folder "$work" ${STATION_OPTIONS:-})
 measure "${station[@]}" --capture-wav "$work/signal.wav" --playback-wav "$work/out.wav"
+
+# The same with the deep view shown in the Hell display's place (View, "Deep View", kept in the
+# folder's tarnwick.conf): its analysis of every block and its picture's redraws, side by side
+# with the plain station (DEEP_VIEW=0 leaves that out).
+if [ "${DEEP_VIEW:-1}" != "0" ]; then
+  plain_cpu="$(last_cpu)"
+  echo "deep-view = on" >"$work/tarnwick.conf"
+  echo
+  echo "== The same with the deep view shown (${measured} s after ${settle} s)"
+  measure "${station[@]}" --capture-wav "$work/signal.wav" --playback-wav "$work/out.wav"
+  rm -f "$work/tarnwick.conf"
+  awk -v plain="$plain_cpu" -v deep="$(last_cpu)" \
+    'BEGIN { if (plain > 0) printf "deep view on against off: %.2f times\n", deep / plain }'
+fi
 
 # The same with a megabyte of text (one paragraph, as a paste of a long file gives it) in the
 # transmit box, pasted as the operator pastes: its idle cost must not grow with the text.
