@@ -10,8 +10,10 @@
 #include <QScrollBar>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "controls/window_layout.h"
 #include "receiver/deep_hell_display.h"
