@@ -12,24 +12,32 @@ void PaintDeepCellRow(const DeepLines& lines, const NoiseFloorContrast& contrast
 }
 
 DeepHellDisplay::DeepHellDisplay(int width)
-    : page_(width, kDeepHellHeight), halfPage_(width, kDeepHalfHeight) {}
+    : page_(width, kDeepHellHeight), halfPage_(width, kDeepHalfHeight) {
+  for (auto& cell : column_) cell.fill(255);
+}
 
 void DeepHellDisplay::Analyse(const AudioBlock& block) {
   const DeepLines& lines = view_.Analyse(block);
   contrast_.Measure(lines);
   const int x = page_.Width() - 1;
-  PaintDeepCellRow(lines, contrast_, x, cellRow_, page_);
   const int pair = cellRow_ / 2;
   for (int i = 0; i < kDeepLineCount; ++i) {
-    const int row = kDeepCellHeight * i + 2 * pair;
-    const auto mean = static_cast<std::uint8_t>(
-        (page_.Pixel(x, row).green + page_.Pixel(x, row + 1).green + 1) / 2);
-    halfPage_.SetPixel(x, kDeepHalfCellHeight * i + pair, Rgb{mean, mean, mean});
+    const std::uint8_t level = contrast_.Level(lines[static_cast<std::size_t>(i)]);
+    auto& cell = column_[static_cast<std::size_t>(i)];
+    cell[static_cast<std::size_t>(cellRow_)] = level;
+    if (paintPage_) page_.SetPixel(x, kDeepCellHeight * i + cellRow_, Rgb{level, level, level});
+    if (paintHalfPage_) {
+      const auto mean =
+          static_cast<std::uint8_t>((cell[static_cast<std::size_t>(2 * pair)] +
+                                     cell[static_cast<std::size_t>(2 * pair + 1)] + 1) /
+                                    2);
+      halfPage_.SetPixel(x, kDeepHalfCellHeight * i + pair, Rgb{mean, mean, mean});
+    }
   }
   if (--cellRow_ < 0) {
     cellRow_ = kDeepCellHeight - 1;
-    page_.ScrollLeftOne();
-    halfPage_.ScrollLeftOne();
+    if (paintPage_) page_.ScrollLeftOne();
+    if (paintHalfPage_) halfPage_.ScrollLeftOne();
   }
 }
 

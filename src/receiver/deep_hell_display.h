@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 #include "base/pixel_surface.h"
 #include "receiver/deep_view.h"
 #include "receiver/noise_floor_contrast.h"
@@ -53,11 +56,25 @@ class DeepHellDisplay {
   // own Hell display (its HellRow), so that a text stands at the same height in both.
   void AlignCellRow(int row);
 
+  // Which pages the blocks paint: both at first. A page left out stands as it was painted last
+  // and costs nothing, not even its move to the left every 14 blocks (about a millisecond for
+  // the whole page, whose memory a column a block leaves cold): the grabs want the whole page,
+  // the window only the half-height one while it shows it.
+  void PaintPages(bool page, bool halfPage) {
+    paintPage_ = page;
+    paintHalfPage_ = halfPage;
+  }
+
  private:
   DeepView view_;
   NoiseFloorContrast contrast_{DeepViewContrast()};
   PixelSurface page_;
   PixelSurface halfPage_;
+  // The grey of every row of the page's right-hand column, painted or not: what the half-height
+  // page is made of.
+  std::array<std::array<std::uint8_t, kDeepCellHeight>, kDeepLineCount> column_;
+  bool paintPage_ = true;
+  bool paintHalfPage_ = true;
   int cellRow_ = kDeepCellHeight - 1;
 };
 

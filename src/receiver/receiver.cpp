@@ -56,8 +56,9 @@ void Receiver::Timer2Timer() {
   controls_.SetEnabled(Component::Timer2, true);
 }
 
-void Receiver::RunDeepView(bool run) {
-  deepRunning_ = run;
+void Receiver::RunDeepView(bool halfPage, bool page) {
+  deepRunning_ = halfPage || page;
+  deep_->PaintPages(page, halfPage);
 }
 
 void Receiver::SetAutomaticContrast(bool on) {

@@ -53,10 +53,11 @@ class Receiver : private AnalysisEvents {
   // InputBlock still holding the block.
   void SetAfterPass(std::function<void()> after) { afterPass_ = std::move(after); }
 
-  // Whether the deep view takes each block. Stopped, it keeps its page as it stands. Each block
-  // paints the row of its cells that the Hell display's column paints (HellRow), so a text
-  // stands at the same height in both.
-  void RunDeepView(bool run);
+  // Whether the deep view takes each block, and which of its pages it paints: the half-height
+  // one for the window, the whole one for the grabs. With neither it does not run, and its
+  // pages stand as they are. Each block paints the row of its cells that the Hell display's
+  // column paints (HellRow), so a text stands at the same height in both.
+  void RunDeepView(bool halfPage, bool page);
   bool DeepViewRunning() const { return deepRunning_; }
   const DeepHellDisplay& Deep() const { return *deep_; }
 

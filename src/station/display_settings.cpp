@@ -32,7 +32,7 @@ bool ReadChoice(const SettingsFile& settings, const char* key, const char* on, c
 
 void Station::ShowDeepView(bool on) {
   deepViewShown_ = on;
-  receiver_.RunDeepView(on || deepViewAlways_);
+  receiver_.RunDeepView(on, deepViewAlways_);
   KeepDisplay(kDeepViewKey, on ? "on" : "off");
   if (displaysWatcher_) displaysWatcher_();
 }
@@ -45,7 +45,7 @@ void Station::SetAutomaticContrast(bool on) {
 
 void Station::RunDeepViewAlways() {
   deepViewAlways_ = true;
-  receiver_.RunDeepView(true);
+  receiver_.RunDeepView(deepViewShown_, true);
 }
 
 void Station::RestoreDisplays() {
@@ -57,7 +57,7 @@ void Station::RestoreDisplays() {
     return;
   }
   deepViewShown_ = ReadChoice(settings, kDeepViewKey, "on", "off", *notes_);
-  receiver_.RunDeepView(deepViewShown_ || deepViewAlways_);
+  receiver_.RunDeepView(deepViewShown_, deepViewAlways_);
   receiver_.SetAutomaticContrast(
       ReadChoice(settings, kHellContrastKey, "automatic", "sliders", *notes_));
   if (displaysWatcher_) displaysWatcher_();

@@ -213,6 +213,7 @@ class MainWindow : public QMainWindow, public Controls {
   bool PressPanelButton(bool okButton);
   void RefreshImages();
   void RefreshSoon();
+  bool CoveredByDeepView(Component image) const;
 
   std::array<Part, kComponentCount> parts_{};
   std::array<std::array<std::function<void()>, kWindowEventCount>, kComponentCount> handlers_{};

@@ -41,6 +41,8 @@ void MainWindow::ShowDeepView(bool on) {
   deepViewShown_ = on;
   deepViewAction_->setChecked(on);
   FollowHellDisplay();
+  // The Hell display, seen again, is drawn with all that was painted while it was covered.
+  RefreshSoon();
 }
 
 void MainWindow::ShowAutomaticContrast(bool on) {

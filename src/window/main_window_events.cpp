@@ -177,12 +177,22 @@ ImageView* MainWindow::ImageOf(Component c) const {
 void MainWindow::RefreshImages() {
   bool redrawn = false;
   for (const layout::ComponentLayout& row : layout::kComponents) {
-    if (row.kind == K::Image && ImageOf(row.component)->RefreshIfChanged()) redrawn = true;
+    if (row.kind == K::Image && !CoveredByDeepView(row.component) &&
+        ImageOf(row.component)->RefreshIfChanged()) {
+      redrawn = true;
+    }
   }
   if (deepPanel_ != nullptr && deepPanel_->View()->RefreshIfChanged()) redrawn = true;
   // Only a redraw counts towards the limit, not a look that found nothing.
   if (redrawn) sinceRefresh_.start();
   refresh_.start(kIdleRefreshMs);
+}
+
+bool MainWindow::CoveredByDeepView(Component image) const {
+  // The Hell display beneath the deep view is not looked at: what its blocks paint meanwhile
+  // is gathered in its changed area and drawn when it is seen again. (Looked at, its page's
+  // move every 14 blocks would be compared and copied row by row for nothing.)
+  return image == Component::Image2 && deepPanel_ != nullptr && deepPanel_->isVisible();
 }
 
 void MainWindow::RefreshSoon() {
@@ -194,7 +204,10 @@ void MainWindow::RefreshSoon() {
   // wake-up later.
   bool painted = false;
   for (const layout::ComponentLayout& row : layout::kComponents) {
-    if (row.kind == K::Image && ImageOf(row.component)->MayHaveChanged()) painted = true;
+    if (row.kind == K::Image && !CoveredByDeepView(row.component) &&
+        ImageOf(row.component)->MayHaveChanged()) {
+      painted = true;
+    }
   }
   if (deepPanel_ != nullptr && deepPanel_->View()->MayHaveChanged()) painted = true;
   if (!painted) return;

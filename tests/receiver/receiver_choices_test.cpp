@@ -41,7 +41,7 @@ TEST(ReceiverChoices, TheDeepViewLeavesTheStationsOwnPicturesAndRecordingAsTheyA
   FakeStation deep;
   plain.Start();
   deep.Start();
-  deep.station->Receive().RunDeepView(true);
+  deep.station->Receive().RunDeepView(true, true);
   plain.station->Button8Click();
   deep.station->Button8Click();
   const auto samples = testing::NoisyTone(60 * kBlockLength, 7);
@@ -70,7 +70,7 @@ TEST(ReceiverChoices, TheDeepViewLeavesTheStationsOwnPicturesAndRecordingAsTheyA
 TEST(ReceiverChoices, TheHalfHeightPageIsThePageWithEachPairOfRowsAveraged) {
   FakeStation st;
   st.Start();
-  st.station->Receive().RunDeepView(true);
+  st.station->Receive().RunDeepView(true, true);
   const auto samples = testing::NoisyTone(75 * kBlockLength, 3);
   for (int b = 0; b < 75; ++b) ASSERT_TRUE(st.CaptureOneBlock(testing::BlockAt(samples, b)));
   const PixelSurface& page = st.station->Receive().Deep().Page();
@@ -87,6 +87,33 @@ TEST(ReceiverChoices, TheHalfHeightPageIsThePageWithEachPairOfRowsAveraged) {
   EXPECT_EQ(differing, 0);
 }
 
+// Each page is painted only for whom it is for: the half-height page while the window shows
+// it, the whole page for the grabs; both alike wherever both are.
+TEST(ReceiverChoices, TheDeepViewPaintsThePagesThatAreWanted) {
+  const struct {
+    bool halfPage;
+    bool page;
+  } cases[] = {{true, false}, {false, true}, {true, true}};
+  const auto samples = testing::NoisyTone(30 * kBlockLength, 4);
+  FakeStation both;
+  both.Start();
+  both.station->Receive().RunDeepView(true, true);
+  for (int b = 0; b < 30; ++b) ASSERT_TRUE(both.CaptureOneBlock(testing::BlockAt(samples, b)));
+  for (const auto& c : cases) {
+    FakeStation st;
+    st.Start();
+    st.station->Receive().RunDeepView(c.halfPage, c.page);
+    for (int b = 0; b < 30; ++b) ASSERT_TRUE(st.CaptureOneBlock(testing::BlockAt(samples, b)));
+    const DeepHellDisplay& deep = st.station->Receive().Deep();
+    EXPECT_EQ(AllWhite(deep.HalfPage()), !c.halfPage) << c.halfPage << c.page;
+    EXPECT_EQ(AllWhite(deep.Page()), !c.page) << c.halfPage << c.page;
+    if (c.halfPage) {
+      EXPECT_EQ(PixelsOf(deep.HalfPage()), PixelsOf(both.station->Receive().Deep().HalfPage()));
+    }
+    if (c.page) EXPECT_EQ(PixelsOf(deep.Page()), PixelsOf(both.station->Receive().Deep().Page()));
+  }
+}
+
 // Started in the middle of a column of the Hell display, the deep view paints the row that the
 // display's column paints, block by block: a text stands at the same height in both.
 TEST(ReceiverChoices, TheDeepViewPaintsTheRowTheHellDisplayPaints) {
@@ -94,13 +121,13 @@ TEST(ReceiverChoices, TheDeepViewPaintsTheRowTheHellDisplayPaints) {
   st.Start();
   const auto samples = testing::NoisyTone(40 * kBlockLength, 5);
   for (int b = 0; b < 5; ++b) ASSERT_TRUE(st.CaptureOneBlock(testing::BlockAt(samples, b)));
-  st.station->Receive().RunDeepView(true);
+  st.station->Receive().RunDeepView(true, true);
   for (int b = 5; b < 40; ++b) {
     ASSERT_TRUE(st.CaptureOneBlock(testing::BlockAt(samples, b)));
     EXPECT_EQ(st.station->Receive().Deep().CellRow(), st.State().HellRow) << b;
   }
   // Stopped, it paints nothing more.
-  st.station->Receive().RunDeepView(false);
+  st.station->Receive().RunDeepView(false, false);
   const std::vector<std::uint32_t> before = PixelsOf(st.station->Receive().Deep().Page());
   ASSERT_TRUE(st.CaptureOneBlock(testing::BlockAt(samples, 0)));
   EXPECT_EQ(PixelsOf(st.station->Receive().Deep().Page()), before);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fakes/fake_station.h"
+#include "receiver/test_signals.h"
 
 namespace tarnwick {
 namespace {
@@ -139,6 +140,9 @@ TEST(DisplaySettings, TheDeepViewRunsForTheGrabsWhenNotShown) {
   st.station->ShowDeepView(false);
   EXPECT_FALSE(st.station->DeepViewShown());
   EXPECT_TRUE(st.station->Receive().DeepViewRunning());
+  ASSERT_TRUE(st.CaptureOneBlock(testing::ToneBlock(1000.0, 3000.0, 0)));
+  EXPECT_NE(st.station->Receive().Deep().Page().Generation(), 0u) << "the grabs' page";
+  EXPECT_EQ(st.station->Receive().Deep().HalfPage().Generation(), 0u) << "nobody shows it";
 }
 
 }  // namespace

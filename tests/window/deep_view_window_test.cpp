@@ -169,6 +169,11 @@ TEST_F(DeepViewWindowTest, TheDeepViewShowsWhatTheReceiverHears) {
   view->repaint();
   EXPECT_EQ(view->ShownGeneration(), half.Generation());
   EXPECT_NE(half.Pixel(520, 7 * 50 + 5), kWhite) << "the tone of 1003 Hz";
+  // The Hell display beneath is painted but not looked at until it is seen again.
+  ImageView* hell = w.window.ImageOf(C::Image2);
+  EXPECT_TRUE(hell->MayHaveChanged());
+  Choose(w.window.DeepViewAction());
+  EXPECT_TRUE(WaitUntil([&] { return !hell->MayHaveChanged(); }));
   EXPECT_NE(w.station->Receive().Image2().Generation(), 0u);
 }
 
