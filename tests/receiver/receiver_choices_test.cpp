@@ -110,7 +110,9 @@ TEST(ReceiverChoices, TheDeepViewPaintsThePagesThatAreWanted) {
     if (c.halfPage) {
       EXPECT_EQ(PixelsOf(deep.HalfPage()), PixelsOf(both.station->Receive().Deep().HalfPage()));
     }
-    if (c.page) EXPECT_EQ(PixelsOf(deep.Page()), PixelsOf(both.station->Receive().Deep().Page()));
+    if (c.page) {
+      EXPECT_EQ(PixelsOf(deep.Page()), PixelsOf(both.station->Receive().Deep().Page()));
+    }
   }
 }
 
