@@ -11,6 +11,7 @@
 
 #include "programs/station/page_publisher.h"
 #include "publish/grabs/band_history.h"
+#include "publish/grabs/waterfall_stack.h"
 #include "publish/page/page_server.h"
 #include "publish/pictures/picture_grabber.h"
 #include "receiver/receiver_settings.h"
@@ -44,37 +45,68 @@ struct GrabScene {
   PixelSurface hell{521, 280};
 };
 
+// The period of `minutes` that the scene's history ends.
+GrabPeriod PeriodOf(double minutes) {
+  return GrabPeriod{1797366000.0, 1797366000.0 + minutes * 60.0};
+}
+
+// A grabber of the scene; with `more`, also the stack of six periods and the 24 hours.
+struct Grabbing {
+  Grabbing(GrabScene& scene, double minutes, bool more)
+      : stack(6, minutes),
+        day(BandHistory::ForPeriod(24 * 60.0)),
+        grabber(scene.hell, scene.band, *scene.state) {
+    if (!more) return;
+    for (int k = 0; k < 6; ++k) stack.Add(scene.band, PeriodOf(minutes));
+    GrabScene whole(24 * 60.0);
+    day = whole.band;
+    grabber.AddStack(stack);
+    grabber.AddDay(day);
+  }
+  WaterfallStack stack;
+  BandHistory day;
+  PictureGrabber grabber;
+};
+
 void BM_TakeTheGrab(benchmark::State& bench) {
   const double minutes = static_cast<double>(bench.range(0));
   GrabScene scene(minutes);
-  const auto when = static_cast<std::time_t>(1797366000.0 + minutes * 60.0);
-  PictureGrabber grabber(scene.hell, scene.band, *scene.state, minutes, [&] { return when; });
-  for (auto _ : bench) benchmark::DoNotOptimize(grabber.Take());
+  Grabbing grabbing(scene, minutes, bench.range(1) != 0);
+  for (auto _ : bench) benchmark::DoNotOptimize(grabbing.grabber.Take(PeriodOf(minutes)));
   bench.counters["waterfall_columns"] = scene.band.Count();
 }
-// The default ten minutes, an hour, a day (the longest as means of 117 blocks a column).
-BENCHMARK(BM_TakeTheGrab)->Arg(10)->Arg(60)->Arg(1440)->Unit(benchmark::kMillisecond);
+// The default ten minutes, an hour, a day (the longest as means of 117 blocks a column); and
+// ten minutes with the stack of six periods and the 24 hours besides.
+BENCHMARK(BM_TakeTheGrab)
+    ->Args({10, 0})
+    ->Args({60, 0})
+    ->Args({1440, 0})
+    ->Args({10, 1})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_EncodeTheGrab(benchmark::State& bench) {
   const double minutes = static_cast<double>(bench.range(0));
   GrabScene scene(minutes);
-  const auto when = static_cast<std::time_t>(1797366000.0 + minutes * 60.0);
-  PictureGrabber grabber(scene.hell, scene.band, *scene.state, minutes, [&] { return when; });
-  const GrabJob job = grabber.Take();
+  Grabbing grabbing(scene, minutes, bench.range(1) != 0);
+  const GrabJob job = grabbing.grabber.Take(PeriodOf(minutes));
   std::size_t bytes = 0;
   for (auto _ : bench) {
     const GrabPictures pictures = job.encode();
-    bytes = pictures[0].png->size() + pictures[1].png->size();
+    bytes = 0;
+    for (const GrabPicture& picture : pictures) bytes += picture.png->size();
   }
   bench.counters["png_kB"] = static_cast<double>(bytes) / 1000.0;
 }
-BENCHMARK(BM_EncodeTheGrab)->Arg(10)->Arg(1440)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeTheGrab)
+    ->Args({10, 0})
+    ->Args({1440, 0})
+    ->Args({10, 1})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_PublishThePage(benchmark::State& bench) {
   GrabScene scene(10.0);
-  PictureGrabber grabber(scene.hell, scene.band, *scene.state, 10.0,
-                         [] { return std::time_t{1797366600}; });
-  const GrabJob job = grabber.Take();
+  PictureGrabber grabber(scene.hell, scene.band, *scene.state);
+  const GrabJob job = grabber.Take(PeriodOf(10.0));
   PageServer server;  // not started: only the publication is measured
   app::PagePublisher page(server, *scene.state);
   page.TakePictures(job.when, job.encode());

@@ -15,8 +15,9 @@ set -euo pipefail
 # in its semi-condensed cut, which only fonts-dejavu-extra has), PortAudio over ALSA,
 # PulseAudio's client library (the station reads a sound server's input with it),
 # libsndfile, libmicrohttpd for the station's page (--serve), Hamlib for PTT through a rig's
-# own control (CAT, rigctld, a CM108 interface) and its dial frequency; and file, with which
-# cpack tells the programs among the files of a Debian package.
+# own control (CAT, rigctld, a CM108 interface) and its dial frequency, libcurl for the grabs'
+# uploads (the OpenSSL flavour: Debian builds it with libssh2, so it speaks SFTP); and file,
+# with which cpack tells the programs among the files of a Debian package.
 station=(
   build-essential cmake ninja-build pkg-config file
   qt6-base-dev libqt6gui6 fonts-dejavu-core fonts-dejavu-extra
@@ -24,6 +25,7 @@ station=(
   libsndfile1-dev
   libmicrohttpd-dev
   libhamlib-dev
+  libcurl4-openssl-dev
 )
 
 virtual_screen=(xvfb xauth)
@@ -44,6 +46,9 @@ tests=(
   chromium
   # rigctld with its dummy rig, the rig the PTT-through-Hamlib tests key
   libhamlib-utils
+  # Servers of the tests' own on the loopback for the grabs' uploads (SFTP, FTP), and a clock
+  # made by libfaketime for the grabs by the clock
+  openssh-server vsftpd faketime
 )
 
 [ $# -eq 0 ] && set -- tests

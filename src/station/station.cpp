@@ -168,7 +168,8 @@ void Station::ReadConfigurationFile() {
 }
 
 void Station::UseConfiguration(const ConfigurationWords& words) {
-  if (words.count >= 1) state_->Callsign = words.callsign;
+  // A callsign written by hand in small letters is sent in capitals, as the panel types it.
+  if (words.count >= 1) state_->Callsign = CallsignInCapitals(words.callsign);
   if (words.count >= 2) state_->PttPort = words.port;
   UsePttSetting();
 }

@@ -25,6 +25,7 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   bool Started() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
   // Still running: not yet seen to end.
   bool Running();
   // Waits at most `limit` for the end; the exit status (128 + n for a signal n), or nothing

@@ -179,7 +179,9 @@ void RigProxy::Serve() {
             failNext_ = false;
             c.dialAnswerDue = !answerHere;
           }
-          if (std::getenv("RIG_PROXY_TRACE")) std::fprintf(stderr, "proxy> %s%s\n", line.c_str(), answerHere ? " (answered here)" : "");
+          if (std::getenv("RIG_PROXY_TRACE"))
+            std::fprintf(stderr, "proxy> %s%s\n", line.c_str(),
+                         answerHere ? " (answered here)" : "");
           if (answerHere) {
             SendAll(c.client, "RPRT -5\n");
           } else {

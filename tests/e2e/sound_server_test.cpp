@@ -240,8 +240,11 @@ class SoundServerTest : public ::testing::Test {
         pictures.push_back(entry.path());
       }
     }
-    ASSERT_EQ(pictures.size(), 1u) << "one grab at exit\n" << station.Said();
-    const QImage grabbed(QString::fromStdString(pictures[0].string()));
+    // The grab at exit, the last: one more when the run crossed the end of a grab period by the
+    // clock.
+    ASSERT_GE(pictures.size(), 1u) << "a grab at exit\n" << station.Said();
+    ASSERT_LE(pictures.size(), 2u) << station.Said();
+    const QImage grabbed(QString::fromStdString((grabs / "latest-hell.png").string()));
     const QImage reference(QString::fromStdString(Path("sent.png").string()));
     ASSERT_FALSE(grabbed.isNull());
     ASSERT_FALSE(reference.isNull());

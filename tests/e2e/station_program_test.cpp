@@ -101,8 +101,11 @@ TEST_F(StationProgramTest, AFirstStartThatNobodyAnswersStillReceivesAndGrabs) {
       pictures.push_back(entry.path());
     }
   }
-  ASSERT_EQ(pictures.size(), 1u) << "one grab at exit\n" << program.Said();
-  const QImage grabbed(QString::fromStdString(pictures[0].string()));
+  // The grab at exit, the last: one more when the run crossed the end of a grab period by the
+  // clock.
+  ASSERT_GE(pictures.size(), 1u) << "a grab at exit\n" << program.Said();
+  ASSERT_LE(pictures.size(), 2u) << program.Said();
+  const QImage grabbed(QString::fromStdString((grabs / "latest-hell.png").string()));
   const QImage reference(QString::fromStdString(Path("sent.png").string()));
   ASSERT_FALSE(grabbed.isNull());
   ASSERT_FALSE(reference.isNull());
@@ -119,7 +122,9 @@ TEST_F(StationProgramTest, AFirstStartThatNobodyAnswersStillReceivesAndGrabs) {
   const QImage whole(QString::fromStdString(Path("deep.png").string()));
   const QImage deep(QString::fromStdString((grabs / "latest-deep.png").string()));
   ASSERT_FALSE(whole.isNull());
-  ASSERT_EQ(deep.size(), QSize(kGrabAreaLeft + 521 + kGrabRightMargin, kGrabAreaTop + 1120));
+  // Under it the Hell picture's time scale: the page spans the same columns.
+  ASSERT_EQ(deep.size(), QSize(kGrabAreaLeft + 521 + kGrabRightMargin,
+                               kGrabAreaTop + 1120 + kGrabTimeScaleHeight));
   const int heardBlocks = static_cast<int>(samples.size()) / kBlockLength;
   // Columns whose 14 blocks were all heard; the page's right edge goes on holding the one
   // before until the next blocks paint over it, where the file's picture is white.

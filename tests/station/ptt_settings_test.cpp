@@ -94,7 +94,10 @@ TEST(PttSettingsTest, TheCommandLinesCallsignHoldsForTheRunAlone) {
 // The command line's callsign goes out in capitals, as one set on the panel does: in small
 // letters the CQ sent the font's own small glyphs ("DE g4abn K" on the air), and "nocall"
 // passed the check that keeps a station without a callsign off the air.
-TEST(PttSettingsTest, TheCommandLinesCallsignIsSentInCapitals) {
+// A callsign in small letters, given on the command line or written by hand into QUAMBIX.INI,
+// is taken in capitals: the font's small letters are other glyphs, and "nocall" would pass for
+// a callsign set up.
+TEST(PttSettingsTest, ACallsignInSmallLettersIsSentInCapitals) {
   const struct {
     const char* given;
     const char* callsign;
@@ -104,21 +107,23 @@ TEST(PttSettingsTest, TheCommandLinesCallsignIsSentInCapitals) {
       {"G4abc/p", "G4ABC/P", "CQ CQ CQ DE G4ABC/P K"},
       {"nocall", "NOCALL", nullptr},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.given);
-    FakeStation st("G4XYZ NONE");
-    st.station->OverrideCallsign(c.given);
-    st.Start();
-    EXPECT_EQ(st.State().Callsign, c.callsign);
-    st.controls.ClearBoxes();
-    st.station->Button6Click();
-    if (c.cq != nullptr) {
-      EXPECT_EQ(st.controls.Text(C::Memo1), c.cq);
-      EXPECT_TRUE(st.controls.Boxes().empty());
-    } else {
-      EXPECT_EQ(st.controls.Text(C::Memo1), "");
-      ASSERT_EQ(st.controls.Boxes().size(), 1u);
-      EXPECT_EQ(st.controls.Boxes()[0].text, "No Callsign !\nRun Set Up if you want to Transmit");
+  for (const bool inTheFile : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.given) + (inTheFile ? " in QUAMBIX.INI" : " on the command line"));
+      FakeStation st(inTheFile ? std::string(c.given) + " NONE" : std::string("G4XYZ NONE"));
+      if (!inTheFile) st.station->OverrideCallsign(c.given);
+      st.Start();
+      EXPECT_EQ(st.State().Callsign, c.callsign);
+      st.controls.ClearBoxes();
+      st.station->Button6Click();
+      if (c.cq != nullptr) {
+        EXPECT_EQ(st.controls.Text(C::Memo1), c.cq);
+        EXPECT_TRUE(st.controls.Boxes().empty());
+      } else {
+        EXPECT_EQ(st.controls.Text(C::Memo1), "");
+        ASSERT_EQ(st.controls.Boxes().size(), 1u);
+        EXPECT_EQ(st.controls.Boxes()[0].text, "No Callsign !\nRun Set Up if you want to Transmit");
+      }
     }
   }
 }

@@ -6,7 +6,7 @@
 
 namespace tarnwick::app {
 
-GrabRounds::GrabRounds(const PictureGrabber& grabber, GrabSaver saver, WindowThread& windowThread,
+GrabRounds::GrabRounds(PictureGrabber& grabber, GrabSaver saver, WindowThread& windowThread,
                        PagePublisher* page, Say say)
     : grabber_(grabber),
       saving_(!saver.Folder().empty()),
@@ -18,24 +18,32 @@ GrabRounds::GrabRounds(const PictureGrabber& grabber, GrabSaver saver, WindowThr
         });
       }) {}
 
-void GrabRounds::Grab() {
-  worker_.Queue(grabber_.Take());
+void GrabRounds::Grab(const GrabPeriod& period) {
+  worker_.Queue(grabber_.Take(period));
 }
 
 void GrabRounds::TakeNews() {
   for (const GrabNews& news : worker_.TakeNews()) {
-    if (!news.pictures.empty() && page_ != nullptr) {
-      page_->TakePictures(news.when, news.pictures);
-      page_->Publish();
+    if (!news.pictures.empty()) {
+      pictures_ = news.pictures;
+      picturesWhen_ = news.when;
+      if (page_ != nullptr) {
+        page_->TakePictures(news.when, news.pictures);
+        page_->Publish();
+      }
     }
     if (!news.over) continue;
     const GrabNotice::Word word = notice_.Over(news.error);
     if (!word.text.empty()) say_(word.text, word.firstFault);
+    // A grab dropped before it was encoded has no pictures to send.
+    if (news.named == 0 || news.when != picturesWhen_ || pictures_.empty()) continue;
+    if (after_) after_(news, pictures_);
+    pictures_.clear();
   }
 }
 
-void GrabRounds::AtExit(ExitDeadline& deadline) {
-  if (saving_) Grab();
+void GrabRounds::AtExit(ExitDeadline& deadline, const GrabPeriod& periodSoFar) {
+  if (saving_) Grab(periodSoFar);
   deadline.Hold(kPicturesAtExit);
   // Short of the hold's own end by enough to say what was given up.
   const std::string givenUp = worker_.Finish(kPicturesAtExit - kPicturesAtExitMargin);

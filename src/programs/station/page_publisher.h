@@ -5,6 +5,7 @@
 
 #include "publish/grabs/grab_saver.h"
 #include "publish/page/page_server.h"
+#include "state/station_description.h"
 #include "state/station_state.h"
 
 namespace tarnwick::app {
@@ -21,6 +22,8 @@ class PagePublisher {
 
   PagePublisher(PageServer& server, const StationState& state) : server_(server), state_(state) {}
 
+  // Who is listening and where, for the status.
+  void SetDescription(StationDescription who) { who_ = std::move(who); }
   // The pictures of the grab at `when` (UTC).
   void TakePictures(std::time_t when, const GrabPictures& pictures);
   // From the station's start-up on, Publish publishes; the first publication is made here.
@@ -30,6 +33,7 @@ class PagePublisher {
  private:
   PageServer& server_;
   const StationState& state_;
+  StationDescription who_;
   bool started_ = false;
   std::time_t picturesUtc_ = 0;
   std::shared_ptr<const std::string> hellPng_;

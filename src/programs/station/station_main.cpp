@@ -25,17 +25,13 @@
 #include "process/way_out/exit_signals.h"
 #include "process/way_out/way_out.h"
 #include "programs/station/display_check.h"
-#include "programs/station/grab_rounds.h"
+#include "programs/station/grab_publishing.h"
+#include "programs/station/grab_settings.h"
 #include "programs/station/kept_sound_devices.h"
 #include "programs/station/page_publisher.h"
 #include "programs/station/station_options.h"
 #include "programs/version.h"
-#include "publish/grabs/line_history.h"
-#include "publish/grabs/line_waterfall.h"
 #include "publish/page/page_server.h"
-#include "publish/pictures/picture_grabber.h"
-#include "receiver/deep_hell_display.h"
-#include "receiver/qrss_view.h"
 #include "station/station.h"
 #include "window/handler_guard.h"
 #include "window/handler_table.h"
@@ -135,6 +131,18 @@ int main(int argc, char** argv) {
   if (!options.grabFolder.empty() && !std::filesystem::is_directory(options.grabFolder, ec)) {
     return Fail("--grab: no such folder '" + options.grabFolder + "'");
   }
+  // Who and where for the captions and the page, the stack, and what proves the station to
+  // the server it uploads to: from the settings file, read once here.
+  std::vector<std::string> grabNotes;
+  const app::GrabSettings grabSettings =
+      app::ReadGrabSettings(folder, std::getenv("HOME") ? std::getenv("HOME") : "", grabNotes);
+  for (const std::string& note : grabNotes) std::cerr << "tarnwick: " << note << "\n";
+  if (options.grabUpload) {
+    std::string error;
+    if (!CheckUploadCredentials(*options.grabUpload, grabSettings.credentials, error)) {
+      return Fail(error);
+    }
+  }
 
   // Qt, with no display to open, aborts the program: said plainly instead, before Qt is asked.
   const std::string noDisplay = app::NoDisplayReason(
@@ -232,44 +240,36 @@ int main(int argc, char** argv) {
         windowThread.Post([&window, file, n] { ReportCaptureEnd(window, file, n); });
       });
     }
-    // The pictures, for the folder and for the page: the Hell display and the deep view as
-    // they stand, and the band heard over the grab period, block by block, in the lines of the
-    // deep view or of the QRSS view.
-    std::unique_ptr<LineHistory> lines;
-    std::unique_ptr<QrssView> qrss;
-    std::unique_ptr<PictureGrabber> grabber;
+    // The pictures, for the folder and for the page, grabbed at the end of each period by the
+    // clock from what the station hears block by block, and what goes out after each grab.
     std::unique_ptr<app::PagePublisher> page;
-    std::unique_ptr<app::GrabRounds> grabs;
-    QTimer grabTimer;
+    std::unique_ptr<app::GrabPublishing> grabs;
     QTimer statusTimer;
-    if (options.serve) page = std::make_unique<app::PagePublisher>(pageServer, station.State());
+    if (options.serve) {
+      page = std::make_unique<app::PagePublisher>(pageServer, station.State());
+      page->SetDescription(grabSettings.who);
+    }
     if (!options.grabFolder.empty() || options.serve) {
-      // The deep view is published whether the window shows it or not.
-      station.RunDeepViewAlways();
-      const DeepHellDisplay& deep = station.Receive().Deep();
-      if (options.grabQrss) qrss = std::make_unique<QrssView>();
-      lines = std::make_unique<LineHistory>(
-          LineHistory::ForPeriod(qrss ? kQrssLineCount : kDeepLineCount, options.grabEveryMinutes));
-      station.WatchBlock([&lines, &qrss, &deep](const AudioBlock& block) {
-        if (qrss) {
-          lines->Add(qrss->Analyse(block), UtcNow());
-        } else {
-          lines->Add(deep.View().Lines(), UtcNow());
-        }
-      });
-      grabber = std::make_unique<PictureGrabber>(
-          *window.ImageOf(Component::Image2)->Surface(), deep.Page(),
-          qrss ? QrssViewWaterfall(*lines) : DeepViewWaterfall(*lines), station.State(),
-          options.grabEveryMinutes, [] { return std::time(nullptr); });
-      grabs = std::make_unique<app::GrabRounds>(
-          *grabber, GrabSaver(options.grabFolder, options.grabKeepDays), windowThread, page.get(),
+      app::GrabPublishing::Setup setup{
+          GrabSaver(options.grabFolder, options.grabKeepDays), options.grabEveryMinutes,
+          grabSettings.who, grabSettings.stackPeriods,
+          app::GrabSends::Setup{options.grabFolder, options.grabUpload, grabSettings.credentials,
+                                options.grabUploadAll, options.grabCommand}};
+      grabs = std::make_unique<app::GrabPublishing>(
+          std::move(setup), *window.ImageOf(Component::Image2)->Surface(), station.State(),
+          windowThread, page.get(),
           [&window](const std::string& text, bool firstFault) {
             SayOfGrabs(window, text, firstFault);
-          });
-      grabTimer.setInterval(
-          std::chrono::milliseconds(static_cast<std::int64_t>(options.grabEveryMinutes * 60000.0)));
-      QObject::connect(&grabTimer, &QTimer::timeout, &window, [&] { grabs->Grab(); });
-      grabTimer.start();
+          },
+          UtcNow);
+      station.WatchSpectrum([&grabs, &station](const SpectrumRowArray& rows) {
+        grabs->Heard(rows, station.State().HellRow);
+      });
+      // The deep view is published whether the window shows it or not.
+      station.RunDeepViewAlways();
+      grabs->AddDeep(station.Receive().Deep(), options.grabQrss);
+      station.WatchBlock([&grabs](const AudioBlock& block) { grabs->HeardBlock(block); });
+      grabs->Start();
     }
     if (options.serve) {
       // What the station is doing, every two seconds: a handful of lines, built on the window's

@@ -9,6 +9,7 @@
 #include "audio/wav/block_pacer.h"
 #include "keying/ptt_choice.h"
 #include "programs/common/option_words.h"
+#include "publish/uploads/grab_command.h"
 #include "state/configuration.h"
 
 namespace tarnwick::app {
@@ -38,14 +39,21 @@ const char* const kStationUsage =
     "                           screen holds it (default: fit the window; 1 is the layout's\n"
     "                           own size)\n"
     "  --grab DIR               save the Hell display, its deep view and a waterfall of its\n"
-    "                           band as PNG files in DIR, named by UTC date and time and as\n"
-    "                           latest-hell.png, latest-deep.png and latest-waterfall.png, now\n"
-    "                           and then and at exit\n"
-    "  --grab-every MINUTES     how often the pictures are made (default 10); the waterfall\n"
-    "                           covers that time\n"
+    "                           band as PNG files in DIR at the end of each grab period and\n"
+    "                           at exit, named by the period's UTC start and as\n"
+    "                           latest-hell.png, latest-deep.png and latest-waterfall.png;\n"
+    "                           latest-stack.png and latest-24h.png too\n"
+    "  --grab-every MINUTES     the grab period (default 10), kept to the clock: a period of\n"
+    "                           N minutes starts at a multiple of N past the hour, UTC\n"
     "  --grab-keep DAYS         remove the pictures --grab saved more than DAYS days ago\n"
     "  --grab-qrss              the waterfall in lines 0.17 Hz apart, for QRSS and DFCW,\n"
     "                           instead of 0.67 Hz\n"
+    "  --grab-upload URL        send the latest pictures after each grab to the folder URL\n"
+    "                           (sftp://, ftp://, ftps://, http(s):// PUT); the key, netrc and\n"
+    "                           known hosts are named in tarnwick.conf, never in the URL\n"
+    "  --grab-upload-all        send the time-named pictures too\n"
+    "  --grab-command CMD       run CMD after each grab with the new files' paths after its\n"
+    "                           words (split as a shell splits them, run without a shell)\n"
     "  --serve [ADDR:]PORT      serve a read-only page of the station's pictures and state;\n"
     "                           on 127.0.0.1 (this machine only) unless an address is given\n"
     "  --desktop                as started from the desktop menu: keep the files in\n"
@@ -95,7 +103,8 @@ ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
   bool gaveGrabEvery = false;
   // "--pace=max" means what "--pace max" means.
   const OptionWords split = SplitOptionWords(
-      argc, argv, {"--help", "--list-devices", "--version", "--desktop", "--grab-qrss"});
+      argc, argv,
+      {"--help", "--list-devices", "--version", "--desktop", "--grab-qrss", "--grab-upload-all"});
   if (!split.error.empty()) {
     parsed.error = split.error;
     return parsed;
@@ -132,6 +141,10 @@ ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
       o.grabQrss = true;
       continue;
     }
+    if (arg == "--grab-upload-all") {
+      o.grabUploadAll = true;
+      continue;
+    }
     std::string* target = nullptr;
     if (arg == "--capture-wav") target = &o.sound.captureWav;
     if (arg == "--playback-wav") target = &o.sound.playbackWav;
@@ -153,6 +166,10 @@ ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
     if (arg == "--ptt") target = &ptt;
     std::string callsign;
     if (arg == "--callsign") target = &callsign;
+    std::string upload;
+    if (arg == "--grab-upload") target = &upload;
+    std::string command;
+    if (arg == "--grab-command") target = &command;
     if (target == nullptr) {
       parsed.error = "unknown option '" + std::string(arg) + "'";
       return parsed;
@@ -201,6 +218,22 @@ ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
       if (!ParseServeAddress(serve, where, parsed.error)) return parsed;
       o.serve = where;
     }
+    if (arg == "--grab-upload") {
+      UploadTarget where;
+      if (!ParseUploadTarget(upload, where, parsed.error)) return parsed;
+      o.grabUpload = where;
+    }
+    if (arg == "--grab-command" && !SplitCommandWords(command, o.grabCommand, parsed.error)) {
+      return parsed;
+    }
+  }
+  // What goes out after a grab is what the grab saved.
+  if (o.grabFolder.empty()) {
+    if (o.grabUpload) parsed.error = "--grab-upload needs --grab DIR";
+    if (o.grabUploadAll) parsed.error = "--grab-upload-all needs --grab DIR and --grab-upload";
+    if (!o.grabCommand.empty()) parsed.error = "--grab-command needs --grab DIR";
+  } else if (o.grabUploadAll && !o.grabUpload) {
+    parsed.error = "--grab-upload-all needs --grab-upload URL";
   }
   // The pictures are made for the folder and for the page.
   if (gaveGrabEvery && o.grabFolder.empty() && !o.serve) {

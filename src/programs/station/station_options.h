@@ -3,9 +3,11 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "audio/setup/sound_setup.h"
 #include "publish/page/serve_address.h"
+#include "publish/uploads/upload_target.h"
 
 namespace tarnwick::app {
 
@@ -23,6 +25,12 @@ struct StationOptions {
   // The grabs' waterfall in the QRSS view's lines, 0.17 Hz apart, instead of the deep view's
   // 0.67 Hz: for QRSS and DFCW signals a few tenths of a hertz wide.
   bool grabQrss = false;
+  // After each grab: its pictures sent to the folder of a server (the latest names, and the
+  // time-named ones too with grabUploadAll), and a command run with the new files' paths after
+  // its words; none without.
+  std::optional<UploadTarget> grabUpload;
+  bool grabUploadAll = false;
+  std::vector<std::string> grabCommand;
   // Where the station's read-only page is served; none for no page.
   std::optional<ServeAddress> serve;
   // The PTT for this run, as the station names it (keying/ptt_choice.h); none to use the

@@ -14,12 +14,16 @@ void PaintBandWaterfall(const StationState& state, const BandHistory& history, i
   for (int i = first; i < history.Count(); ++i) {
     const int x = i - first;
     if (x >= picture.Width()) break;
-    const BandHistory::Column& column = history.ColumnAt(i);
-    for (int r = 0; r < BandHistory::kRows; ++r) {
-      const Rgb shade = ShadeOf(state, column[static_cast<std::size_t>(r)]);
-      const int top = (BandHistory::kRows - 1 - r) * kWaterfallRowHeight;
-      for (int y = top; y < top + kWaterfallRowHeight; ++y) picture.SetPixel(x, y, shade);
-    }
+    PaintBandColumn(state, history.ColumnAt(i), x, picture);
+  }
+}
+
+void PaintBandColumn(const StationState& state, const BandHistory::Column& column, int x,
+                     PixelSurface& picture) {
+  for (int r = 0; r < BandHistory::kRows; ++r) {
+    const Rgb shade = ShadeOf(state, column[static_cast<std::size_t>(r)]);
+    const int top = (BandHistory::kRows - 1 - r) * kWaterfallRowHeight;
+    for (int y = top; y < top + kWaterfallRowHeight; ++y) picture.SetPixel(x, y, shade);
   }
 }
 

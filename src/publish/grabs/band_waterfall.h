@@ -21,6 +21,10 @@ inline constexpr int kWaterfallHeight = BandHistory::kRows * kWaterfallRowHeight
 void PaintBandWaterfall(const StationState& state, const BandHistory& history, int first,
                         PixelSurface& picture);
 
+// Paints one column of the band into the picture's column `x`.
+void PaintBandColumn(const StationState& state, const BandHistory::Column& column, int x,
+                     PixelSurface& picture);
+
 // Where a frequency heard at `audioHz` stands in the waterfall: the pixel row from its top,
 // fractional; 0 is the top edge of row 135 and kWaterfallHeight the bottom edge of row 116.
 double WaterfallY(double audioHz);

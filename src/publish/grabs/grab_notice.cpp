@@ -5,13 +5,13 @@ namespace tarnwick {
 GrabNotice::Word GrabNotice::Over(const std::string& error) {
   if (!error.empty()) {
     if (failing_++ > 0) return {};
-    return Word{"Cannot save the pictures: " + error, ++faults_ == 1};
+    return Word{words_.fault + error, ++faults_ == 1};
   }
   if (failing_ == 0) return {};
   const int missed = failing_;
   failing_ = 0;
-  return Word{"The pictures are saved again (" + std::to_string(missed) +
-              (missed == 1 ? " grab" : " grabs") + " could not be saved)"};
+  return Word{words_.again + " (" + std::to_string(missed) + (missed == 1 ? " grab " : " grabs ") +
+              words_.missed + ")"};
 }
 
 }  // namespace tarnwick

@@ -39,9 +39,9 @@ GrabSaver::GrabSaver(std::filesystem::path folder, double keepDays, GrabFileStep
       steadyNow_(std::move(steadyNow)) {}
 
 std::string GrabSaver::Save(std::time_t when, const GrabPictures& pictures,
-                            const std::atomic<bool>* stop) {
+                            const std::atomic<bool>* stop, std::vector<std::string>* saved) {
   if (folder_.empty()) return {};
-  std::string error = Write(when, pictures, stop);
+  std::string error = Write(when, pictures, stop, saved);
   // Old grabs go also when this one failed: on a full disk that is what makes room again.
   if (keepDays_ > 0.0 && !(stop != nullptr && stop->load())) {
     const std::string pruneError = Prune(when);
@@ -51,21 +51,28 @@ std::string GrabSaver::Save(std::time_t when, const GrabPictures& pictures,
 }
 
 std::string GrabSaver::Write(std::time_t when, const GrabPictures& pictures,
-                             const std::atomic<bool>* stop) {
+                             const std::atomic<bool>* stop, std::vector<std::string>* saved) {
   const auto stopped = [stop] { return stop != nullptr && stop->load(); };
   std::string error;
   const int copy = FreeCopy(when, pictures, error);
   if (copy == 0) return error;
   // The time-named pictures first: a failure there leaves the latest ones as they were.
+  const auto wrote = [saved](const std::string& name) {
+    if (saved != nullptr) saved->push_back(name);
+  };
   for (const GrabPicture& picture : pictures) {
+    if (picture.latestOnly) continue;
     if (stopped()) return kLeftUnsaved;
     const std::string name = GrabFileName(when, picture.what, copy);
     if (!write_(folder_ / name, *picture.png, error)) return error;
+    wrote(name);
     if (keepDays_ > 0.0) made_.insert_or_assign(name, steadyNow_());
   }
   for (const GrabPicture& picture : pictures) {
     if (stopped()) return kLeftUnsaved;
-    if (!write_(folder_ / LatestFileName(picture.what), *picture.png, error)) return error;
+    const std::string name = LatestFileName(picture.what);
+    if (!write_(folder_ / name, *picture.png, error)) return error;
+    wrote(name);
   }
   return {};
 }
@@ -74,7 +81,8 @@ int GrabSaver::FreeCopy(std::time_t when, const GrabPictures& pictures, std::str
   for (int copy = 1; copy <= kMaxGrabCopies; ++copy) {
     bool free = true;
     for (const GrabPicture& picture : pictures) {
-      free = free && !Taken(folder_ / GrabFileName(when, picture.what, copy));
+      free =
+          free && (picture.latestOnly || !Taken(folder_ / GrabFileName(when, picture.what, copy)));
     }
     if (free) return copy;
   }

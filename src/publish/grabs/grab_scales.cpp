@@ -1,5 +1,6 @@
 #include "publish/grabs/grab_scales.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -85,27 +86,9 @@ namespace {
 // The time scale of either history: both keep the time of each column's last block.
 template <class History>
 std::vector<ScaleMark> TimeMarksOf(const History& history, int first, int spacing) {
-  std::vector<ScaleMark> marks;
-  const int columns = history.Count() - first;
-  if (columns < 2) return marks;
-  const double span = history.TimeAt(history.Count() - 1) - history.TimeAt(first);
-  if (span <= 0.0) return marks;
-  constexpr int kSteps[] = {1, 2, 5, 10, 15, 30, 60, 120, 180, 360, 720, 1440};
-  const double columnsPerMinute = columns / (span / 60.0);
-  int step = kSteps[0];
-  for (int candidate : kSteps) {
-    step = candidate;
-    if (candidate * columnsPerMinute >= spacing) break;
-  }
-  const double stepSeconds = step * 60.0;
-  double last = std::floor(history.TimeAt(first) / stepSeconds);
-  for (int i = first + 1; i < history.Count(); ++i) {
-    const double slot = std::floor(history.TimeAt(i) / stepSeconds);
-    if (slot == last) continue;
-    last = slot;
-    marks.push_back(ScaleMark{i - first, UtcText(slot * stepSeconds, false)});
-  }
-  return marks;
+  std::vector<double> times;
+  for (int i = std::max(first, 0); i < history.Count(); ++i) times.push_back(history.TimeAt(i));
+  return TimeMarks(times, spacing);
 }
 
 }  // namespace
@@ -118,6 +101,35 @@ std::vector<ScaleMark> WaterfallTimeMarks(const LineHistory& history, int first,
   return TimeMarksOf(history, first, spacing);
 }
 
+std::vector<ScaleMark> TimeMarks(std::span<const double> times, int spacing) {
+  std::vector<ScaleMark> marks;
+  const auto heard = [&](std::size_t i) { return std::isfinite(times[i]); };
+  std::size_t firstHeard = 0;
+  while (firstHeard < times.size() && !heard(firstHeard)) ++firstHeard;
+  std::size_t lastHeard = times.size();
+  while (lastHeard > firstHeard && !heard(lastHeard - 1)) --lastHeard;
+  if (lastHeard < firstHeard + 2) return marks;
+  const double span = times[lastHeard - 1] - times[firstHeard];
+  if (span <= 0.0) return marks;
+  constexpr int kSteps[] = {1, 2, 5, 10, 15, 30, 60, 120, 180, 360, 720, 1440};
+  const double columnsPerMinute = static_cast<double>(lastHeard - firstHeard) / (span / 60.0);
+  int step = kSteps[0];
+  for (int candidate : kSteps) {
+    step = candidate;
+    if (candidate * columnsPerMinute >= spacing) break;
+  }
+  const double stepSeconds = step * 60.0;
+  double last = std::floor(times[firstHeard] / stepSeconds);
+  for (std::size_t i = firstHeard + 1; i < lastHeard; ++i) {
+    if (!heard(i)) continue;
+    const double slot = std::floor(times[i] / stepSeconds);
+    if (slot == last) continue;
+    last = slot;
+    marks.push_back(ScaleMark{static_cast<int>(i), UtcText(slot * stepSeconds, false)});
+  }
+  return marks;
+}
+
 std::string UtcText(double utcSeconds, bool withDate) {
   const auto when = static_cast<std::time_t>(std::floor(utcSeconds));
   std::tm utc{};
@@ -127,18 +139,40 @@ std::string UtcText(double utcSeconds, bool withDate) {
   return text;
 }
 
-std::string GrabCaption(std::string_view callsign, double dialHz, std::string_view what,
-                        double fromUtc, double toUtc) {
-  std::string caption = callsign.empty() ? std::string("(no callsign)") : std::string(callsign);
-  if (dialHz > 0.0) caption += "   " + Format("%.6f MHz", std::round(dialHz) / 1e6);
-  caption += "   ";
-  caption += what;
-  caption += "   " + UtcText(fromUtc, true) + " to ";
+GrabCaptionLines GrabCaption(std::string_view callsign, const StationDescription& who,
+                             double dialHz, std::string_view what, double fromUtc, double toUtc) {
+  GrabCaptionLines caption;
+  std::string& first = caption.first;
+  first = callsign.empty() ? std::string("(no callsign)") : Utf8OfLatin1(callsign);
+  if (!who.locator.empty()) first += "   " + who.locator;
+  if (dialHz > 0.0) first += "   " + Format("%.6f MHz", std::round(dialHz) / 1e6);
+  first += "   ";
+  first += what;
+  first += "   " + UtcText(fromUtc, true) + " to ";
   // The date again only when the period runs into another day.
-  caption +=
+  first +=
       UtcText(toUtc, UtcText(fromUtc, true).substr(0, 10) != UtcText(toUtc, true).substr(0, 10));
-  caption += " UTC";
+  first += " UTC";
+  if (!who.receiver.empty()) caption.second = "RX: " + who.receiver;
+  if (!who.antenna.empty()) {
+    if (!caption.second.empty()) caption.second += "   ";
+    caption.second += "ANT: " + who.antenna;
+  }
   return caption;
+}
+
+std::string Utf8OfLatin1(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      out += c;
+    } else {
+      out += static_cast<char>(0xC0 | (byte >> 6));
+      out += static_cast<char>(0x80 | (byte & 0x3F));
+    }
+  }
+  return out;
 }
 
 }  // namespace tarnwick

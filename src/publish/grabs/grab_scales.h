@@ -1,11 +1,13 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "publish/grabs/band_history.h"
 #include "publish/grabs/line_history.h"
+#include "state/station_description.h"
 
 namespace tarnwick {
 
@@ -51,13 +53,26 @@ std::vector<ScaleMark> DeepLineMarks(double dialHz);
 std::vector<ScaleMark> WaterfallTimeMarks(const BandHistory& history, int first, int spacing);
 std::vector<ScaleMark> WaterfallTimeMarks(const LineHistory& history, int first, int spacing);
 
+// The same time scale for any picture whose column i was heard at times[i] (UTC seconds; NaN
+// for a column not heard at all, which gets no mark).
+std::vector<ScaleMark> TimeMarks(std::span<const double> times, int spacing);
+
 // UTC "18:20", or "2026-12-16 18:20" with the date.
 std::string UtcText(double utcSeconds, bool withDate);
 
-// The caption line of a picture: the callsign, the dial when it is known, what the picture is
-// and the period it covers, e.g.
-// "G4ABC   10.138700 MHz   waterfall   2026-12-16 18:20 to 18:30 UTC".
-std::string GrabCaption(std::string_view callsign, double dialHz, std::string_view what,
-                        double fromUtc, double toUtc);
+// The caption of a picture, two lines in UTF-8. The first says who (the callsign as the
+// station keeps it, Latin-1) and where, the dial when it
+// is known, what the picture is and the period it covers, e.g.
+// "G4ABC   IO91WM   10.138700 MHz   waterfall   2026-12-16 18:20 to 18:30 UTC"; the second the
+// receiver and the antenna ("RX: FT-817   ANT: 40 m dipole"), or nothing when neither is set.
+struct GrabCaptionLines {
+  std::string first;
+  std::string second;
+};
+GrabCaptionLines GrabCaption(std::string_view callsign, const StationDescription& who,
+                             double dialHz, std::string_view what, double fromUtc, double toUtc);
+
+// A Latin-1 text (the callsign, the beacon text) in UTF-8.
+std::string Utf8OfLatin1(std::string_view text);
 
 }  // namespace tarnwick

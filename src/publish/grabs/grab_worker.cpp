@@ -41,12 +41,12 @@ void GrabWorker::Queue(GrabJob job) {
   if (static_cast<int>(shared_->waiting.size()) >= kMaxWaiting) {
     const std::time_t dropped = shared_->waiting.front().when;
     shared_->waiting.pop_front();
-    shared_->Tell(GrabNews{dropped,
-                           {},
-                           true,
-                           "the grab of " + UtcStamp(dropped) +
-                               " was dropped unsaved: the disk had not yet taken the grabs "
-                               "before it"});
+    GrabNews news;
+    news.when = dropped;
+    news.over = true;
+    news.error = "the grab of " + UtcStamp(dropped) +
+                 " was dropped unsaved: the disk had not yet taken the grabs before it";
+    shared_->Tell(std::move(news));
   }
   shared_->waiting.push_back(std::move(job));
   shared_->wake.notify_all();
@@ -99,15 +99,17 @@ void GrabWorker::Serve(const std::shared_ptr<Shared>& shared) {
     job.encode = nullptr;
     lock.lock();
     if (shared->finished) break;
-    shared->Tell(GrabNews{job.when, pictures, false, {}});
+    const std::time_t named = job.named != 0 ? job.named : job.when;
+    shared->Tell(GrabNews{job.when, pictures, false, {}, named, {}});
     lock.unlock();
 
-    std::string error = shared->saver.Save(job.when, pictures, &shared->givenUp);
+    std::vector<std::string> files;
+    std::string error = shared->saver.Save(named, pictures, &shared->givenUp, &files);
     pictures.clear();
     lock.lock();
     shared->busy = false;
     if (shared->finished) break;
-    shared->Tell(GrabNews{job.when, {}, true, std::move(error)});
+    shared->Tell(GrabNews{job.when, {}, true, std::move(error), named, std::move(files)});
     shared->wake.notify_all();
   }
 }

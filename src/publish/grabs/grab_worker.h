@@ -18,9 +18,11 @@ namespace tarnwick {
 // as they are made (for the station's page), then that it is over, saved or not.
 struct GrabNews {
   std::time_t when = 0;
-  GrabPictures pictures;  // the news of the pictures
-  bool over = false;      // the news of the end
-  std::string error;      // with the end: why the grab was not saved; empty when it was
+  GrabPictures pictures;           // the news of the pictures
+  bool over = false;               // the news of the end
+  std::string error;               // with the end: why the grab was not saved; empty when it was
+  std::time_t named = 0;           // the time its names carry
+  std::vector<std::string> files;  // with the end: the names written in the folder
 };
 
 // A thread of ours that encodes and saves the grabs, so that the window's thread (every

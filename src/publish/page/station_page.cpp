@@ -1,5 +1,6 @@
 #include "publish/page/station_page.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -76,7 +77,8 @@ std::string Doing(const StationState& s) {
 
 }  // namespace
 
-std::vector<std::string> StatusLines(const StationState& s, std::time_t picturesUtc) {
+std::vector<std::string> StatusLines(const StationState& s, std::time_t picturesUtc,
+                                     const StationDescription& who) {
   std::vector<std::string> lines;
   std::string station = "Station " + Callsign(s);
   if (s.DialFrequencyHz > 0.0) {
@@ -85,6 +87,18 @@ std::vector<std::string> StatusLines(const StationState& s, std::time_t pictures
     station += dial;
   }
   lines.push_back(station);
+  std::string described;
+  const auto add = [&described](const char* label, const std::string& text) {
+    if (text.empty()) return;
+    described += (described.empty() ? "" : "; ") + std::string(label) + text;
+  };
+  add("Locator ", who.locator);
+  add("receiver: ", who.receiver);
+  add("antenna: ", who.antenna);
+  if (!described.empty()) {
+    described[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(described[0])));
+    lines.push_back(described);
+  }
   lines.push_back(Doing(s));
   if (s.RecordingActive) {
     const std::int64_t seconds = std::int64_t{s.RecordCount} * kBlockLength / kSampleRate;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "state/station_description.h"
 #include "state/station_state.h"
 
 namespace tarnwick {
@@ -13,7 +14,10 @@ namespace tarnwick {
 // station's local time, as they were set), and when the pictures were made. Texts the
 // operator typed (the callsign, the beacon text) are 8-bit Latin-1 in the station and come out
 // as UTF-8.
-std::vector<std::string> StatusLines(const StationState& state, std::time_t picturesUtc);
+// The operator's description of the station (its locator, receiver and antenna) follows the
+// station's line when the settings give any of it.
+std::vector<std::string> StatusLines(const StationState& state, std::time_t picturesUtc,
+                                     const StationDescription& who = {});
 
 // The lines as the page's plain text.
 std::string StatusText(const std::vector<std::string>& lines);

@@ -24,12 +24,32 @@ QImage Blank(int width, int height) {
   return image;
 }
 
-void DrawCaption(QPainter& painter, const std::string& caption, int width) {
+void DrawCaption(QPainter& painter, const GrabCaptionLines& caption, int width) {
   QFont font = ScaleFont();
   font.setBold(true);
   painter.setFont(font);
-  painter.drawText(QRect(4, 0, width - 8, kGrabCaptionHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                   QString::fromLatin1(caption.data(), static_cast<int>(caption.size())));
+  int top = 1;
+  for (const std::string* line : {&caption.first, &caption.second}) {
+    painter.drawText(QRect(4, top, width - 8, kGrabCaptionLineHeight),
+                     Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(*line));
+    top += kGrabCaptionLineHeight;
+    font.setBold(false);
+    painter.setFont(font);
+  }
+}
+
+// Marks along the bottom of the picture area, each label centred under its tick.
+void DrawTimeScale(QPainter& painter, const std::vector<ScaleMark>& marks, int areaWidth,
+                   int areaBottom) {
+  painter.setFont(ScaleFont());
+  for (const ScaleMark& mark : marks) {
+    if (mark.position < 0 || mark.position >= areaWidth) continue;
+    const int x = kGrabAreaLeft + mark.position;
+    painter.drawLine(x, areaBottom, x, areaBottom + kTickLength - 1);
+    painter.drawText(
+        QRect(x - 30, areaBottom + kTickLength, 60, kGrabTimeScaleHeight - kTickLength),
+        Qt::AlignHCenter | Qt::AlignVCenter, QString::fromStdString(mark.text));
+  }
 }
 
 // Marks down the left side of the picture area, each label ending just before its tick.
@@ -48,19 +68,21 @@ void DrawFrequencyScale(QPainter& painter, const std::vector<ScaleMark>& marks, 
 
 }  // namespace
 
-QImage HellGrabImage(const PixelSurface& hell, const std::string& caption,
-                     const std::vector<ScaleMark>& channels) {
+QImage HellGrabImage(const PixelSurface& hell, const GrabCaptionLines& caption,
+                     const std::vector<ScaleMark>& channels, const std::vector<ScaleMark>* times) {
   const int width = kGrabAreaLeft + hell.Width() + kGrabRightMargin;
-  QImage image = Blank(width, kGrabAreaTop + hell.Height());
+  const int areaBottom = kGrabAreaTop + hell.Height();
+  QImage image = Blank(width, areaBottom + (times == nullptr ? 0 : kGrabTimeScaleHeight));
   QPainter painter(&image);
   painter.setPen(Qt::black);
   DrawCaption(painter, caption, width);
   DrawFrequencyScale(painter, channels, hell.Height());
+  if (times != nullptr) DrawTimeScale(painter, *times, hell.Width(), areaBottom);
   painter.drawImage(kGrabAreaLeft, kGrabAreaTop, ImageOf(hell));
   return image;
 }
 
-QImage WaterfallGrabImage(const PixelSurface& waterfall, const std::string& caption,
+QImage WaterfallGrabImage(const PixelSurface& waterfall, const GrabCaptionLines& caption,
                           const std::vector<ScaleMark>& frequencies,
                           const std::vector<ScaleMark>& times) {
   const int width =
@@ -71,14 +93,8 @@ QImage WaterfallGrabImage(const PixelSurface& waterfall, const std::string& capt
   painter.setPen(Qt::black);
   DrawCaption(painter, caption, width);
   DrawFrequencyScale(painter, frequencies, waterfall.Height());
-  painter.setFont(ScaleFont());
-  for (const ScaleMark& mark : times) {
-    const int x = kGrabAreaLeft + mark.position;
-    painter.drawLine(x, areaBottom, x, areaBottom + kTickLength - 1);
-    painter.drawText(
-        QRect(x - 30, areaBottom + kTickLength, 60, kGrabTimeScaleHeight - kTickLength),
-        Qt::AlignHCenter | Qt::AlignVCenter, QString::fromStdString(mark.text));
-  }
+  DrawTimeScale(painter, times, std::max(waterfall.Width(), kGrabMinimumWaterfallWidth),
+                areaBottom);
   painter.drawImage(kGrabAreaLeft, kGrabAreaTop, ImageOf(waterfall));
   return image;
 }

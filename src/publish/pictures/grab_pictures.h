@@ -9,11 +9,12 @@
 
 namespace tarnwick {
 
-// The published pictures as they are laid out: the caption line along the top, the frequency
-// scale to the left of the picture, and under the waterfall its time scale. The picture itself
+// The published pictures as they are laid out: the caption's two lines along the top, the
+// frequency scale to the left of the picture, and under it its time scale. The picture itself
 // (the Hell display, the waterfall's columns) stands pixel for pixel at kGrabAreaLeft,
 // kGrabAreaTop; the rest is white with black writing.
-inline constexpr int kGrabCaptionHeight = 20;
+inline constexpr int kGrabCaptionLineHeight = 16;
+inline constexpr int kGrabCaptionHeight = 2 * kGrabCaptionLineHeight + 2;
 inline constexpr int kGrabScaleWidth = 100;
 inline constexpr int kGrabTimeScaleHeight = 20;
 inline constexpr int kGrabRightMargin = 8;
@@ -22,12 +23,14 @@ inline constexpr int kGrabMinimumWaterfallWidth = 420;
 inline constexpr int kGrabAreaLeft = kGrabScaleWidth;
 inline constexpr int kGrabAreaTop = kGrabCaptionHeight;
 
-// The Hell display with its caption and the frequency of each channel beside it.
-QImage HellGrabImage(const PixelSurface& hell, const std::string& caption,
-                     const std::vector<ScaleMark>& channels);
+// The Hell display with its caption, the frequency of each channel beside it and its UTC time
+// scale under it (no room for one without `times`).
+QImage HellGrabImage(const PixelSurface& hell, const GrabCaptionLines& caption,
+                     const std::vector<ScaleMark>& channels,
+                     const std::vector<ScaleMark>* times = nullptr);
 
 // The waterfall with its caption, its frequency scale and its UTC time scale.
-QImage WaterfallGrabImage(const PixelSurface& waterfall, const std::string& caption,
+QImage WaterfallGrabImage(const PixelSurface& waterfall, const GrabCaptionLines& caption,
                           const std::vector<ScaleMark>& frequencies,
                           const std::vector<ScaleMark>& times);
 

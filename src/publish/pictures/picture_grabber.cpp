@@ -2,7 +2,11 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
+#include <vector>
 
 #include "publish/grabs/band_waterfall.h"
 #include "publish/grabs/grab_scales.h"
@@ -16,6 +20,7 @@ namespace {
 // The Hell display holds 521 columns of 14 blocks: about 45 minutes.
 constexpr double kHellSpanSeconds =
     double{Receiver::kHellWidth} * kHellCellHeight * kBlockLength / kSampleRate;
+constexpr double kDaySeconds = 86400.0;
 // Labels of the time scale at least this far apart.
 constexpr int kTimeLabelSpacing = 64;
 
@@ -28,70 +33,112 @@ std::shared_ptr<const std::string> PngOf(const QImage& image) {
                                              static_cast<std::size_t>(bytes.size()));
 }
 
+// The waterfall of the columns of `history` heard from `from` to `to`, with its caption.
+QImage BandImage(const StationState& state, const BandHistory& history, double from, double to,
+                 const GrabCaptionLines& caption) {
+  const int first = history.FirstAfter(from);
+  const int end = std::max(first, history.FirstAfter(to));
+  PixelSurface waterfall(end - first, kWaterfallHeight);
+  PaintBandWaterfall(state, history, first, waterfall);
+  std::vector<double> times;
+  for (int i = first; i < end; ++i) times.push_back(history.TimeAt(i));
+  return WaterfallGrabImage(waterfall, caption, WaterfallFrequencyMarks(state.DialFrequencyHz),
+                            TimeMarks(times, kTimeLabelSpacing));
+}
+
+QImage StackImage(const StationState& state, const WaterfallStack& stack,
+                  const GrabCaptionLines& caption) {
+  PixelSurface picture(stack.Columns(), kWaterfallHeight);
+  picture.FillWhite();
+  PaintStackWaterfall(state, stack, picture);
+  std::vector<double> times(static_cast<std::size_t>(stack.Columns()));
+  BandHistory::Column mean{};
+  for (int x = 0; x < stack.Columns(); ++x) {
+    times[static_cast<std::size_t>(x)] =
+        stack.MeanAt(x, mean) ? stack.NewestTimeAt(x) : std::numeric_limits<double>::quiet_NaN();
+  }
+  return WaterfallGrabImage(picture, caption, WaterfallFrequencyMarks(state.DialFrequencyHz),
+                            TimeMarks(times, kTimeLabelSpacing));
+}
+
+// The finer waterfall of the columns of `fine` heard from `from` to `to`, with its caption.
+QImage FineImage(const StationState& state, const StationDescription& who,
+                 const FineWaterfall& fine, double from, double to) {
+  const LineHistory& history = fine.history;
+  const int first = history.FirstAfter(from);
+  const int end = std::max(first, history.FirstAfter(to));
+  PixelSurface waterfall(end - first, fine.height);
+  PaintLineWaterfall(history, first, fine.layout, fine.looks, waterfall);
+  std::vector<double> times;
+  for (int i = first; i < end; ++i) times.push_back(history.TimeAt(i));
+  char what[48];
+  std::snprintf(what, sizeof what, "waterfall %.2f Hz", fine.lineHz);
+  const double dial = state.DialFrequencyHz;
+  return WaterfallGrabImage(waterfall, GrabCaption(state.Callsign, who, dial, what, from, to),
+                            WaterfallFrequencyMarks(dial, fine.height),
+                            TimeMarks(times, kTimeLabelSpacing));
+}
+
 }  // namespace
 
 PictureGrabber::PictureGrabber(const PixelSurface& hell, const BandHistory& band,
-                               const StationState& state, double periodMinutes, Now now)
-    : hell_(hell),
-      band_(&band),
-      state_(state),
-      periodSeconds_(periodMinutes * 60.0),
-      now_(std::move(now)) {}
+                               const StationState& state)
+    : hell_(hell), band_(band), state_(state) {}
 
-PictureGrabber::PictureGrabber(const PixelSurface& hell, const PixelSurface& deep,
-                               FineWaterfall waterfall, const StationState& state,
-                               double periodMinutes, Now now)
-    : hell_(hell),
-      deep_(&deep),
-      fine_(waterfall),
-      state_(state),
-      periodSeconds_(periodMinutes * 60.0),
-      now_(std::move(now)) {}
-
-GrabJob PictureGrabber::Take() const {
-  const std::time_t when = now_();
-  const auto to = static_cast<double>(when);
+GrabJob PictureGrabber::Take(const GrabPeriod& period) {
+  const double to = period.end;
   const double dial = state_.DialFrequencyHz;
-  QImage band;
-  if (fine_) {
-    const LineHistory& history = fine_->history;
-    const int first = history.FirstAfter(to - periodSeconds_);
-    const int columns = history.Count() - first;
-    PixelSurface waterfall(columns, fine_->height);
-    PaintLineWaterfall(history, first, fine_->layout, fine_->looks, waterfall);
-    const double from = columns > 0 ? std::min(history.TimeAt(first), to) : to;
-    char what[48];
-    std::snprintf(what, sizeof what, "waterfall %.2f Hz", fine_->lineHz);
-    band = WaterfallGrabImage(waterfall, GrabCaption(state_.Callsign, dial, what, from, to),
-                              WaterfallFrequencyMarks(dial, fine_->height),
-                              WaterfallTimeMarks(history, first, kTimeLabelSpacing));
-  } else {
-    const int first = band_->FirstAfter(to - periodSeconds_);
-    const int columns = band_->Count() - first;
-    PixelSurface waterfall(columns, kWaterfallHeight);
-    PaintBandWaterfall(state_, *band_, first, waterfall);
-    const double from = columns > 0 ? std::min(band_->TimeAt(first), to) : to;
-    band = WaterfallGrabImage(waterfall, GrabCaption(state_.Callsign, dial, "waterfall", from, to),
-                              WaterfallFrequencyMarks(dial),
-                              WaterfallTimeMarks(*band_, first, kTimeLabelSpacing));
+  const std::string& call = state_.Callsign;
+
+  double hellFrom = to - kHellSpanSeconds;
+  std::vector<ScaleMark> hellTimes;
+  if (hellTimes_ != nullptr) {
+    hellTimes = TimeMarks(hellTimes_->Times(), kTimeLabelSpacing);
+    for (const double heard : hellTimes_->Times()) {
+      if (std::isfinite(heard)) {
+        hellFrom = heard;
+        break;
+      }
+    }
   }
-  QImage hell =
-      HellGrabImage(hell_, GrabCaption(state_.Callsign, dial, "Hell", to - kHellSpanSeconds, to),
-                    HellChannelMarks(dial));
+  QImage hell = HellGrabImage(hell_, GrabCaption(call, who_, dial, "Hell", hellFrom, to),
+                              HellChannelMarks(dial), hellTimes_ != nullptr ? &hellTimes : nullptr);
+  QImage band = fine_ ? FineImage(state_, who_, *fine_, period.start, to)
+                      : BandImage(state_, band_, period.start, to,
+                                  GrabCaption(call, who_, dial, "waterfall", period.start, to));
   // The deep view's page spans as many blocks as the Hell display.
   QImage deep;
   if (deep_ != nullptr) {
-    deep = HellGrabImage(*deep_,
-                         GrabCaption(state_.Callsign, dial, "deep view", to - kHellSpanSeconds, to),
-                         DeepLineMarks(dial));
+    deep = HellGrabImage(*deep_, GrabCaption(call, who_, dial, "deep view", hellFrom, to),
+                         DeepLineMarks(dial), hellTimes_ != nullptr ? &hellTimes : nullptr);
+  }
+  QImage stack;
+  if (stack_ != nullptr) {
+    stack_->Add(band_, period);
+    const std::string what = "stack of " + std::to_string(stack_->Periods()) +
+                             (stack_->Periods() == 1 ? " period" : " periods");
+    stack =
+        StackImage(state_, *stack_, GrabCaption(call, who_, dial, what, stack_->OldestStart(), to));
+  }
+  QImage day;
+  if (day_ != nullptr) {
+    day = BandImage(state_, *day_, to - kDaySeconds, to,
+                    GrabCaption(call, who_, dial, "24 hours", to - kDaySeconds, to));
   }
   // The images are this job's alone: nothing else holds a reference that could change them
   // while the worker reads them.
-  return GrabJob{when, [hell = std::move(hell), band = std::move(band), deep = std::move(deep)] {
-                   GrabPictures pictures{{"hell", PngOf(hell)}, {"waterfall", PngOf(band)}};
-                   if (!deep.isNull()) pictures.push_back({"deep", PngOf(deep)});
-                   return pictures;
-                 }};
+  GrabJob job;
+  job.when = static_cast<std::time_t>(std::floor(to));
+  job.named = static_cast<std::time_t>(std::floor(period.start));
+  job.encode = [hell = std::move(hell), band = std::move(band), deep = std::move(deep),
+                stack = std::move(stack), day = std::move(day)] {
+    GrabPictures pictures{{"hell", PngOf(hell)}, {"waterfall", PngOf(band)}};
+    if (!deep.isNull()) pictures.push_back({"deep", PngOf(deep)});
+    if (!stack.isNull()) pictures.push_back({"stack", PngOf(stack), true});
+    if (!day.isNull()) pictures.push_back({"24h", PngOf(day), true});
+    return pictures;
+  };
+  return job;
 }
 
 }  // namespace tarnwick

@@ -117,6 +117,42 @@ TEST(StationOptions, WithoutArgumentsTheStationUsesTheSoundCardHere) {
   EXPECT_EQ(everywhere.options.serve->host, "0.0.0.0");
 }
 
+// What goes out after each grab: an upload to a server's folder, the time-named pictures too
+// when asked, and a command split into its words.
+TEST(StationOptions, TakesTheUploadAndTheCommandAfterEachGrab) {
+  const ParsedOptions p =
+      Parse({"--grab", "pics", "--grab-upload", "sftp://pi@grabs.example.org/~/qrss/",
+             "--grab-upload-all", "--grab-command", "rsync -a 'my key' --"});
+  ASSERT_EQ(p.error, "");
+  ASSERT_TRUE(p.options.grabUpload);
+  EXPECT_EQ(p.options.grabUpload->kind, UploadTarget::Kind::Sftp);
+  EXPECT_EQ(p.options.grabUpload->folderPath, "qrss/");
+  EXPECT_TRUE(p.options.grabUploadAll);
+  EXPECT_EQ(p.options.grabCommand, (std::vector<std::string>{"rsync", "-a", "my key", "--"}));
+  const ParsedOptions plain = Parse({"--grab", "pics"});
+  EXPECT_FALSE(plain.options.grabUpload);
+  EXPECT_FALSE(plain.options.grabUploadAll);
+  EXPECT_TRUE(plain.options.grabCommand.empty());
+
+  const struct {
+    std::vector<const char*> args;
+    const char* error;
+  } refused[] = {
+      {{"--grab-upload", "ftp://h/"}, "--grab-upload needs --grab DIR"},
+      {{"--grab-command", "true"}, "--grab-command needs --grab DIR"},
+      {{"--grab", "p", "--grab-upload-all"}, "--grab-upload-all needs --grab-upload URL"},
+      {{"--grab-upload-all=yes"}, "--grab-upload-all takes no value"},
+      {{"--grab", "p", "--grab-command", "rsync 'a"}, "--grab-command: a ' that is not closed"},
+  };
+  for (const auto& k : refused) EXPECT_EQ(Parse(k.args).error, k.error) << k.args[0];
+  // A password in the address is refused before anything is started, and never repeated.
+  const ParsedOptions password =
+      Parse({"--grab", "p", "--grab-upload", "ftp://me:hunter2@ftp.example.org/"});
+  EXPECT_EQ(password.error.rfind("--grab-upload: no password in the address", 0), 0u)
+      << password.error;
+  EXPECT_EQ(password.error.find("hunter2"), std::string::npos);
+}
+
 // "--" ends the options, as for every program of the shell: what stands before it still counts.
 TEST(StationOptions, ADoubleDashEndsTheOptions) {
   const ParsedOptions p = Parse({"--scale", "2", "--"});

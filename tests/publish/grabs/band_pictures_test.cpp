@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "publish/grabs/band_history.h"
 #include "publish/grabs/band_waterfall.h"
 #include "publish/grabs/grab_scales.h"
+#include "publish/grabs/hell_column_times.h"
 #include "publish/grabs/line_history.h"
+#include "publish/grabs/waterfall_stack.h"
+#include "state/station_description.h"
 
 namespace tarnwick {
 namespace {
@@ -162,13 +166,143 @@ TEST(GrabScales, MarkTheTimeInWholeMinutesSpacedForTheirLabels) {
   EXPECT_EQ(WaterfallTimeMarks(lines, 0, 64), WaterfallTimeMarks(band, 0, 64));
 }
 
-TEST(GrabScales, TheCaptionSaysWhoseWhatAndWhen) {
-  EXPECT_EQ(GrabCaption("G4ABC", 0.0, "waterfall", 1797366000.0, 1797366600.0),
-            "G4ABC   waterfall   2026-12-15 20:20 to 20:30 UTC");
-  EXPECT_EQ(GrabCaption("G4ABC", 10138700.0, "Hell", 1797378000.0, 1797381000.0),
-            "G4ABC   10.138700 MHz   Hell   2026-12-15 23:40 to 2026-12-16 00:30 UTC");
-  EXPECT_EQ(GrabCaption("", 0.0, "Hell", 1797366000.0, 1797366000.0),
-            "(no callsign)   Hell   2026-12-15 20:20 to 20:20 UTC");
+TEST(GrabScales, TheCaptionSaysWhoWhereWhatAndWhen) {
+  const StationDescription none;
+  const StationDescription described{"IO91WM", "FT-817, 500 Hz filter", "40 m dipole"};
+  struct Case {
+    std::string callsign;
+    StationDescription who;
+    double dial;
+    const char* what;
+    double from;
+    double to;
+    std::string first;
+    std::string second;
+  };
+  const Case cases[] = {
+      {"G4ABC", none, 0.0, "waterfall", 1797366000.0, 1797366600.0,
+       "G4ABC   waterfall   2026-12-15 20:20 to 20:30 UTC", ""},
+      {"G4ABC", none, 10138700.0, "Hell", 1797378000.0, 1797381000.0,
+       "G4ABC   10.138700 MHz   Hell   2026-12-15 23:40 to 2026-12-16 00:30 UTC", ""},
+      {"", none, 0.0, "Hell", 1797366000.0, 1797366000.0,
+       "(no callsign)   Hell   2026-12-15 20:20 to 20:20 UTC", ""},
+      {"G4ABC", described, 10138700.0, "waterfall", 1797366000.0, 1797366600.0,
+       "G4ABC   IO91WM   10.138700 MHz   waterfall   2026-12-15 20:20 to 20:30 UTC",
+       "RX: FT-817, 500 Hz filter   ANT: 40 m dipole"},
+      {"G4ABC",
+       {"", "", "vertical"},
+       0.0,
+       "Hell",
+       1797366000.0,
+       1797366600.0,
+       "G4ABC   Hell   2026-12-15 20:20 to 20:30 UTC",
+       "ANT: vertical"},
+      // The station keeps its texts in Latin-1; the caption is UTF-8.
+      {"\xD6Z1A", none, 0.0, "Hell", 1797366000.0, 1797366600.0,
+       "\xC3\x96Z1A   Hell   2026-12-15 20:20 to 20:30 UTC", ""},
+  };
+  for (const Case& c : cases) {
+    const GrabCaptionLines caption = GrabCaption(c.callsign, c.who, c.dial, c.what, c.from, c.to);
+    EXPECT_EQ(caption.first, c.first);
+    EXPECT_EQ(caption.second, c.second);
+  }
+}
+
+// The operator's free texts come from the settings file, cut to what a caption can show and
+// without anything that is not printable (they are written into the page too).
+TEST(StationDescription, IsReadFromTheSettingsCutAndPrintable) {
+  const SettingsFile settings = SettingsFile::Parse(
+      "locator = IO91WM\nreceiver = FT-817\tnarrow\nantenna = " + std::string(70, 'a') + "\n");
+  const StationDescription who = DescriptionOf(settings);
+  EXPECT_EQ(who.locator, "IO91WM");
+  EXPECT_EQ(who.receiver, "FT-817narrow");
+  EXPECT_EQ(who.antenna, std::string(kDescriptionMaxLength, 'a'));
+  // Sixty characters of two bytes each are not cut inside a character.
+  const std::string twoByte = "\xC3\xA9";
+  std::string long2;
+  for (int i = 0; i < 70; ++i) long2 += twoByte;
+  const StationDescription utf8 = DescriptionOf(SettingsFile::Parse("antenna = " + long2 + "\n"));
+  EXPECT_EQ(utf8.antenna.size(), 2 * kDescriptionMaxLength);
+  EXPECT_EQ(DescriptionOf(SettingsFile{}).locator, "");
+}
+
+// The Hell display's columns keep the time each was heard: a column ends with its fourteenth
+// block, and while the station transmits nothing moves.
+TEST(HellColumnTimes, FollowTheColumnsAsTheDisplayMovesOn) {
+  HellColumnTimes times(4);
+  for (double t : times.Times()) EXPECT_TRUE(std::isnan(t)) << "nothing heard yet";
+  double t = 1000.0;
+  int row = kHellCellHeight - 1;
+  const auto block = [&] {
+    times.Add(t, row);
+    t += 1.0;
+    row = row == 0 ? kHellCellHeight - 1 : row - 1;
+  };
+  for (int b = 0; b < kHellCellHeight; ++b) block();
+  // One column whole (its last block at 1013), a new one begun.
+  EXPECT_EQ(times.Times()[2], 1013.0);
+  EXPECT_TRUE(std::isnan(times.Times()[3]));
+  t += 600.0;  // a transmission: nothing heard
+  for (int b = 0; b < 3; ++b) block();
+  EXPECT_EQ(times.Times()[2], 1013.0);
+  EXPECT_EQ(times.Times()[3], 1616.0) << "the column being painted";
+  for (int b = 0; b < 4 * kHellCellHeight; ++b) block();
+  EXPECT_FALSE(std::isnan(times.Times()[0])) << "the oldest column has gone left";
+}
+
+TEST(GrabScales, TimeMarksPassOverColumnsNotHeard) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  // Columns a minute apart from 20:20:30, with two not heard.
+  std::vector<double> times;
+  for (int i = 0; i < 8; ++i) times.push_back(1797366030.0 + 60.0 * i);
+  times[2] = nan;
+  times.insert(times.begin(), nan);
+  std::vector<ScaleMark> marks = TimeMarks(times, 1);
+  std::vector<std::string> labels;
+  for (const ScaleMark& m : marks) labels.push_back(std::to_string(m.position) + " " + m.text);
+  EXPECT_EQ(labels, (std::vector<std::string>{"2 20:21", "4 20:23", "5 20:24", "6 20:25", "7 20:26",
+                                              "8 20:27"}));
+  EXPECT_TRUE(TimeMarks(std::vector<double>(5, nan), 1).empty());
+}
+
+// The stack: each place of the period the mean of what the periods heard there; a place only
+// some periods heard (the station started late, or transmitted) the mean of those.
+TEST(WaterfallStack, IsTheMeanOfEachPlaceOverTheLastPeriods) {
+  constexpr double kMinutes = 1.0;  // 162 blocks
+  constexpr double kBlock = 4096.0 / 11025.0;
+  WaterfallStack stack(3, kMinutes);
+  ASSERT_EQ(stack.Columns(), 162);
+  BandHistory band = BandHistory::ForPeriod(kMinutes * 5);
+  // Five periods from 20:20; period k holds 10 k + the column's place, and the first period was
+  // heard only from its 100th block on.
+  for (int k = 0; k < 5; ++k) {
+    const GrabPeriod period{1797366000.0 + 60.0 * k, 1797366060.0 + 60.0 * k};
+    for (int b = k == 0 ? 100 : 0; b < 161; ++b) {
+      band.Add(Rows(10.0f * k + static_cast<float>(b)), period.start + (b + 1) * kBlock);
+    }
+    stack.Add(band, period);
+    BandHistory::Column mean{};
+    if (k == 0) {
+      EXPECT_FALSE(stack.MeanAt(50, mean)) << "not heard in the first period";
+      ASSERT_TRUE(stack.MeanAt(120, mean));
+      EXPECT_FLOAT_EQ(mean[0], 120.0f);
+    }
+    if (k == 1) {
+      ASSERT_TRUE(stack.MeanAt(50, mean));
+      EXPECT_FLOAT_EQ(mean[0], 60.0f) << "the second period alone";
+      ASSERT_TRUE(stack.MeanAt(120, mean));
+      EXPECT_FLOAT_EQ(mean[0], 125.0f) << "both";
+    }
+  }
+  // The last three periods: 20, 30, 40 over the place.
+  EXPECT_EQ(stack.Periods(), 3);
+  BandHistory::Column mean{};
+  ASSERT_TRUE(stack.MeanAt(7, mean));
+  EXPECT_FLOAT_EQ(mean[0], 37.0f);
+  EXPECT_FLOAT_EQ(mean[19], 56.0f);
+  EXPECT_FALSE(stack.MeanAt(161, mean)) << "the period's last place went unheard each time";
+  EXPECT_EQ(stack.OldestStart(), 1797366120.0);
+  EXPECT_EQ(stack.Newest().start, 1797366240.0);
 }
 
 }  // namespace

@@ -59,6 +59,23 @@ TEST(StationPage, SaysWhatTheStationIsDoing) {
   }
 }
 
+// Who and where, as the settings describe the station, under the station's line; escaped on the
+// page like all the operator writes.
+TEST(StationPage, SaysWhoIsListeningAndWhere) {
+  auto s = std::make_unique<StationState>();
+  s->Callsign = "G4ABC";
+  s->LiveViewActive = true;
+  const StationDescription who{"IO91WM", "FT-817 <narrow>", "40 m dipole"};
+  const std::vector<std::string> lines = StatusLines(*s, 0, who);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[1], "Locator IO91WM; receiver: FT-817 <narrow>; antenna: 40 m dipole");
+  EXPECT_EQ(lines[2], "Receiving");
+  EXPECT_EQ(StatusLines(*s, 0, {"", "", "vertical"})[1], "Antenna: vertical");
+  EXPECT_EQ(StatusLines(*s, 0, {})[1], "Receiving") << "nothing said when nothing is set";
+  const std::string page = PageHtml(*s, lines, 0, {}, {}, 30);
+  EXPECT_NE(page.find("FT-817 &lt;narrow&gt;"), std::string::npos);
+}
+
 TEST(StationPage, EscapesWhatTheOperatorTypedAndShowsThePicturesAtTheirSize) {
   auto s = std::make_unique<StationState>();
   s->Callsign = "<B>&\xC9";  // 8-bit: an E with an acute accent

@@ -78,10 +78,10 @@ struct Grabbed {
   GrabPictures pictures;
   std::string error;
 };
-Grabbed GrabInto(const PictureGrabber& grabber, GrabSaver& saver) {
-  const GrabJob job = grabber.Take();
+Grabbed GrabInto(PictureGrabber& grabber, GrabSaver& saver, const GrabPeriod& period) {
+  const GrabJob job = grabber.Take(period);
   Grabbed grabbed{job.encode(), {}};
-  grabbed.error = saver.Save(job.when, grabbed.pictures);
+  grabbed.error = saver.Save(job.named, grabbed.pictures);
   return grabbed;
 }
 
@@ -94,6 +94,11 @@ std::string PngOf(const Grabbed& grabbed, std::string_view what) {
 
 // 2026-12-15 20:21:09 UTC.
 constexpr std::time_t kGrabTime = 1797366069;
+
+// The grab period of `minutes` that starts at `start`.
+GrabPeriod PeriodFrom(std::time_t start, double minutes = 10.0) {
+  return GrabPeriod{static_cast<double>(start), static_cast<double>(start) + minutes * 60.0};
+}
 
 // A station's state for the grabber: its callsign, its sliders where they start.
 struct GrabState {
@@ -116,9 +121,9 @@ TEST(PictureGrabber, SavesEachPictureUnderItsUtcNameAndTheLatestNameWithTheHellD
   hell.SetPixel(520, 279, kBlack);
   hell.SetPixel(200, 100, Rgb{1, 2, 3});
   BandHistory band(100, 1);
-  PictureGrabber grabber(hell, band, *g.state, 10.0, [] { return kGrabTime; });
+  PictureGrabber grabber(hell, band, *g.state);
   GrabSaver saver(folder.Path(), 0.0);
-  const Grabbed grabbed = GrabInto(grabber, saver);
+  const Grabbed grabbed = GrabInto(grabber, saver, PeriodFrom(kGrabTime));
   ASSERT_EQ(grabbed.error, "");
 
   EXPECT_EQ(FilesIn(folder.Path()),
@@ -165,13 +170,16 @@ TEST(PictureGrabber, TheWaterfallsColumnsAreTheRecordedRowsShadedOverThePeriod) 
 
   TempFolder grabs;
   PixelSurface hell(521, 280);
-  PictureGrabber grabber(hell, band, st.State(), 1.0, [] { return kGrabTime; });
+  PictureGrabber grabber(hell, band, st.State());
   GrabSaver saver(grabs.Path(), 0.0);
-  ASSERT_EQ(GrabInto(grabber, saver).error, "");
+  ASSERT_EQ(GrabInto(grabber, saver, PeriodFrom(kGrabTime - 60, 1.0)).error, "");
   const QImage image = Load(grabs.Path() / "latest-waterfall.png");
   ASSERT_FALSE(image.isNull());
   ASSERT_GE(image.width(), kGrabAreaLeft + kBlocks);
   ASSERT_EQ(image.height(), kGrabAreaTop + kWaterfallHeight + kGrabTimeScaleHeight);
+  ASSERT_EQ(image.width(),
+            kGrabAreaLeft + std::max(kBlocks, kGrabMinimumWaterfallWidth) + kGrabRightMargin)
+      << "the columns of the period and no others";
 
   int differing = 0;
   for (int x = 0; x < kBlocks; ++x) {
@@ -223,10 +231,10 @@ TEST(PictureGrabber, CaptionsAndScalesAreWrittenBesideThePicturesLeftExact) {
   std::vector<QImage> waterfallImages;
   for (const Variant& v : variants) {
     hellImages.push_back(
-        HellGrabImage(hell, GrabCaption(v.callsign, v.dial, "Hell", 1797363000.0, 1797366300.0),
+        HellGrabImage(hell, GrabCaption(v.callsign, {}, v.dial, "Hell", 1797363000.0, 1797366300.0),
                       HellChannelMarks(v.dial)));
     waterfallImages.push_back(WaterfallGrabImage(
-        waterfall, GrabCaption(v.callsign, v.dial, "waterfall", 1797366000.0, 1797366300.0),
+        waterfall, GrabCaption(v.callsign, {}, v.dial, "waterfall", 1797366000.0, 1797366300.0),
         WaterfallFrequencyMarks(v.dial), WaterfallTimeMarks(band, 0, 64)));
   }
   const QRect caption(0, 0, kGrabAreaLeft + 300, kGrabCaptionHeight);
@@ -259,9 +267,9 @@ TEST(PictureGrabber, TheLatestNamesAreReplacedWhole) {
   BandHistory band = BandHistory::ForPeriod(10.0);
   SpectrumRowArray rows{};
   std::time_t when = kGrabTime;
-  PictureGrabber grabber(hell, band, *g.state, 10.0, [&] { return when; });
+  PictureGrabber grabber(hell, band, *g.state);
   GrabSaver saver(folder.Path(), 0.0);
-  ASSERT_EQ(GrabInto(grabber, saver).error, "");
+  ASSERT_EQ(GrabInto(grabber, saver, PeriodFrom(when)).error, "");
 
   std::atomic<bool> done{false};
   std::atomic<int> reads{0};
@@ -286,7 +294,7 @@ TEST(PictureGrabber, TheLatestNamesAreReplacedWhole) {
     band.Add(rows, static_cast<double>(when));
     hell.SetPixel(k, k, kBlack);
     when += 60;
-    ASSERT_EQ(GrabInto(grabber, saver).error, "");
+    ASSERT_EQ(GrabInto(grabber, saver, PeriodFrom(when - 600)).error, "");
   }
   done = true;
   reader.join();
@@ -300,14 +308,13 @@ TEST(PictureGrabber, TheJobHoldsThePicturesAsTheyStoodWhenTaken) {
   GrabState g;
   PixelSurface hell(521, 280);
   BandHistory band(10, 1);
-  std::time_t when = kGrabTime;
-  PictureGrabber grabber(hell, band, *g.state, 10.0, [&] { return when; });
-  const GrabJob taken = grabber.Take();
+  PictureGrabber grabber(hell, band, *g.state);
+  const GrabJob taken = grabber.Take(PeriodFrom(kGrabTime - 600));
   EXPECT_EQ(taken.when, kGrabTime);
+  EXPECT_EQ(taken.named, kGrabTime - 600);
   hell.SetPixel(300, 200, kBlack);
   g.state->Callsign = "DL1XYZ";
-  when += 600;
-  const GrabJob later = grabber.Take();
+  const GrabJob later = grabber.Take(PeriodFrom(kGrabTime));
 
   const GrabPictures before = taken.encode();
   const GrabPictures after = later.encode();
@@ -359,17 +366,18 @@ struct GrabbingStation {
     }
   }
   PictureGrabber Grabber() {
-    const LineHistory& history = *lines;
-    return PictureGrabber(st.station->Receive().Image2(), st.station->Receive().Deep().Page(),
-                          qrss ? QrssViewWaterfall(history) : DeepViewWaterfall(history),
-                          st.State(), 10.0, [] { return kGrabTime; });
+    PictureGrabber grabber(st.station->Receive().Image2(), *band, st.State());
+    grabber.AddDeep(st.station->Receive().Deep().Page());
+    grabber.UseFineWaterfall(qrss ? QrssViewWaterfall(*lines) : DeepViewWaterfall(*lines));
+    return grabber;
   }
 
   testing::FakeStation st;
   std::unique_ptr<QrssView> qrss;
   std::unique_ptr<LineHistory> lines;
   std::unique_ptr<BandHistory> band;
-  double heard = static_cast<double>(kGrabTime) - 300.0;
+  // The blocks are heard from the start of the grab period on.
+  double heard = static_cast<double>(kGrabTime) + 1.0;
 };
 
 // A grab of a quiet band: a carrier 5 dB under the noise in 2500 Hz, at an input of −50 dBFS
@@ -387,7 +395,8 @@ TEST_P(QuietBand, TheGrabShowsItInTheDeepViewsLinesAndCarriesTheDeepView) {
   g.Hear(hz, -5.0, noiseDb, 200);
   TempFolder folder;
   GrabSaver saver(folder.Path(), 0.0);
-  const Grabbed grabbed = GrabInto(g.Grabber(), saver);
+  PictureGrabber grabber = g.Grabber();
+  const Grabbed grabbed = GrabInto(grabber, saver, PeriodFrom(kGrabTime));
   ASSERT_EQ(grabbed.error, "");
   EXPECT_EQ(FilesIn(folder.Path()),
             (std::set<std::string>{"20261215T202109Z-hell.png", "20261215T202109Z-waterfall.png",
@@ -450,7 +459,8 @@ TEST(PictureGrabber, TheQrssWaterfallShowsEachOfItsLinesAndTellsApartCarriersOne
   }
   TempFolder folder;
   GrabSaver saver(folder.Path(), 0.0);
-  ASSERT_EQ(GrabInto(g.Grabber(), saver).error, "");
+  PictureGrabber grabber = g.Grabber();
+  ASSERT_EQ(GrabInto(grabber, saver, PeriodFrom(kGrabTime)).error, "");
   const QImage waterfall = Load(folder.Path() / "latest-waterfall.png");
   constexpr int kHeight = 2 * kQrssLineCount;
   ASSERT_EQ(waterfall.height(), kGrabAreaTop + kHeight + kGrabTimeScaleHeight);
@@ -480,14 +490,70 @@ TEST(PictureGrabber, TheQrssWaterfallShowsEachOfItsLinesAndTellsApartCarriersOne
   EXPECT_GT(grey(lowRow - 4), 150.0) << "light between them";
 }
 
+// With the stack and the 24 hours, a grab makes four pictures; the two that are remade whole
+// from the hours before go under their latest names only, and the Hell picture gets its time
+// scale and the caption its second line.
+TEST(PictureGrabber, TheStackAndTheDayGoUnderTheirLatestNamesOnlyBesideTheTimeScaledHell) {
+  TempFolder folder;
+  GrabState g;
+  PixelSurface hell(521, 280);
+  BandHistory band = BandHistory::ForPeriod(1.0);
+  BandHistory day = BandHistory::ForPeriod(24 * 60.0);
+  WaterfallStack stack(3, 1.0);
+  HellColumnTimes times(521);
+  SpectrumRowArray rows{};
+  const GrabPeriod period = PeriodFrom(kGrabTime - 69, 1.0);  // 20:20:00 to 20:21:00
+  for (int b = 0; b < 161; ++b) {
+    const double heard = period.start + (b + 1) * 4096.0 / 11025.0;
+    rows[static_cast<std::size_t>(BandHistory::kFirstRow + 5)] = b % 20 < 10 ? 1e6f : 0.0f;
+    band.Add(rows, heard);
+    day.Add(rows, heard);
+  }
+  // The Hell display heard for the last 20 minutes: a tick every ten.
+  for (int b = 0; b < 3230; ++b) {
+    times.Add(period.end - 1200.0 + b * 4096.0 / 11025.0,
+              kHellCellHeight - 1 - b % kHellCellHeight);
+  }
+  PictureGrabber grabber(hell, band, *g.state);
+  grabber.SetDescription({"IO91WM", "FT-817", "dipole"});
+  grabber.AddHellTimes(times);
+  grabber.AddStack(stack);
+  grabber.AddDay(day);
+  GrabSaver saver(folder.Path(), 0.0);
+  const Grabbed grabbed = GrabInto(grabber, saver, period);
+  ASSERT_EQ(grabbed.error, "");
+  EXPECT_EQ(FilesIn(folder.Path()),
+            (std::set<std::string>{"20261215T202000Z-hell.png", "20261215T202000Z-waterfall.png",
+                                   "latest-hell.png", "latest-waterfall.png", "latest-stack.png",
+                                   "latest-24h.png"}));
+  EXPECT_EQ(stack.Periods(), 1) << "the grab's period went onto the stack";
+
+  const QImage hellImage = Load(folder.Path() / "latest-hell.png");
+  ASSERT_EQ(hellImage.height(), kGrabAreaTop + 280 + kGrabTimeScaleHeight);
+  EXPECT_TRUE(
+      Written(hellImage, QRect(kGrabAreaLeft, kGrabAreaTop + 280, 521, kGrabTimeScaleHeight)))
+      << "the Hell picture's time scale";
+  EXPECT_TRUE(Written(hellImage, QRect(0, kGrabCaptionLineHeight, 300, kGrabCaptionLineHeight)))
+      << "the caption's second line: the receiver and the antenna";
+  // The stack of one period is that period: the same columns as its waterfall.
+  const QImage waterfall = Load(folder.Path() / "latest-waterfall.png");
+  const QImage stacked = Load(folder.Path() / "latest-stack.png");
+  ASSERT_FALSE(stacked.isNull());
+  const QRect area(kGrabAreaLeft, kGrabAreaTop, 161, kWaterfallHeight);
+  EXPECT_EQ(stacked.copy(area), waterfall.copy(area));
+  const QImage day24 = Load(folder.Path() / "latest-24h.png");
+  ASSERT_FALSE(day24.isNull());
+  EXPECT_EQ(day24.height(), waterfall.height());
+}
+
 TEST(PictureGrabber, AFolderThatCannotTakeThePicturesIsReportedWithThePicturesStillMade) {
   TempFolder folder;
   GrabState g;
   PixelSurface hell(521, 280);
   BandHistory band(10, 1);
-  PictureGrabber grabber(hell, band, *g.state, 10.0, [] { return kGrabTime; });
+  PictureGrabber grabber(hell, band, *g.state);
   GrabSaver missing(folder.Path() / "gone", 0.0);
-  const Grabbed grabbed = GrabInto(grabber, missing);
+  const Grabbed grabbed = GrabInto(grabber, missing, PeriodFrom(kGrabTime));
   EXPECT_NE(grabbed.error.find("20261215T202109Z-hell.png"), std::string::npos) << grabbed.error;
   EXPECT_FALSE(PngOf(grabbed, "hell").empty()) << "the page still gets its pictures";
 }
