@@ -94,19 +94,24 @@ void PaintLineWaterfall(const LineHistory& history, int first, const LineLayout&
   contrast.MeasureAll(values, scratch);
 
   const int lines = std::min(layout.count, history.Lines());
+  // A row more than half a line beyond the view's outer lines is where the view does not
+  // listen: it stays white rather than repeat the outer line (the QRSS view's lines begin
+  // 0.75 Hz above the picture's lower edge, nine rows of its 640).
+  constexpr int kNotHeard = -1;
   std::vector<int> lineOfRow(static_cast<std::size_t>(picture.Height()));
   for (int y = 0; y < picture.Height(); ++y) {
     const double line =
         std::round((LineWaterfallHz(y, picture.Height()) - layout.firstHz) / layout.spacingHz);
     lineOfRow[static_cast<std::size_t>(y)] =
-        static_cast<int>(std::clamp(line, 0.0, static_cast<double>(lines - 1)));
+        line < 0.0 || line > lines - 1 ? kNotHeard : static_cast<int>(line);
   }
   for (int x = 0; x < columns; ++x) {
     const std::span<const float> column = history.ColumnAt(first + x);
     for (int y = 0; y < picture.Height(); ++y) {
+      const int line = lineOfRow[static_cast<std::size_t>(y)];
       picture.SetPixel(
           x, y,
-          contrast.Shade(column[static_cast<std::size_t>(lineOfRow[static_cast<std::size_t>(y)])]));
+          line == kNotHeard ? kWhite : contrast.Shade(column[static_cast<std::size_t>(line)]));
     }
   }
 }
