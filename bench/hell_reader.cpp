@@ -24,7 +24,6 @@ namespace tarnwick::reader {
 
 namespace {
 
-constexpr double kNoiseDb = kDefaultAirNoiseDb;  // `send --noise -30`
 // Blank elements before the text (two columns: the deep view's scale settles on the noise)
 // and after it.
 constexpr int kLead = 28;
@@ -161,9 +160,9 @@ class FarEnd {
  public:
   FarEnd(const ReadCase& c)
       : noise_(c.noise),
-        level_(testing::LevelForSnr2500(c.snr2500Db, kNoiseDb)),
-        white_(level_, kNoiseDb, c.noiseSeed),
-        noiseOnly_(kMinAirLevelDb, kNoiseDb, c.noiseSeed),
+        level_(testing::LevelForSnr2500(c.snr2500Db, c.noiseDb)),
+        white_(level_, c.noiseDb, c.noiseSeed),
+        noiseOnly_(kMinAirLevelDb, c.noiseDb, c.noiseSeed),
         gain_(ToneGain(level_)) {}
 
   void Apply(AudioBlock& block) {
@@ -284,14 +283,16 @@ ReadCount ReadText(const ReadCase& c, const GlyphTemplates& templates) {
 
   testing::HellTone tone(elements, c.toneHz);
   FarEnd far(c);
-  std::unique_ptr<Display> displays[kDisplayKinds] = {MakeDisplay(DisplayKind::Channels),
-                                                      MakeDisplay(DisplayKind::Deep)};
+  const int kinds = c.channelsOnly ? 1 : kDisplayKinds;
+  std::unique_ptr<Display> displays[kDisplayKinds] = {
+      MakeDisplay(DisplayKind::Channels),
+      c.channelsOnly ? nullptr : MakeDisplay(DisplayKind::Deep)};
   std::vector<int> greys[kDisplayKinds];
   AudioBlock block{};
   for (std::int64_t b = 0; b < tone.Blocks(); ++b) {
     tone.Block(b, block);
     far.Apply(block);
-    for (int k = 0; k < kDisplayKinds; ++k) {
+    for (int k = 0; k < kinds; ++k) {
       displays[k]->Feed(block);
       greys[k].push_back(displays[k]->Grey(templates.Row(static_cast<DisplayKind>(k))));
     }
@@ -300,7 +301,7 @@ ReadCount ReadText(const ReadCase& c, const GlyphTemplates& templates) {
   ReadCount count;
   count.characters = c.characters;
   std::vector<double> darkness;
-  for (int k = 0; k < kDisplayKinds; ++k) {
+  for (int k = 0; k < kinds; ++k) {
     const auto kind = static_cast<DisplayKind>(k);
     for (int i = 0; i < c.characters; ++i) {
       darkness.assign(greys[k].begin() + starts[static_cast<std::size_t>(i)],
@@ -323,7 +324,8 @@ ReadCount ReadText(const ReadCase& c, const GlyphTemplates& templates) {
 
 RatePoint ReadAt(double snr2500Db, int speedFactor, Noise noise,
                  const std::vector<const GlyphTemplates*>& tones,
-                 const std::vector<std::uint32_t>& seeds, int threads) {
+                 const std::vector<std::uint32_t>& seeds, int threads, double noiseDb,
+                 bool channelsOnly) {
   std::vector<ReadCase> cases;
   std::vector<const GlyphTemplates*> caseTemplates;
   for (std::size_t t = 0; t < tones.size(); ++t) {
@@ -335,6 +337,8 @@ RatePoint ReadAt(double snr2500Db, int speedFactor, Noise noise,
       c.noiseSeed = seed * 100u + static_cast<std::uint32_t>(t);
       c.noise = noise;
       c.snr2500Db = snr2500Db;
+      c.noiseDb = noiseDb;
+      c.channelsOnly = channelsOnly;
       cases.push_back(c);
       caseTemplates.push_back(tones[t]);
     }

@@ -37,6 +37,11 @@ struct ReadCase {
   Noise noise = Noise::White;
   double snr2500Db = -20.0;
   int characters = 30;
+  // The noise's level at the input, as `send --noise` counts it.
+  double noiseDb = -30.0;
+  // Only the station's channels read (the deep view's count stays 0): for scans that ask of
+  // the channels alone.
+  bool channelsOnly = false;
 };
 
 // Characters misread by each display out of the characters sent.
@@ -84,7 +89,8 @@ struct RatePoint {
 };
 RatePoint ReadAt(double snr2500Db, int speedFactor, Noise noise,
                  const std::vector<const GlyphTemplates*>& tones,
-                 const std::vector<std::uint32_t>& seeds, int threads);
+                 const std::vector<std::uint32_t>& seeds, int threads, double noiseDb = -30.0,
+                 bool channelsOnly = false);
 
 // The ratio at which `rate` reaches 10 % on the points, ordered from the strongest signal
 // down: linear between the last point under 10 % and the first at or over it. NaN when the

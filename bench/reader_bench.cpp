@@ -112,6 +112,49 @@ BENCHMARK(BM_SnrAtTenPercentErrors)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 
+// The input level at which the station's channels at their start settings begin to lose weak
+// signals: the SNR in 2500 Hz at which they misread one character in ten, with the noise at
+// the input from -60 to -10 dBFS (as `send --noise` counts it) and the signal kept at the same
+// ratio over it. Where the noise is too low, weak signals fall under the first grey level of
+// the display and the page stays white; where it is high, peaks clip. Speed 1, white noise,
+// the tones and seeds of the scans above; the channels alone (a scan takes about a minute on
+// eight threads).
+void BM_ChannelsByInputNoiseLevel(benchmark::State& bench) {
+  const double noiseDb = static_cast<double>(bench.range(0));
+  const auto& tones = TemplatesAt(1);
+  const std::vector<std::uint32_t> seeds = Seeds();
+  const int threads = Threads();
+  auto read = [&](double snr) {
+    return ReadAt(snr, 1, Noise::White, tones, seeds, threads, noiseDb, true);
+  };
+  std::vector<RatePoint> points;
+  for (auto _ : bench) {
+    points.clear();
+    // From a signal strong enough to be read at any level down in steps of 1 dB, until the
+    // channels misread a third of the characters.
+    points.push_back(read(-18.0));
+    while (points.front().rate[0] >= 0.1 && points.front().snr2500Db < 20.0) {
+      points.insert(points.begin(), read(points.front().snr2500Db + 2.0));
+    }
+    while (points.back().rate[0] < 1.0 / 3.0) points.push_back(read(points.back().snr2500Db - 1.0));
+  }
+  bench.counters["channels_dB"] = RatioAtTenPercent(points, DisplayKind::Channels);
+  bench.counters["characters"] = points.empty() ? 0 : points.front().characters;
+  std::string label = "noise " + std::to_string(static_cast<int>(noiseDb)) + " dBFS; CER:";
+  for (const RatePoint& p : points) {
+    char text[48];
+    std::snprintf(text, sizeof text, " %.1f dB %.1f %%", p.snr2500Db, 100 * p.rate[0]);
+    label += text;
+  }
+  bench.SetLabel(label);
+}
+BENCHMARK(BM_ChannelsByInputNoiseLevel)
+    ->DenseRange(-60, -10, 5)
+    ->ArgName("noise_dBFS")
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
 }  // namespace
 }  // namespace tarnwick::reader
 

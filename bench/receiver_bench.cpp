@@ -23,6 +23,7 @@
 #include "receiver/deep_view.h"
 #include "receiver/fft.h"
 #include "receiver/fft_builds.h"
+#include "receiver/input_level.h"
 #include "receiver/offline_receiver.h"
 #include "receiver/qrss_view.h"
 #include "receiver/receiver.h"
@@ -282,6 +283,21 @@ void BM_LongestSilentFill(benchmark::State& bench) {
   bench.counters["blocks"] = static_cast<double>(blocks);
 }
 BENCHMARK(BM_LongestSilentFill)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+// The input level's meter after each pass: the median of the block's 256 rows, and the
+// smoothing of it.
+void BM_InputLevelMeter(benchmark::State& bench) {
+  OfflineReceiver receiver(1, kStartSensitivity, kStartThreshold);
+  IgnoredAnalysisEvents events;
+  receiver.Analyse(KeyedBlock(0), events);
+  const SpectrumRowArray rows = receiver.State().SpectrumRow;
+  InputLevelMeter meter;
+  for (auto _ : bench) {
+    meter.Measure(rows, false);
+    benchmark::DoNotOptimize(meter.Reading(kStartSensitivity));
+  }
+}
+BENCHMARK(BM_InputLevelMeter)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 // The deep view beside the pass, fed the same blocks: filter and decimate, taper, transform,
 // lines; then the same with its grey scale measured and its pixels painted, as the live view

@@ -14,17 +14,21 @@ set -euo pipefail
 # The two programs: compiler and build tools, Qt 6 Widgets with the window's font (DejaVu Sans
 # in its semi-condensed cut, which only fonts-dejavu-extra has), PortAudio over ALSA,
 # PulseAudio's client library (the station reads a sound server's input with it),
-# libsndfile, libmicrohttpd for the station's page (--serve), Hamlib for PTT through a rig's
-# own control (CAT, rigctld, a CM108 interface) and its dial frequency, libcurl for the grabs'
-# uploads (the OpenSSL flavour: Debian builds it with libssh2, so it speaks SFTP); and file,
-# with which cpack tells the programs among the files of a Debian package.
+# libsndfile and libsoxr (recordings of any format and rate, and raw streams at any rate,
+# converted to the station's 11025 samples/s), libmicrohttpd for the station's page
+# (--serve), Hamlib for PTT through a rig's own control (CAT, rigctld, a CM108 interface) and
+# its dial frequency, libcurl for the grabs' uploads (the OpenSSL flavour: Debian builds it
+# with libssh2, so it speaks SFTP); FreeType and fontconfig, which write the pictures'
+# captions; libsystemd, with which the station tells systemd it is ready; and file, with which
+# cpack tells the programs among the files of a Debian package.
 station=(
   build-essential cmake ninja-build pkg-config file
-  qt6-base-dev libqt6gui6 fonts-dejavu-core fonts-dejavu-extra
+  qt6-base-dev libqt6gui6 fonts-dejavu-core fonts-dejavu-extra libfreetype-dev libfontconfig-dev
   portaudio19-dev libasound2-dev libpulse-dev
-  libsndfile1-dev
+  libsndfile1-dev libsoxr-dev
   libmicrohttpd-dev
   libhamlib-dev
+  libsystemd-dev
   libcurl4-openssl-dev
 )
 
@@ -46,6 +50,10 @@ tests=(
   chromium
   # rigctld with its dummy rig, the rig the PTT-through-Hamlib tests key
   libhamlib-utils
+  # systemd-analyze, which checks the service's unit
+  systemd
+  # sox, whose conversion of a recording the station's own is checked against
+  sox
   # Servers of the tests' own on the loopback for the grabs' uploads (SFTP, FTP), and a clock
   # made by libfaketime for the grabs by the clock
   openssh-server vsftpd faketime

@@ -303,6 +303,14 @@ constexpr MarkLayout DeepLineMarkOf(int mark) {
   return {530, 56 + 28 * mark + 11, 13, 13};
 }
 
+// The system clock's word, in the strip at the top between the schedule's times and the speed,
+// shown while the clock is not to be trusted with the pictures' and the schedule's times.
+inline constexpr MarkLayout kClockMark = {402, 0, 124, 16};
+
+// The input's noise level and the station's word on it, in the lower half of the overload lamp
+// (Label7), which its caption leaves empty: in pixels of the lamp, it shows and hides with it.
+inline constexpr MarkLayout kLevelMark = {0, 26, 49, 28};
+
 inline constexpr std::string_view kSpeedItems[] = {"2 Chars/min", "1Char/min", "0.5 Char/min"};
 inline constexpr std::string_view kPortItems[] = {"COM1", "COM2", "COM3", "COM4", "NONE"};
 

@@ -1,5 +1,6 @@
 #include "receiver/receiver.h"
 
+#include <cmath>
 #include <string>
 
 #include "receiver/receiver_settings.h"
@@ -45,8 +46,11 @@ void Receiver::Timer2Timer() {
   // The poll stays off for the pass, so a slow pass is never entered twice.
   controls_.SetEnabled(Component::Timer2, false);
   const int hellRow = state_.HellRow;
+  overloadedPass_ = false;
   AnalyseInputBlock(state_, &image3_, image2_, *this,
                     automaticContrast_ ? &hellContrast_ : nullptr);
+  levelMeter_.Measure(state_.SpectrumRow, overloadedPass_);
+  UpdateInputLevel();
   if (deepRunning_) {
     deep_->AlignCellRow(hellRow);
     deep_->Analyse(state_.InputBlock);
@@ -66,7 +70,20 @@ void Receiver::SetAutomaticContrast(bool on) {
   automaticContrast_ = on;
 }
 
+void Receiver::UpdateInputLevel() {
+  const int sensitivity = controls_.Position(Component::TrackBar1);
+  InputLevelReading reading = levelMeter_.Reading(sensitivity);
+  state_.InputLevel = reading;
+  // Told when it changes as shown, in whole decibels: not at every block's fraction.
+  reading.noiseDbfs = std::round(reading.noiseDbfs);
+  if (reading == levelShown_ && sensitivity == levelSensitivity_) return;
+  levelShown_ = reading;
+  levelSensitivity_ = sensitivity;
+  if (levelWatcher_) levelWatcher_(state_.InputLevel, sensitivity);
+}
+
 void Receiver::InputOverload() {
+  overloadedPass_ = true;
   // Red until one Timer1 interval after the last loud block: the count starts again with each
   // one, so a run of loud blocks holds the lamp red and a single one is still seen.
   controls_.SetColour(Component::Label7, kRed);
@@ -85,6 +102,8 @@ void Receiver::Timer1Timer() {
 
 void Receiver::TrackBar1Change() {
   state_.DisplayGain = GainOfSensitivity(controls_.Position(Component::TrackBar1));
+  // The lowest level that shows weak signals follows the display's gain.
+  UpdateInputLevel();
   ReturnFocusToTyping();
 }
 

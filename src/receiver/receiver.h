@@ -9,6 +9,7 @@
 #include "receiver/analysis_pass.h"
 #include "receiver/deep_hell_display.h"
 #include "receiver/hell_auto_contrast.h"
+#include "receiver/input_level.h"
 #include "state/station_state.h"
 
 namespace tarnwick {
@@ -65,6 +66,11 @@ class Receiver : private AnalysisEvents {
   // (false, as the station starts). Switched on, the scale measures afresh.
   void SetAutomaticContrast(bool on);
   bool AutomaticContrast() const { return automaticContrast_; }
+  // Called when what the station says of the input's level (state's InputLevel) has changed,
+  // after a pass or a move of the Sensitivity, with the Sensitivity it was judged for.
+  void SetLevelWatcher(std::function<void(const InputLevelReading&, int sensitivity)> watcher) {
+    levelWatcher_ = std::move(watcher);
+  }
 
   PixelSurface& Image2() { return image2_; }  // the Hell display
   PixelSurface& Image3() { return image3_; }  // the spectrum strip
@@ -74,6 +80,8 @@ class Receiver : private AnalysisEvents {
   void InputOverload() override;
   void AppendRecord() override;
   void ReturnFocusToTyping();
+  // The meter's reading into the state, and told when it has changed as shown.
+  void UpdateInputLevel();
 
   StationState& state_;
   Controls& controls_;
@@ -86,6 +94,11 @@ class Receiver : private AnalysisEvents {
   bool deepRunning_ = false;
   NoiseFloorContrast hellContrast_{HellChannelContrast()};
   bool automaticContrast_ = false;
+  std::function<void(const InputLevelReading&, int)> levelWatcher_;
+  InputLevelMeter levelMeter_;
+  bool overloadedPass_ = false;
+  InputLevelReading levelShown_{};
+  int levelSensitivity_ = 0;
   PixelSurface image2_{kHellWidth, kHellHeight};
   PixelSurface image3_{kStripWidth, kStripHeight};
 };

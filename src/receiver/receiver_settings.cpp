@@ -52,6 +52,15 @@ StripEdgeFrequencies StripEdgesOf(const StationState& state) {
   StripEdgeFrequencies edges;
   edges.bottom = (static_cast<unsigned>(state.LastBin) + 1u) * 11025u / perBinDivisor;
   edges.top = static_cast<unsigned>(state.FirstBin) * 11025u / perBinDivisor;
+  if (state.SoundClockPpm != 0.0) {
+    // A sound card's clock off by so much moves the edges' audio frequencies in proportion,
+    // still truncated to the hertz (1000 ppm is 1.3 Hz at the strip's foot).
+    const double scale = 1.0 + state.SoundClockPpm * 1e-6;
+    const double binHz = 11025.0 / perBinDivisor;
+    edges.bottom =
+        static_cast<unsigned>((static_cast<double>(state.LastBin) + 1.0) * binHz * scale);
+    edges.top = static_cast<unsigned>(static_cast<double>(state.FirstBin) * binHz * scale);
+  }
   return edges;
 }
 

@@ -43,7 +43,8 @@ void FillGreyLevels(std::array<Rgb, 256>& palette);
 float GainOfSensitivity(int position);
 
 // The frequencies in whole hertz at the two ends of the spectrum strip: bin FirstBin at the
-// top ("658") and bin LastBin + 1 at the bottom ("1347").
+// top ("658") and bin LastBin + 1 at the bottom ("1347"), put right for the sound card's clock
+// (SoundClockPpm) where it is set.
 struct StripEdgeFrequencies {
   unsigned top = 0;
   unsigned bottom = 0;

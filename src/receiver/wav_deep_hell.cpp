@@ -11,10 +11,10 @@
 
 namespace tarnwick {
 
-WavHellResult RenderDeepHellOfWav(const std::filesystem::path& wav) {
+WavHellResult RenderDeepHellOfWav(const std::filesystem::path& wav, int channel) {
   WavHellResult result;
   WavReader reader;
-  if (!OpenWholeWav(reader, wav, result.error)) return result;
+  if (!OpenWholeWav(reader, wav, result.error, channel)) return result;
   const std::int64_t expected = WholeBlocksOf(reader.FrameCount());
   if (expected == 0) {
     result.error = wav.string() + " holds no whole block of 4096 samples, so nothing to paint";

@@ -74,10 +74,11 @@ PixelSurface CropHellPicture(const PixelSurface& page, std::int64_t blocks) {
   return picture;
 }
 
-WavHellResult RenderHellOfWav(const std::filesystem::path& wav, int sensitivity, int threshold) {
+WavHellResult RenderHellOfWav(const std::filesystem::path& wav, int sensitivity, int threshold,
+                              int channel) {
   WavHellResult result;
   WavReader reader;
-  if (!OpenWholeWav(reader, wav, result.error)) return result;
+  if (!OpenWholeWav(reader, wav, result.error, channel)) return result;
   const std::int64_t expected = WholeBlocksOf(reader.FrameCount());
   if (expected == 0) {
     result.error = wav.string() + " holds no whole block of 4096 samples, so nothing to paint";

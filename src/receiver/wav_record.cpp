@@ -42,14 +42,15 @@ class RecordWriter final : public AnalysisEvents {
 
 }  // namespace
 
-WavRecordResult RecordWavFile(const std::filesystem::path& wav, const std::filesystem::path& out) {
+WavRecordResult RecordWavFile(const std::filesystem::path& wav, const std::filesystem::path& out,
+                              int channel) {
   WavRecordResult result;
   if (NamesSameFile(wav, out)) {
     result.error = SameFileError(wav, out);
     return result;
   }
   WavReader reader;
-  if (!OpenWholeWav(reader, wav, result.error)) return result;
+  if (!OpenWholeWav(reader, wav, result.error, channel)) return result;
   result.blocks = WholeBlocksOf(reader.FrameCount());
   // As `hell` does: a file shorter than one block is a mistake to tell, not an empty recording.
   if (result.blocks == 0) {

@@ -7,6 +7,7 @@
 
 #include "base/clock.h"
 #include "base/rgb.h"
+#include "state/input_level.h"
 
 namespace tarnwick {
 
@@ -19,6 +20,7 @@ inline constexpr int kIdentTickSlots = 256;
 inline constexpr int kEdgeRampLength = 101;
 
 using AudioBlock = std::array<std::int16_t, kBlockLength>;
+
 using SpectrumRowArray = std::array<float, kRowCount>;
 
 // The station's shared variables: one plain record, owned by the Station and read and written
@@ -50,6 +52,9 @@ struct StationState {
   float DisplayGain = 0.0f;
   float DisplayThreshold = 0.0f;
   std::int32_t HellRow = 13;
+  // The input's noise in the station's band and the station's word on it, for the displays as
+  // they are set (receiver/input_level.h).
+  InputLevelReading InputLevel{};
 
   // Transmitter.
   float PhaseIncrement = 0.0f;  // radians per sample of the 1000 Hz tone
@@ -97,6 +102,10 @@ struct StationState {
   // The radio's dial frequency in hertz, for the frequency scales of the published pictures
   // (the tone heard at f hertz was sent at dial + f, upper sideband); 0 while it is unknown.
   double DialFrequencyHz = 0.0;
+  // What the dial reads low, in hertz, and how many parts per million the sound card's clock
+  // runs fast: the operator's settings that put every shown frequency right (state/tuning.h).
+  double DialOffsetHz = 0.0;
+  double SoundClockPpm = 0.0;
 
   // Recording.
   bool RecordingActive = false;

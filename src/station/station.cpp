@@ -29,7 +29,9 @@ Station::Station(Controls& controls, const StationDevices& devices, std::filesys
       viewer_(*state_, controls, streams_, receiver_.Image2(), folder_ / kRecordingFileName),
       schedule_(*state_, controls, devices.clock,
                 devices.dateTimeFormat ? *devices.dateTimeFormat : plainDateTimeFormat_),
-      supervisor_(*state_, controls, streams_, ptt_, transmitter_) {
+      supervisor_(*state_, controls, streams_, ptt_, transmitter_),
+      clockWatch_(devices.clockSync ? std::make_unique<ClockWatch>(*devices.clockSync, controls)
+                                    : nullptr) {
   streams_.SetRefill([this](int index) {
     // The beacon's closing Tx OFF may be waiting for the ident's last block to be heard.
     if (ident_.BeforeRefill()) return;
@@ -90,6 +92,7 @@ void Station::FormActivate() {
   s.LiveViewActive = true;
 
   LoadConfiguration();
+  UseTuningSettings();
   ApplyStationSettings();
 
   controls_.SetEnabled(Component::Timer2, true);
@@ -112,10 +115,20 @@ void Station::FormActivate() {
   s.IdentAudioActive = false;
   receiver_.SetInitialShading();
   supervisor_.Begin();
+  if (clockWatch_) clockWatch_->Begin();
   RestoreDisplays();
   // Last, with the window ready: the slots left armed by the station's last run.
   schedule_.RestoreSlots();
   if (startUpWatcher_) startUpWatcher_();
+}
+
+void Station::SuperviseDevices() {
+  supervisor_.Tick();
+  if (clockWatch_) clockWatch_->Tick();
+}
+
+void Station::WatchClock(std::function<void(const ClockWatch::Word&)> watcher) {
+  if (clockWatch_) clockWatch_->Watch(std::move(watcher));
 }
 
 void Station::ApplyStationSettings() {
@@ -209,6 +222,7 @@ void Station::SetDial(double hertz) {
   if (state_->DialFrequencyHz == hertz) return;
   state_->DialFrequencyHz = hertz;
   if (dialWatcher_) dialWatcher_(hertz);
+  if (tuningWatcher_) tuningWatcher_(TuningOf(*state_));
 }
 
 void Station::BuildIdent() {

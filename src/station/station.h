@@ -25,12 +25,24 @@
 #include "schedule/schedule.h"
 #include "state/configuration.h"
 #include "state/station_state.h"
+#include "state/tuning.h"
+#include "station/clock_watch.h"
 #include "station/device_supervisor.h"
 #include "transmitter/transmitter.h"
 
 namespace tarnwick {
 
 struct ConfigurationWords;
+
+// The settings file's keys for the dial put right: the dial offset in hertz and the sound
+// card's clock error in parts per million (state/tuning.h).
+inline constexpr const char* kDialOffsetSetting = "dial-offset";
+inline constexpr const char* kClockPpmSetting = "sound-clock-ppm";
+
+// The two settings as the operator writes them, in the dialog or the settings file: a decimal
+// number within their bounds. False, with `error` one line, otherwise.
+bool ParseDialOffset(const std::string& text, double& hertz, std::string& error);
+bool ParseClockPpm(const std::string& text, double& ppm, std::string& error);
 
 // What the station runs on: the sound card (or what stands in for it), the serial port, the
 // clock, and the way to reach the window's thread.
@@ -46,6 +58,9 @@ struct StationDevices {
   // Where the station's notes go, one line each (a schedule slot dropped at start-up, say):
   // stderr unless told otherwise.
   std::ostream* notes = nullptr;
+  // What the kernel knows of the system clock's synchronisation, said at start-up and when it
+  // changes; none for a station that does not check (a batch job, most tests).
+  ClockSyncSource* clockSync = nullptr;
 };
 
 // The station: its shared state and its subsystems, wired together. The window forwards each
@@ -77,6 +92,17 @@ class Station {
   // Called on the window's thread whenever the rig's dial frequency changes, in hertz (0 when
   // it is no longer known): the window shows it with the channels' radio frequencies.
   void WatchDial(std::function<void(double)> watcher) { dialWatcher_ = std::move(watcher); }
+  // Called on the window's thread whenever the tuning changes: the rig's dial, or the dial
+  // offset or the sound card's clock error the operator keeps (tuning_settings.cpp). The window
+  // shows every frequency put right by it.
+  void WatchTuning(std::function<void(const Tuning&)> watcher) {
+    tuningWatcher_ = std::move(watcher);
+  }
+  // Called on the window's thread when what the station says of its input's level changes
+  // (receiver/input_level.h): the window shows it with the overload lamp.
+  void WatchInputLevel(std::function<void(const InputLevelReading&, int sensitivity)> watcher) {
+    receiver_.SetLevelWatcher(std::move(watcher));
+  }
   // Called on the window's thread when FormActivate has run: the settings are read, the
   // streams opened and the slots restored, so what the state says is the station's own.
   void WatchStartUp(std::function<void()> watcher) { startUpWatcher_ = std::move(watcher); }
@@ -95,8 +121,12 @@ class Station {
   void TrackBar3Change() { receiver_.TrackBar3Change(); }
 
   // The devices that come and go (sound card, PTT port), looked at every
-  // DeviceSupervisor::kTickMs by the window's timer.
-  void SuperviseDevices() { supervisor_.Tick(); }
+  // DeviceSupervisor::kTickMs by the window's timer; and now and then the system clock's
+  // synchronisation.
+  void SuperviseDevices();
+  // Called on the window's thread with the system clock's word, at start-up and whenever it
+  // changes (only where StationDevices gives a source).
+  void WatchClock(std::function<void(const ClockWatch::Word&)> watcher);
 
   // Transmit. Tx ON is refused while the audio output is lost.
   void Button4Click() { TxOn(); }
@@ -148,6 +178,14 @@ class Station {
   // Drops a PTT raised by StartPttTest, unless a transmission has taken it over since.
   void EndPttTest();
   bool PttTestOn() const { return pttTestOn_; }
+
+  // The dial put right (tuning_settings.cpp): what the rig's dial reads low, in hertz, and how
+  // many parts per million the sound card's clock runs fast, as the operator measured them
+  // against a signal of known frequency. Kept in the settings file (kDialOffsetSetting,
+  // kClockPpmSetting; a 0 as no line) and applied at once to every frequency the station
+  // shows, grabs and serves. False, with `error` one line, for a value out of bounds or a
+  // settings file that cannot be written; nothing changes then.
+  bool KeepTuning(double dialOffsetHz, double clockPpm, std::string& error);
 
   // Morse identification.
   void BuildIdent();
@@ -219,6 +257,10 @@ class Station {
   // Writes one display choice into the settings file; a failure is told once, until a save
   // works again.
   void KeepDisplay(const char* key, const char* value);
+  // The tuning kept in the settings file, read at start-up; a value that cannot be read is
+  // said on the notes and taken as 0.
+  void UseTuningSettings();
+  void ApplyTuning(double dialOffsetHz, double clockPpm);
   // The settings that follow the Speed group, without opening the PTT again.
   void ApplySpeed();
   // Tx ON, by the button or a beacon's start.
@@ -240,6 +282,7 @@ class Station {
   PlainDateTimeFormat plainDateTimeFormat_;
   Schedule schedule_;
   DeviceSupervisor supervisor_;
+  std::unique_ptr<ClockWatch> clockWatch_;
   std::function<void(const SpectrumRowArray&)> spectrumWatcher_;
   std::function<void(const AudioBlock&)> blockWatcher_;
   std::function<void()> displaysWatcher_;
@@ -248,6 +291,7 @@ class Station {
   bool deepViewAlways_ = false;
   bool displaySaveFailureTold_ = false;
   std::function<void(double)> dialWatcher_;
+  std::function<void(const Tuning&)> tuningWatcher_;
   std::function<void()> startUpWatcher_;
   std::optional<std::string> pttOverride_;
   std::optional<std::string> callsignOverride_;

@@ -116,18 +116,21 @@ int DeepHellPanel::LineAt(int y) const {
 }
 
 QString DeepHellPanel::LineText(int line) const {
-  const double hz = DeepLineHz(line);
-  if (dialHz_ > 0.0) {
+  // The line's frequency as the station measures it, put right for the sound card's clock, and
+  // with the dial known for the dial's offset too, as the channels' are.
+  const double measured = DeepLineHz(line);
+  const double hz = tuning_.AudioHz(measured);
+  if (tuning_.DialKnown()) {
     return QStringLiteral("Line %1: %2 MHz (%3 Hz)")
         .arg(line)
-        .arg(Megahertz(dialHz_ + hz))
+        .arg(Megahertz(tuning_.RadioHz(measured)))
         .arg(hz, 0, 'f', 1);
   }
   return QStringLiteral("Line %1: %2 Hz").arg(line).arg(hz, 0, 'f', 1);
 }
 
-void DeepHellPanel::ShowDial(double hertz) {
-  dialHz_ = hertz > 0.0 ? hertz : 0.0;
+void DeepHellPanel::ShowTuning(const Tuning& tuning) {
+  tuning_ = tuning;
   NameMarks();
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/pixel_surface.h"
+#include "state/tuning.h"
 
 class QLabel;
 class QScrollBar;
@@ -33,8 +34,9 @@ class DeepHellPanel : public QWidget {
   ImageView* View() const { return view_; }
   // Places the panel and its parts at the window's zoom.
   void SetZoom(double zoom);
-  // The rig's dial in hertz (0 when unknown): the tooltips then give radio frequencies too.
-  void ShowDial(double hertz);
+  // What the station knows of the radio's tuning: the lines' frequencies put right by it, and
+  // with the dial known radio frequencies too.
+  void ShowTuning(const Tuning& tuning);
 
   int FirstShownLine() const;
   void ShowLinesFrom(int first);
@@ -53,7 +55,7 @@ class DeepHellPanel : public QWidget {
   int Scaled(int pixels) const;
 
   double zoom_ = 1.0;
-  double dialHz_ = 0.0;
+  Tuning tuning_{};
   QScrollBar* scroll_ = nullptr;
   QWidget* clip_ = nullptr;  // the picture's place, which cuts the page to the lines shown
   ImageView* view_ = nullptr;

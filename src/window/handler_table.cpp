@@ -14,6 +14,10 @@ void WireStation(MainWindow& window, Station& station) {
   window.AttachSurface(Component::Image2, &station.Receive().Image2());
   window.AttachSurface(Component::Image3, &station.Receive().Image3());
   window.AttachSurface(Component::Image1, &station.View().Image1());
+  station.WatchTuning([&window](const Tuning& tuning) { window.ShowTuning(tuning); });
+  station.WatchInputLevel([&window](const InputLevelReading& reading, int sensitivity) {
+    window.ShowInputLevel(reading, sensitivity);
+  });
   WireDisplayChoices(window, station);
 }
 

@@ -103,7 +103,9 @@ void WireHandlers(MainWindow& window, Target& target) {
   }
 }
 
-// The station's handlers in the window, and its pictures in the window's images.
+// The station's handlers in the window, its pictures in the window's images, its tuning (the
+// dial put right) in the frequencies the window shows, and its input's level in the overload
+// lamp.
 void WireStation(MainWindow& window, Station& station);
 // The View menu's choices on the station, and the deep view's picture in its panel (a part of
 // WireStation).

@@ -14,6 +14,8 @@
 #include "controls/component.h"
 #include "controls/controls.h"
 #include "controls/window_events.h"
+#include "state/input_level.h"
+#include "state/tuning.h"
 #include "window/text_boxes/key_press.h"
 #include "window/warning_boxes.h"
 
@@ -127,10 +129,17 @@ class MainWindow : public QMainWindow, public Controls {
   // File, "PTT and Sound Devices...": opens the dialog the station wires to it. Enabled as Set
   // Up is, so never on the air.
   QAction* PttDialogAction() const { return pttDialogAction_; }
-  // The rig's dial frequency in hertz, with the radio frequencies (upper sideband: dial plus
-  // audio) of the Hell channels and the strip; 0 when it is not known, which hides it and
-  // brings back the channels' audio frequencies.
-  void ShowDial(double hertz);
+  // The rig's dial frequency put right by the dial offset, with the radio frequencies (upper
+  // sideband: dial plus audio) of the Hell channels and the strip, and the channels' audio
+  // frequencies put right for the sound card's clock; a dial not known hides it and brings back
+  // the channels' audio frequencies.
+  void ShowTuning(const Tuning& tuning);
+  // The input's noise level and the station's word on it in the overload lamp, with what to do
+  // about it in the lamp's tooltip; nothing while it is not yet known.
+  void ShowInputLevel(const InputLevelReading& reading, int sensitivity);
+  // The system clock's word in the strip at the top: `note` a few words, `line` the whole story
+  // in its tooltip; an empty note hides it.
+  void ShowClockNote(const std::string& note, const std::string& line);
 
   // The View menu (main_window_deep.cpp): "Deep View", which shows the deep view in the Hell
   // display's place, and "Automatic Contrast" of the ten channels. Both checkable; the station
@@ -231,13 +240,15 @@ class MainWindow : public QMainWindow, public Controls {
   std::vector<Mark> marks_;
   std::vector<QWidget*> channelMarks_;
   QLabel* dialMark_ = nullptr;
+  QLabel* clockMark_ = nullptr;
+  QLabel* levelMark_ = nullptr;
   QAction* pttDialogAction_ = nullptr;
   DeepHellPanel* deepPanel_ = nullptr;
   QMenu* viewMenu_ = nullptr;
   QAction* deepViewAction_ = nullptr;
   QAction* automaticContrastAction_ = nullptr;
   bool deepViewShown_ = false;
-  double dialHz_ = 0.0;
+  Tuning tuning_{};
   WarningBoxes warnings_;
   MessageBoxHook messageBoxHook_;
   FileChooserHook fileChooserHook_;

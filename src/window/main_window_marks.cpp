@@ -11,7 +11,9 @@
 #include <cmath>
 
 #include "controls/window_layout.h"
+#include "receiver/input_level.h"
 #include "receiver/live_display.h"
+#include "receiver/receiver_settings.h"
 #include "window/deep_hell_panel.h"
 #include "window/main_window.h"
 #include "window/text_boxes/station_text.h"
@@ -25,18 +27,22 @@ QString Megahertz(double hertz) {
   return QString::number(std::round(hertz) / 1e6, 'f', 6);
 }
 
-QString ChannelText(int channel, double dialHz) {
+// The channel's frequencies put right by the tuning: its audio frequencies for the sound card's
+// clock, and with the dial known its radio frequencies for the dial's offset too.
+QString ChannelText(int channel, const Tuning& tuning) {
   const ChannelFrequencies band = HellChannelFrequencies(channel);
+  const double low = tuning.AudioHz(band.low);
+  const double high = tuning.AudioHz(band.high);
   QString text = QStringLiteral("Channel %1: %2 to %3 Hz")
                      .arg(channel)
-                     .arg(band.low, 0, 'f', 1)
-                     .arg(band.high, 0, 'f', 1);
-  if (dialHz > 0.0) {
+                     .arg(low, 0, 'f', 1)
+                     .arg(high, 0, 'f', 1);
+  if (tuning.DialKnown()) {
     text = QStringLiteral("Channel %1: %2 to %3 MHz (%4 to %5 Hz)")
                .arg(channel)
-               .arg(Megahertz(dialHz + band.low), Megahertz(dialHz + band.high))
-               .arg(band.low, 0, 'f', 1)
-               .arg(band.high, 0, 'f', 1);
+               .arg(Megahertz(tuning.RadioHz(band.low)), Megahertz(tuning.RadioHz(band.high)))
+               .arg(low, 0, 'f', 1)
+               .arg(high, 0, 'f', 1);
   }
   return text;
 }
@@ -69,7 +75,7 @@ void MainWindow::BuildMarks() {
   for (int channel = 0; channel < layout::kChannelMarkCount; ++channel) {
     QLabel* label = MakeMarkLabel(QStringLiteral("ChannelMark%1").arg(channel),
                                   QString::number(channel), content_);
-    label->setToolTip(ChannelText(channel, dialHz_));
+    label->setToolTip(ChannelText(channel, tuning_));
     const layout::MarkLayout place = layout::ChannelMarkOf(channel);
     marks_.push_back(Mark{label, place.x, place.y, place.width, place.height});
     channelMarks_.push_back(label);
@@ -79,6 +85,16 @@ void MainWindow::BuildMarks() {
   dialMark_->hide();
   marks_.push_back(Mark{dialMark_, layout::kDialMark.x, layout::kDialMark.y,
                         layout::kDialMark.width, layout::kDialMark.height});
+  clockMark_ = MakeMarkLabel(QStringLiteral("ClockMark"), QString(), content_);
+  clockMark_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  clockMark_->setStyleSheet(QStringLiteral("color: #c00000"));
+  clockMark_->hide();
+  marks_.push_back(Mark{clockMark_, layout::kClockMark.x, layout::kClockMark.y,
+                        layout::kClockMark.width, layout::kClockMark.height});
+  // A child of the lamp, over its colour: hidden with it in the recording view.
+  levelMark_ = MakeMarkLabel(QStringLiteral("LevelMark"), QString(), At(Component::Label7).widget);
+  marks_.push_back(Mark{levelMark_, layout::kLevelMark.x, layout::kLevelMark.y,
+                        layout::kLevelMark.width, layout::kLevelMark.height});
   for (const Mark& mark : marks_) {
     mark.widget->setGeometry(Scaled(mark.x), Scaled(mark.y), Scaled(mark.width),
                              Scaled(mark.height));
@@ -101,41 +117,89 @@ bool MainWindow::ShowChannelTip(const QPoint& at, const QPoint& globalAt) {
   const int row = static_cast<int>(at.y() / zoom_);
   const int channel = row / kHellChannelHeight;
   if (row < 0 || channel >= kHellChannels) return false;
-  QToolTip::showText(globalAt, ChannelText(channel, dialHz_), At(Component::Image2).widget);
+  QToolTip::showText(globalAt, ChannelText(channel, tuning_), At(Component::Image2).widget);
   return true;
 }
 
-void MainWindow::ShowDial(double hertz) {
-  dialHz_ = hertz > 0.0 ? hertz : 0.0;
+void MainWindow::ShowTuning(const Tuning& tuning) {
+  tuning_ = tuning;
+  if (tuning_.dialHz < 0.0) tuning_.dialHz = 0.0;
   for (int channel = 0; channel < static_cast<int>(channelMarks_.size()); ++channel) {
-    channelMarks_[static_cast<std::size_t>(channel)]->setToolTip(ChannelText(channel, dialHz_));
+    channelMarks_[static_cast<std::size_t>(channel)]->setToolTip(ChannelText(channel, tuning_));
   }
-  if (deepPanel_ != nullptr) deepPanel_->ShowDial(dialHz_);
+  if (deepPanel_ != nullptr) deepPanel_->ShowTuning(tuning_);
   if (dialMark_ == nullptr) return;
-  if (dialHz_ <= 0.0) {
+  if (!tuning_.DialKnown()) {
     dialMark_->hide();
     return;
   }
-  // The strip's edges are the audio frequencies its two captions show.
-  const double stripLow = Caption(Component::Label6).empty()
-                              ? 0.0
-                              : QString::fromStdString(Caption(Component::Label6)).toDouble();
-  const double stripHigh = QString::fromStdString(Caption(Component::Label5)).toDouble();
+  // The strip's edges, at the bins of its two captions (658 and 1347 Hz).
+  const double binHz = static_cast<double>(kSampleRate) / (4.0 * kAnalysisHalfWindowLength);
+  const double stripLow = kAnalysisFirstBin * binHz;
+  const double stripHigh = (kAnalysisLastBin + 1) * binHz;
   const ChannelFrequencies top = HellChannelFrequencies(0);
   const ChannelFrequencies bottom = HellChannelFrequencies(kHellChannels - 1);
   const double hellLow = std::min({top.low, top.high, bottom.low, bottom.high});
   const double hellHigh = std::max({top.low, top.high, bottom.low, bottom.high});
   QString text =
-      QStringLiteral("Dial %1 MHz USB    Hell channels %2 to %3 MHz")
-          .arg(Megahertz(dialHz_), Megahertz(dialHz_ + hellLow), Megahertz(dialHz_ + hellHigh));
-  if (stripLow > 0.0 && stripHigh > 0.0) {
-    text += QStringLiteral("\nStrip %1 to %2 MHz")
-                .arg(Megahertz(dialHz_ + std::min(stripLow, stripHigh)),
-                     Megahertz(dialHz_ + std::max(stripLow, stripHigh)));
+      QStringLiteral("Dial %1 MHz USB    Hell channels %2 to %3 MHz\nStrip %4 to %5 MHz")
+          .arg(Megahertz(tuning_.DialHz()), Megahertz(tuning_.RadioHz(hellLow)),
+               Megahertz(tuning_.RadioHz(hellHigh)), Megahertz(tuning_.RadioHz(stripLow)),
+               Megahertz(tuning_.RadioHz(stripHigh)));
+  QString tip = text;
+  if (tuning_.dialOffsetHz != 0.0) {
+    tip += QStringLiteral("\nThe rig's dial reads %1 MHz, put right by %2 Hz")
+               .arg(Megahertz(tuning_.dialHz))
+               .arg(tuning_.dialOffsetHz, 0, 'f', 1);
   }
   dialMark_->setText(text);
-  dialMark_->setToolTip(text);
+  dialMark_->setToolTip(tip);
   dialMark_->show();
+}
+
+void MainWindow::ShowClockNote(const std::string& note, const std::string& line) {
+  if (clockMark_ == nullptr) return;
+  clockMark_->setText(ToWindowText(note));
+  clockMark_->setToolTip(ToWindowText(line));
+  clockMark_->setVisible(!note.empty());
+}
+
+void MainWindow::ShowInputLevel(const InputLevelReading& reading, int sensitivity) {
+  if (levelMark_ == nullptr) return;
+  QWidget* lamp = At(Component::Label7).widget;
+  if (reading.word == InputLevelWord::Unknown) {
+    levelMark_->clear();
+    levelMark_->setToolTip(QString());
+    lamp->setToolTip(QString());
+    return;
+  }
+  QString word;
+  switch (reading.word) {
+    case InputLevelWord::Silent:
+      word = QStringLiteral("silent");
+      break;
+    case InputLevelWord::TooLow:
+      word = QStringLiteral("too low");
+      break;
+    case InputLevelWord::TooHigh:
+      word = QStringLiteral("clips");
+      break;
+    default:
+      word = QStringLiteral("good");
+  }
+  const QString level =
+      reading.word == InputLevelWord::Silent
+          ? QString()
+          : QString::number(std::lround(reading.noiseDbfs)) + QStringLiteral(" dB");
+  levelMark_->setText(level.isEmpty() ? word : level + QStringLiteral("\n") + word);
+  QString tip = QString::fromStdString(LevelLine(reading));
+  if (const std::string advice = LevelAdvice(reading, sensitivity); !advice.empty()) {
+    tip += QStringLiteral("\n") + QString::fromStdString(advice);
+  }
+  tip += QStringLiteral(
+      "\nThe noise in the station's band (657 to 1344 Hz), in dB under a full-scale sine");
+  levelMark_->setToolTip(tip);
+  lamp->setToolTip(tip);
 }
 
 void MainWindow::BuildAboutItem() {

@@ -60,6 +60,7 @@ PttDialog::PttDialog(Station& station, PttDialogLists lists, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(BuildPttFields());
   layout->addWidget(BuildSoundFields());
+  layout->addWidget(BuildTuningFields());
   result_ = new QLabel(this);
   result_->setObjectName(QStringLiteral("PttResult"));
   result_->setWordWrap(true);
@@ -157,6 +158,32 @@ QWidget* PttDialog::BuildSoundFields() {
   return group;
 }
 
+QWidget* PttDialog::BuildTuningFields() {
+  auto* group = new QGroupBox(QStringLiteral("The dial put right"), this);
+  auto* form = new QFormLayout(group);
+  const StationState& state = station_.State();
+  const auto shown = [](double value) {
+    return value == 0.0 ? QStringLiteral("0") : QString::number(value, 'g', 12);
+  };
+  dialOffset_ = Edit(QStringLiteral("DialOffset"), group);
+  dialOffset_->setText(shown(state.DialOffsetHz));
+  dialOffset_->setToolTip(
+      QStringLiteral("What the rig's dial reads low, in hertz: a known carrier (a beacon, a "
+                     "time-signal station) heard 5 Hz under its frequency is an offset of +5"));
+  clockPpm_ = Edit(QStringLiteral("SoundClockPpm"), group);
+  clockPpm_->setText(shown(state.SoundClockPpm));
+  clockPpm_->setToolTip(
+      QStringLiteral("How many parts per million the sound card's clock runs fast: a tone it "
+                     "takes at 999.9 Hz that is 1000 Hz is +100"));
+  form->addRow(QStringLiteral("Dial offset (Hz)"), dialOffset_);
+  form->addRow(QStringLiteral("Sound card clock (ppm)"), clockPpm_);
+  auto* note = new QLabel(
+      QStringLiteral("Added to every frequency the station shows, grabs and serves."), group);
+  note->setWordWrap(true);
+  form->addRow(note);
+  return group;
+}
+
 void PttDialog::ShowChoice() {
   // The PTT the files hold, as the Set-Up panel shows it, not one the command line gave.
   PttChoice choice;
@@ -212,6 +239,13 @@ bool PttDialog::Apply() {
     ShowResult(Q(error), true);
     return false;
   }
+  double dialOffset = 0.0;
+  double clockPpm = 0.0;
+  if (!ParseDialOffset(dialOffset_->text().trimmed().toStdString(), dialOffset, error) ||
+      !ParseClockPpm(clockPpm_->text().trimmed().toStdString(), clockPpm, error)) {
+    ShowResult(Q(error), true);
+    return false;
+  }
   EndTest();
   if (!station_.ChoosePtt(choice, error)) {
     ShowResult(QStringLiteral("The PTT is not changed: ") + Q(error), true);
@@ -221,9 +255,14 @@ bool PttDialog::Apply() {
     ShowResult(QStringLiteral("The sound devices are not kept: ") + Q(error), true);
     return false;
   }
-  ShowResult(QStringLiteral("Kept: PTT %1, input %2, output %3")
+  if (!station_.KeepTuning(dialOffset, clockPpm, error)) {
+    ShowResult(QStringLiteral("The dial offset is not kept: ") + Q(error), true);
+    return false;
+  }
+  ShowResult(QStringLiteral("Kept: PTT %1, input %2, output %3, dial offset %4 Hz, clock %5 ppm")
                  .arg(Q(PttTextOf(PttNameOf(choice))), input_->currentText().trimmed(),
-                      output_->currentText().trimmed()),
+                      output_->currentText().trimmed(), QString::number(dialOffset, 'g', 12),
+                      QString::number(clockPpm, 'g', 12)),
              false);
   return true;
 }

@@ -23,8 +23,9 @@ struct PttDialogLists {
   std::vector<std::string> outputs;
 };
 
-// The PTT (none, a serial port's RTS, rigctld, a Hamlib rig, a CM108 interface) and the sound
-// devices, chosen in the window. Not modal: receiving, the schedule and the supervision of the
+// The PTT (none, a serial port's RTS, rigctld, a Hamlib rig, a CM108 interface), the sound
+// devices and the dial put right (the dial offset and the sound card's clock error), chosen in
+// the window. Not modal: receiving, the schedule and the supervision of the
 // devices go on while it is open. OK and Apply keep the choice and open the PTT on it; Test PTT
 // keys the PTT in use for kTestMs with no audio. Nothing of it touches the station once the
 // station has gone: the test's timer ends with the dialog, and the station drops its own test.
@@ -45,6 +46,7 @@ class PttDialog : public QDialog {
  private:
   QWidget* BuildPttFields();
   QWidget* BuildSoundFields();
+  QWidget* BuildTuningFields();
   void ShowChoice();
   void ShowResult(const QString& text, bool failed);
   void EndTest();
@@ -63,6 +65,8 @@ class PttDialog : public QDialog {
   QLineEdit* cm108Device_ = nullptr;
   QComboBox* input_ = nullptr;
   QComboBox* output_ = nullptr;
+  QLineEdit* dialOffset_ = nullptr;
+  QLineEdit* clockPpm_ = nullptr;
   QLabel* result_ = nullptr;
   QPushButton* test_ = nullptr;
   int testRun_ = 0;  // counts the tests, so a timer of one gone by ends nothing

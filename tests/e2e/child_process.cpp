@@ -30,7 +30,7 @@ int StatusOf(int waitStatus) {
 }  // namespace
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv,
-                           const std::filesystem::path& folder, const std::string& name)
+                           const std::filesystem::path& folder, const std::string& name, int input)
     : name_(name), out_(folder / (name + ".out")), err_(folder / (name + ".err")) {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -42,7 +42,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv,
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != parent) _exit(127);  // the test died before the line above took hold
   if (chdir(folder.c_str()) != 0) _exit(127);
-  const int in = open("/dev/null", O_RDONLY);
+  const int in = input >= 0 ? input : open("/dev/null", O_RDONLY);
   const int out = open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   const int err = open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (in < 0 || out < 0 || err < 0) _exit(127);

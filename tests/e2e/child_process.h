@@ -15,11 +15,12 @@ namespace tarnwick::testing {
 // the test die, so that no server or station outlives the test that started it.
 class ChildProcess {
  public:
-  // Starts `argv` (the program looked up on PATH) in `folder`, standard input from /dev/null,
-  // standard output and error into `folder`/`name`.out and .err. Running() tells whether it
-  // started.
+  // Starts `argv` (the program looked up on PATH) in `folder`, standard input from /dev/null
+  // or from the descriptor `input` (the reading end of a pipe the test writes into, which it
+  // closes on its side once the program has it), standard output and error into
+  // `folder`/`name`.out and .err. Running() tells whether it started.
   ChildProcess(const std::vector<std::string>& argv, const std::filesystem::path& folder,
-               const std::string& name);
+               const std::string& name, int input = -1);
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;

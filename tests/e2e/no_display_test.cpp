@@ -71,6 +71,7 @@ TEST(NoDisplay, TheStationSaysWhatToDoAndLeavesWithStatusOne) {
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << "one line\n" << errors;
     EXPECT_NE(errors.find(c.says), std::string::npos) << errors;
     EXPECT_NE(errors.find("xvfb-run"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("tarnwick --headless"), std::string::npos) << errors;
     EXPECT_FALSE(std::filesystem::exists(folder.Path() / "store.dat"));
   }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -40,6 +41,10 @@ class FakeSerialLines : public SerialLines {
     if (openedNotice) openedNotice();
   }
   void SetOpenedNotice(std::function<void()> notice) override { openedNotice = std::move(notice); }
+  // As a rig's own control tells its dial, from the lines' own thread.
+  void SetDialNotice(std::function<void(double)> notice) override {
+    dialNotice = std::move(notice);
+  }
 
   bool OpenNow(const std::string& portName) {
     if (existingPorts.count(portName) == 0) {
@@ -83,6 +88,7 @@ class FakeSerialLines : public SerialLines {
   std::string openPort;     // empty when none is open
   std::string pendingPort;  // an opening not yet answered
   std::function<void()> openedNotice;
+  std::function<void(double)> dialNotice;
   std::string device;  // the device of the last open
   std::string error;   // why the last open or line change failed
   bool rts = false;

@@ -12,6 +12,7 @@
 #include "receiver/offline_receiver.h"
 #include "receiver/receiver.h"
 #include "receiver/spectrum_record_bytes.h"
+#include "receiver/wav_deep_hell.h"
 #include "receiver/wav_hell.h"
 #include "receiver/wav_record.h"
 #include "test_signals.h"
@@ -195,31 +196,36 @@ struct BadInput {
   std::string name;
   int rate;
   int channels;
+  int channel;
+  std::string says;
 };
 void PrintTo(const BadInput& c, std::ostream* os) {
   *os << c.name;
 }
 
-class WavOfAnotherFormat : public WavToolsTest, public ::testing::WithParamInterface<BadInput> {};
+class RecordingThatCannotBeHeard : public WavToolsTest,
+                                   public ::testing::WithParamInterface<BadInput> {};
 
-TEST_P(WavOfAnotherFormat, IsRefusedAndLeavesAnExistingOutputAlone) {
+TEST_P(RecordingThatCannotBeHeard, IsRefusedAndLeavesAnExistingOutputAlone) {
   const std::vector<std::int16_t> samples(8 * 4096, 10);
   ASSERT_TRUE(WriteWav(Path("in.wav"), samples, GetParam().rate, GetParam().channels));
   std::ofstream(Path("out.dat")) << "earlier recording";
 
-  const WavRecordResult record = RecordWavFile(Path("in.wav"), Path("out.dat"));
+  const WavRecordResult record = RecordWavFile(Path("in.wav"), Path("out.dat"), GetParam().channel);
   EXPECT_FALSE(record.ok);
-  EXPECT_NE(record.error.find("is not a 16-bit mono WAV file at 11025"), std::string::npos)
-      << record.error;
-  EXPECT_FALSE(RenderHellOfWav(Path("in.wav"), 10, 0).picture);
+  EXPECT_NE(record.error.find(GetParam().says), std::string::npos) << record.error;
+  EXPECT_FALSE(RenderHellOfWav(Path("in.wav"), 10, 0, GetParam().channel).picture);
+  EXPECT_FALSE(RenderDeepHellOfWav(Path("in.wav"), GetParam().channel).picture);
   EXPECT_EQ(FileText(Path("out.dat")), "earlier recording");
   EXPECT_EQ(FolderEntries(folder.Path()), (std::vector<std::string>{"in.wav", "out.dat"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, WavOfAnotherFormat,
-                         ::testing::Values(BadInput{"Rate8000", 8000, 1},
-                                           BadInput{"Stereo", 11025, 2}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Formats, RecordingThatCannotBeHeard,
+    ::testing::Values(BadInput{"RateTooLow", 2000, 1, 0,
+                               "at 2000 samples/s, 16-bit PCM: the station reads"},
+                      BadInput{"NoSuchChannel", 11025, 2, 3, "has no channel 3"}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(WavToolsTest, MissingInputIsNamedInTheError) {
   const WavRecordResult record = RecordWavFile(Path("absent.wav"), Path("out.dat"));

@@ -148,11 +148,14 @@ TEST_F(DeepViewWindowTest, TheLinesAreNumberedWithTheirFrequenciesAndTheBandScro
   EXPECT_EQ(view->y(),
             -static_cast<int>(std::lround(7 * Panel()->FirstShownLine() * w.window.Zoom())));
 
-  // The rig's dial known: radio frequencies too.
-  w.window.ShowDial(14070000.0);
+  // The rig's dial known: radio frequencies too, put right by the dial's offset and the sound
+  // card's clock as the channels' are.
+  w.window.ShowTuning(Tuning{14070000.0});
   scroll->setValue(20);
   EXPECT_EQ(Mark(6)->toolTip(), "Line 46: 14.071000 MHz (999.9 Hz)");
   EXPECT_EQ(Panel()->LineText(0), "Line 0: 14.070969 MHz (969.0 Hz)");
+  w.window.ShowTuning(Tuning{14070000.0, -25.0, 100.0});
+  EXPECT_EQ(Panel()->LineText(46), "Line 46: 14.070975 MHz (1000.0 Hz)");
 }
 
 // What the receiver hears is on the screen: the picture is the deep view's half-height page,

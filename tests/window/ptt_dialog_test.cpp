@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -104,7 +105,8 @@ TEST_F(PttDialogTest, EachChoiceIsKeptWhereSetUpAndTheSettingsFileKeepIt) {
   EXPECT_EQ(w.serial.openPort, "COM2");
   EXPECT_EQ(w.capture.card, "");
   EXPECT_TRUE(dialog->isVisible()) << "Apply leaves the dialog open";
-  EXPECT_EQ(dialog->Result().toStdString(), "Kept: PTT serial:COM2, input Default, output Default");
+  EXPECT_EQ(dialog->Result().toStdString(),
+            "Kept: PTT serial:COM2, input Default, output Default, dial offset 0 Hz, clock 0 ppm");
 
   Field<QComboBox>(dialog, "PttSerialPort")->setCurrentIndex(2);  // the by-id name
   Press(dialog, QDialogButtonBox::Apply);
@@ -136,6 +138,10 @@ TEST_F(PttDialogTest, BadFieldsAreRefusedAndTheDialogStaysOpen) {
       {"hamlib, model a word", 3, "PttModel", "IC-7300", "model"},
       {"hamlib, baud a word", 3, "PttBaud", "fast", "baud"},
       {"cm108, no device", 4, "PttCm108Device", " ", "device"},
+      {"dial offset in words", 0, "DialOffset", "5 Hz", "dial offset is a number of hertz"},
+      {"dial offset beyond a megahertz", 0, "DialOffset", "2e6", "-1000000 to 1000000"},
+      {"clock error out of bounds", 0, "SoundClockPpm", "1500", "ppm from -1000 to 1000"},
+      {"clock error not a number", 0, "SoundClockPpm", "nan", "ppm from -1000 to 1000"},
   };
   ASSERT_TRUE(Start("G4ABC COM1"));
   for (const auto& c : cases) {
@@ -155,6 +161,60 @@ TEST_F(PttDialogTest, BadFieldsAreRefusedAndTheDialogStaysOpen) {
     dialog->reject();
     testing::Settle();
   }
+}
+
+// The dial put right: the offset and the card's clock error are kept in the settings file, read
+// again at the next start, and every frequency the window shows moves with them: the offset
+// moves each radio frequency by as much, the clock each audio frequency in proportion.
+TEST_F(PttDialogTest, TheDialPutRightIsKeptAndMovesEveryFrequencyTheWindowShows) {
+  ASSERT_TRUE(Start("G4ABC COM1"));
+  auto* channel5 = w.window.Content()->findChild<QLabel*>("ChannelMark5");
+  auto* dialMark = w.window.Content()->findChild<QLabel*>("DialMark");
+  ASSERT_NE(channel5, nullptr);
+  ASSERT_NE(dialMark, nullptr);
+  EXPECT_EQ(channel5->toolTip(), "Channel 5: 995.9 to 999.9 Hz");
+  // The rig tells its dial, as a rig's own control does from its thread.
+  ASSERT_TRUE(w.serial.dialNotice);
+  w.serial.dialNotice(10138700.0);
+  ASSERT_TRUE(WaitUntil([&] { return dialMark->isVisible(); }));
+  EXPECT_EQ(channel5->toolTip(), "Channel 5: 10.139696 to 10.139700 MHz (995.9 to 999.9 Hz)");
+  EXPECT_EQ(dialMark->text().toStdString(),
+            "Dial 10.138700 MHz USB    Hell channels 10.139669 to 10.139721 MHz\n"
+            "Strip 10.139358 to 10.140047 MHz");
+
+  PttDialog* dialog = Open();
+  EXPECT_EQ(Field<QLineEdit>(dialog, "DialOffset")->text(), "0");
+  Field<QLineEdit>(dialog, "DialOffset")->setText("+5");
+  Press(dialog, QDialogButtonBox::Apply);
+  EXPECT_EQ(Conf(), "dial-offset = 5\n");
+  // The PTT opened again drops the dial until the rig tells it again.
+  w.serial.dialNotice(10138700.0);
+  ASSERT_TRUE(WaitUntil([&] { return dialMark->isVisible(); }));
+  EXPECT_EQ(channel5->toolTip(), "Channel 5: 10.139701 to 10.139705 MHz (995.9 to 999.9 Hz)");
+  EXPECT_EQ(dialMark->text().toStdString(),
+            "Dial 10.138705 MHz USB    Hell channels 10.139674 to 10.139726 MHz\n"
+            "Strip 10.139363 to 10.140052 MHz");
+  EXPECT_TRUE(
+      dialMark->toolTip().endsWith("The rig's dial reads 10.138700 MHz, put right by 5.0 Hz"))
+      << dialMark->toolTip().toStdString();
+
+  Field<QLineEdit>(dialog, "DialOffset")->setText("0");
+  Field<QLineEdit>(dialog, "SoundClockPpm")->setText("100");
+  Press(dialog, QDialogButtonBox::Ok);
+  EXPECT_EQ(Conf(), "sound-clock-ppm = 100\n");
+  EXPECT_EQ(w.State().SoundClockPpm, 100.0);
+  EXPECT_EQ(channel5->toolTip(), "Channel 5: 996.0 to 1000.0 Hz")
+      << "995.91 and 999.95 Hz measured";
+
+  // Kept for the next start.
+  std::ofstream(w.folder.Path() / kSettingsFileName)
+      << "dial-offset = -12.5\nsound-clock-ppm = -40\n";
+  testing::WindowStation again;
+  std::filesystem::copy_file(w.folder.Path() / kSettingsFileName,
+                             again.folder.Path() / kSettingsFileName);
+  ASSERT_TRUE(again.Start("G4ABC NONE"));
+  EXPECT_EQ(again.State().DialOffsetHz, -12.5);
+  EXPECT_EQ(again.State().SoundClockPpm, -40.0);
 }
 
 TEST_F(PttDialogTest, TestPttKeysThePortForASecondAndDropsIt) {

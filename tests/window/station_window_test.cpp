@@ -12,7 +12,9 @@
 #include <QTest>
 #include <thread>
 
+#include "receiver/input_level.h"
 #include "receiver/receiver_settings.h"
+#include "transmitter/air_path.h"
 #include "ui_test_support.h"
 #include "window/image_view.h"
 #include "window/qt_window_thread.h"
@@ -168,6 +170,35 @@ TEST_F(StationWindowTest, TheOverloadLampStaysRedForAGlimpseAfterTheLastLoudBloc
       << "the flash was not started again by the later block";
   EXPECT_EQ(window.Colour(C::Label7), kRed);
   EXPECT_TRUE(WaitUntil([&] { return window.Colour(C::Label7) == kLampGreen; }));
+}
+
+// The lamp tells the noise level of what the station hears, with the station's word on it and
+// what to do about it in its tooltip; the word follows the Sensitivity, which sets how low a
+// level still shows weak signals.
+TEST_F(StationWindowTest, TheLampTellsTheNoiseLevelAndItsWordFollowsTheSensitivity) {
+  Start();
+  auto* mark = Widget(C::Label7)->findChild<QLabel*>(QStringLiteral("LevelMark"));
+  ASSERT_NE(mark, nullptr);
+  EXPECT_EQ(mark->text(), QString());
+  AirPath air(kMinAirLevelDb, -45.0);
+  for (int b = 0; b < 2 * InputLevelMeter::kSettlingBlocks; ++b) {
+    AudioBlock block{};
+    air.Apply(block);
+    ASSERT_TRUE(WaitUntil([&] { return capture.Finish(block); }));
+  }
+  ASSERT_TRUE(WaitUntil([&] { return mark->text() == QStringLiteral("-45 dB\ntoo low"); }))
+      << mark->text().toStdString();
+  EXPECT_TRUE(Widget(C::Label7)->toolTip().startsWith(
+      QStringLiteral("Noise -45 dBFS: too low for weak signals\nWeak signals fall under")))
+      << Widget(C::Label7)->toolTip().toStdString();
+  EXPECT_EQ(w.State().InputLevel.word, InputLevelWord::TooLow);
+  auto* sensitivity = static_cast<QSlider*>(Widget(C::TrackBar1));
+  sensitivity->setFocus(Qt::TabFocusReason);
+  for (int i = 0; i < 20; ++i) QTest::keyClick(sensitivity, Qt::Key_Down);
+  ASSERT_EQ(window.Position(C::TrackBar1), 30);
+  EXPECT_EQ(mark->text(), QStringLiteral("-45 dB\ngood"));
+  EXPECT_EQ(Widget(C::Label7)->toolTip().section('\n', 0, 0),
+            QStringLiteral("Noise -45 dBFS: good"));
 }
 
 TEST_F(StationWindowTest, TheReceivePollHasNoClockAndLooksAgainWhenSwitchedOn) {

@@ -108,6 +108,30 @@ TEST_F(WindowMarksTest, TheChannelNumbersGoWithTheLiveHellDisplayAndScaleWithIt)
   window.SetZoom(1.0);
 }
 
+// The system clock's word stands in the strip at the top while the clock is not to be trusted,
+// in a gap of the layout: no component is covered, the schedule's strip neither.
+TEST_F(WindowMarksTest, TheClockWordStandsInTheTopStripWithoutCoveringAnything) {
+  QLabel* clock = Mark("ClockMark");
+  ASSERT_NE(clock, nullptr);
+  EXPECT_FALSE(clock->isVisible());
+  window.ShowClockNote("Clock not synchronised", "The system clock is not synchronised: ...");
+  EXPECT_TRUE(clock->isVisible());
+  EXPECT_EQ(clock->text(), "Clock not synchronised");
+  EXPECT_EQ(clock->toolTip(), "The system clock is not synchronised: ...");
+  const QRect place(layout::kClockMark.x, layout::kClockMark.y, layout::kClockMark.width,
+                    layout::kClockMark.height);
+  for (const layout::ComponentLayout& row : layout::kComponents) {
+    if (row.parent != C::Form1 || row.width == 0 || row.component == C::Form1) continue;
+    EXPECT_FALSE(place.intersects(Place(row.component))) << NameOf(row.component);
+  }
+  // Its words fit its place at the layout's own size.
+  window.SetZoom(1.0);
+  Settle();
+  EXPECT_LE(clock->fontMetrics().horizontalAdvance(clock->text()), clock->width());
+  window.ShowClockNote("", "The system clock is synchronised (its error at most 0.004 s)");
+  EXPECT_FALSE(clock->isVisible());
+}
+
 // Pointed at, the picture names the channel under the pointer.
 TEST_F(WindowMarksTest, ThePictureTellsTheChannelUnderThePointer) {
   window.SetZoom(2.0);

@@ -6,6 +6,7 @@
 #include "audio/portaudio/portaudio_session.h"
 #include "audio/portaudio/sound_card_choice.h"
 #include "audio/setup/sound_card_capture.h"
+#include "audio/wav/raw_capture_device.h"
 #include "audio/wav/wav_capture_device.h"
 #include "audio/wav/wav_playback_device.h"
 #include "base/replacing_file.h"
@@ -49,13 +50,20 @@ SoundDevices MakeSoundDevices(const SoundOptions& options) {
     devices.error = "--playback-wav " + options.playbackWav + " is the --capture-wav file " +
                     options.captureWav + "; give the transmitted audio a file of its own";
   }
+  const bool captureFromFile = !options.captureWav.empty() || !options.captureRaw.empty();
   std::shared_ptr<PortAudioSession> session;
-  if (options.captureWav.empty() || options.playbackWav.empty()) {
+  if (!captureFromFile || options.playbackWav.empty()) {
     session = std::make_shared<PortAudioSession>();
   }
 
-  if (!options.captureWav.empty()) {
-    auto wav = std::make_unique<WavCaptureDevice>(options.captureWav, options.pace);
+  if (!options.captureRaw.empty()) {
+    auto raw = std::make_unique<RawCaptureDevice>(options.captureRaw, options.captureRate,
+                                                  options.pace, options.paceGiven);
+    if (!raw->Prepare() && devices.error.empty()) devices.error = "--capture-raw: " + raw->Error();
+    devices.capture = std::move(raw);
+  } else if (!options.captureWav.empty()) {
+    auto wav = std::make_unique<WavCaptureDevice>(options.captureWav, options.pace,
+                                                  options.captureChannel);
     if (!wav->Prepare() && devices.error.empty()) devices.error = "--capture-wav: " + wav->Error();
     devices.capture = std::move(wav);
   } else {

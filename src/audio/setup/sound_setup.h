@@ -8,6 +8,7 @@
 #include "audio/portaudio/portaudio_session.h"
 #include "audio/portaudio/sound_card_choice.h"
 #include "audio/streams/sound_device.h"
+#include "state/station_state.h"
 
 namespace tarnwick {
 
@@ -15,7 +16,7 @@ namespace tarnwick {
 struct SoundOptions {
   // Every member has its default here, so that options are given by name and the rest left:
   // SoundOptions{.inputDevice = "2"}.
-  std::string captureWav{};    // capture from this WAV file instead of the sound card
+  std::string captureWav{};    // capture from this recording instead of the sound card
   std::string playbackWav{};   // write the transmitted audio to this WAV file
   double pace = 1.0;           // WAV capture (and playback) at this many times real time
   std::string inputDevice{};   // sound card input by name or number; empty for the default
@@ -24,14 +25,23 @@ struct SoundOptions {
   // there is a card not plugged in, warned of, not a mistake that stops the start.
   bool inputKept = false;
   bool outputKept = false;
+  // The capture recording's channel heard, 1 and up; 0 mixes them all.
+  int captureChannel = 0;
+  // Capture raw 16-bit little-endian mono samples from this file, FIFO or ("-") the standard
+  // input instead of the sound card, at this rate.
+  std::string captureRaw{};
+  int captureRate = kSampleRate;
+  // The pace was given on the command line: a stream paced by its writer refuses it.
+  bool paceGiven = false;
 };
 
 struct SoundDevices {
   std::unique_ptr<CaptureDevice> capture;
   std::unique_ptr<PlaybackDevice> playback;
   // Empty when the options can be used. Otherwise one line saying what is wrong: one file
-  // named for both capture and playback, a capture WAV file that cannot be read, is cut
-  // short or is not 16-bit mono at 11025 samples/s, a playback WAV
+  // named for both capture and playback, a capture recording that cannot be read, is cut
+  // short, is of a rate out of bounds or lacks the channel asked for, a raw capture stream
+  // that cannot be read or is given a pace, a playback WAV
   // file that cannot be written, a pace out of bounds, or a named sound card device that
   // does not exist. The station then refuses to start.
   std::string error;

@@ -4,8 +4,8 @@
 
 namespace tarnwick {
 
-WavCaptureDevice::WavCaptureDevice(std::string path, double pace)
-    : path_(std::move(path)), pace_(pace), pacer_(pace) {}
+WavCaptureDevice::WavCaptureDevice(std::string path, double pace, int channel)
+    : path_(std::move(path)), pace_(pace), channel_(channel), pacer_(pace) {}
 
 bool WavCaptureDevice::Prepare() {
   if (prepared_) return true;
@@ -13,7 +13,7 @@ bool WavCaptureDevice::Prepare() {
     error_ = PaceError(pace_);
     return false;
   }
-  if (!reader_.Open(path_)) {
+  if (!reader_.Open(path_, channel_)) {
     error_ = reader_.Error();
     return false;
   }
@@ -24,7 +24,7 @@ bool WavCaptureDevice::Prepare() {
 bool WavCaptureDevice::Open(int sampleRate, BufferDone done) {
   if (thread_.joinable()) return false;
   if (sampleRate != kSampleRate) {
-    error_ = "a WAV file is captured at 11025 samples/s only";
+    error_ = "a recording is heard at 11025 samples/s only";
     return false;
   }
   if (!Prepare()) return false;

@@ -15,22 +15,24 @@
 
 namespace tarnwick {
 
-// A WAV file standing in for the receiver's audio: its blocks fill the queued buffers at real
-// time, or `pace` times faster, on a thread of the device's own. Whole blocks only: at the end
+// A recording standing in for the receiver's audio (any file WavReader reads, heard as 16-bit
+// mono at 11025 samples/s): its blocks fill the queued buffers at real time, or `pace` times
+// faster, on a thread of the device's own. Whole blocks only: at the end
 // of the file the part-block left over is dropped and capture stops for good, so the station
 // runs on with still displays. While capture is stopped, or the station has not yet taken the
 // last block, the file waits: nothing is skipped, at any pace.
 class WavCaptureDevice : public CaptureDevice {
  public:
-  // `pace`: times real time, from kMinPace to kMaxPace.
-  WavCaptureDevice(std::string path, double pace);
+  // `pace`: times real time, from kMinPace to kMaxPace. `channel`: 0 mixes the file's
+  // channels, 1 and up takes that one alone.
+  WavCaptureDevice(std::string path, double pace, int channel = 0);
   ~WavCaptureDevice() override { Close(); }
   WavCaptureDevice(const WavCaptureDevice&) = delete;
   WavCaptureDevice& operator=(const WavCaptureDevice&) = delete;
 
   // Opens the file ahead of Open, so that a wrong one is refused before the station starts.
-  // False, with Error(), for a bad pace or a file that is missing, unreadable or not 16-bit
-  // mono WAV at 11025 samples/s.
+  // False, with Error(), for a bad pace or a file that is missing, unreadable, of no format
+  // WavReader reads or without the channel asked for.
   bool Prepare();
   // Why Prepare or Open failed.
   const std::string& Error() const { return error_; }
@@ -60,6 +62,7 @@ class WavCaptureDevice : public CaptureDevice {
 
   const std::string path_;
   const double pace_;
+  const int channel_;
   std::string error_;
   WavReader reader_;  // the device's thread only, once open
   bool prepared_ = false;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -57,28 +58,46 @@ std::string WhyUnreadable(const std::string& path) {
   char head[4] = {};
   probe.read(head, sizeof head);
   if (probe.gcount() == 0) return "it is empty";
-  if (std::memcmp(head, "RIFF", 4) != 0 && std::memcmp(head, "RF64", 4) != 0) {
-    return "it is not a WAV file";
+  if (std::memcmp(head, "RIFF", 4) == 0 || std::memcmp(head, "RF64", 4) == 0) {
+    return "its WAV header is damaged or cut short";
   }
-  return "its WAV header is damaged or cut short";
+  return "it is not a sound file of a format the station reads (WAV, FLAC, Ogg, AIFF, ...)";
 }
 
-// Single quotes keep a name with blanks or other special characters one word for the shell.
-std::string ShellWord(const std::string& word) {
-  std::string quoted = "'";
-  for (char c : word) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
+// The bytes one frame of a WAV file's samples takes, or 0 where the samples are packed in
+// blocks of their own (a compressed WAV), whose length says nothing of a frame count.
+int FrameBytesOf(const SF_INFO& info) {
+  int bytes = 0;
+  switch (info.format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_PCM_S8:
+      bytes = 1;
+      break;
+    case SF_FORMAT_PCM_16:
+      bytes = 2;
+      break;
+    case SF_FORMAT_PCM_24:
+      bytes = 3;
+      break;
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT:
+      bytes = 4;
+      break;
+    case SF_FORMAT_DOUBLE:
+      bytes = 8;
+      break;
+    default:
+      return 0;
   }
-  return quoted + "'";
+  return bytes * info.channels;
 }
+
+// Frames of a file read at a time on the converting path: 0.1 s at 44100 samples/s.
+constexpr sf_count_t kFramesPerRead = 4096;
 
 }  // namespace
 
-bool WavReader::Open(const std::string& path) {
+bool WavReader::Open(const std::string& path, int channel) {
   // A pipe or a device is refused before it is opened: opening a FIFO waits for a writer that
   // may never come, and a recording is read twice (its header's promise is checked against
   // its length), which a stream cannot give.
@@ -95,31 +114,55 @@ bool WavReader::Open(const std::string& path) {
     error_ = "cannot read " + path + ": " + WhyUnreadable(path);
     return false;
   }
+  holds_ = FormatOf(info);
+  const auto refuse = [this](std::string why) {
+    error_ = std::move(why);
+    sf_close(file_);
+    file_ = nullptr;
+    return false;
+  };
+  if (info.samplerate < kMinInputRate || info.samplerate > kMaxInputRate) {
+    return refuse(path + " holds " + holds_ + ": the station reads " +
+                  std::to_string(kMinInputRate) + " to " + std::to_string(kMaxInputRate) +
+                  " samples/s (the Hell channels, 969 to 1022 Hz, need at least " +
+                  std::to_string(kMinInputRate) + ")");
+  }
+  if (info.channels < 1 || channel < 0 || channel > info.channels) {
+    return refuse(path + " has no channel " + std::to_string(channel) + ": it holds " + holds_);
+  }
   const int major = info.format & SF_FORMAT_TYPEMASK;
   const int sub = info.format & SF_FORMAT_SUBMASK;
   // The extensible header is what many recorders write for the same plain samples.
   const bool wav = major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX || major == SF_FORMAT_RF64;
-  if (!wav || sub != SF_FORMAT_PCM_16 || info.channels != 1 || info.samplerate != kSampleRate) {
-    error_ = path + " is not a 16-bit mono WAV file at 11025 samples/s: it holds " +
-             FormatOf(info) + (wav ? "" : " and is not a WAV file") + ". Convert it with: sox " +
-             ShellWord(path) + " -r 11025 -c 1 -b 16 OUT.wav";
+  converts_ =
+      !wav || sub != SF_FORMAT_PCM_16 || info.channels != 1 || info.samplerate != kSampleRate;
+  channels_ = info.channels;
+  channel_ = channel;
+  // What a file of an unknown length (a WAV from a pipe) promises is read to its end.
+  const bool lengthKnown = info.frames >= 0 && info.frames < SF_COUNT_MAX / kSampleRate;
+  frames_ = info.frames;
+  if (info.samplerate != kSampleRate && lengthKnown) {
+    // As many as the resampler gives at least: it rounds to the nearest, this down.
+    frames_ = info.frames * kSampleRate / info.samplerate;
+  }
+  // A recording cut short would pass for the whole night: every reader refuses it alike.
+  if (wav && !CheckDataLength(path, info)) {
     sf_close(file_);
     file_ = nullptr;
     return false;
   }
-  frames_ = info.frames;
-  // A recording cut short would pass for the whole night: every reader refuses it alike.
-  if (!CheckDataLength(path)) {
-    sf_close(file_);
-    file_ = nullptr;
-    return false;
+  if (info.samplerate != kSampleRate) {
+    rate_ = std::make_unique<RateConverter>(info.samplerate);
+    if (!rate_->Error().empty()) return refuse("cannot read " + path + ": " + rate_->Error());
   }
   return true;
 }
 
-bool WavReader::CheckDataLength(const std::string& path) {
+bool WavReader::CheckDataLength(const std::string& path, const SF_INFO& info) {
   // The sample reader quietly stops where the file ends, so a recording cut short would pass
   // for a whole one. The data chunk's own length tells what the writer meant to leave.
+  const int frameBytes = FrameBytesOf(info);
+  if (frameBytes == 0) return true;
   std::ifstream in(path, std::ios::binary);
   std::error_code ec;
   const auto fileSize = static_cast<std::uint64_t>(std::filesystem::file_size(path, ec));
@@ -138,9 +181,9 @@ bool WavReader::CheckDataLength(const std::string& path) {
       if (size == 0 || size == 0xFFFFFFFFu || size == 0x7FFFF000u || offset + size <= fileSize) {
         return true;
       }
-      const std::uint64_t promised = size / 2;
+      const std::uint64_t promised = size / static_cast<std::uint32_t>(frameBytes);
       error_ = path + " is cut short: its header promises " + std::to_string(promised) +
-               " samples but the file holds only " + std::to_string(frames_);
+               " samples but the file holds only " + std::to_string(info.frames);
       return false;
     }
     offset += size + (size & 1u);
@@ -151,6 +194,7 @@ bool WavReader::CheckDataLength(const std::string& path) {
 
 std::int64_t WavReader::Read(std::int16_t* samples, std::int64_t count) {
   if (file_ == nullptr) return 0;
+  if (converts_) return ReadConverted(samples, count);
   const sf_count_t got = sf_read_short(file_, samples, count);
   if (got < count && sf_error(file_) != SF_ERR_NO_ERROR) {
     readFailed_ = true;
@@ -159,8 +203,68 @@ std::int64_t WavReader::Read(std::int16_t* samples, std::int64_t count) {
   return got;
 }
 
+bool WavReader::FillConverted(std::size_t wanted) {
+  // What was delivered goes before more is made, so the buffer holds one read's worth at most.
+  converted_.erase(converted_.begin(),
+                   converted_.begin() + static_cast<std::ptrdiff_t>(convertedTaken_));
+  convertedTaken_ = 0;
+  while (converted_.size() < wanted && !inputEnded_) {
+    interleaved_.resize(static_cast<std::size_t>(kFramesPerRead) * channels_);
+    const sf_count_t got = sf_readf_float(file_, interleaved_.data(), kFramesPerRead);
+    if (got < kFramesPerRead && sf_error(file_) != SF_ERR_NO_ERROR) {
+      readFailed_ = true;
+      error_ = "cannot read the samples: the file could not be read to its end";
+    }
+    mono_.resize(static_cast<std::size_t>(got));
+    for (sf_count_t f = 0; f < got; ++f) {
+      const float* frame = interleaved_.data() + f * channels_;
+      if (channel_ > 0) {
+        mono_[static_cast<std::size_t>(f)] = frame[channel_ - 1];
+      } else {
+        float sum = 0.0f;
+        for (int c = 0; c < channels_; ++c) sum += frame[c];
+        mono_[static_cast<std::size_t>(f)] = sum / static_cast<float>(channels_);
+      }
+    }
+    if (rate_) {
+      rate_->Feed(mono_.data(), mono_.size(), converted_);
+    } else {
+      converted_.insert(converted_.end(), mono_.begin(), mono_.end());
+    }
+    if (got < kFramesPerRead) {
+      inputEnded_ = true;
+      if (rate_) rate_->Finish(converted_);
+    }
+  }
+  return !converted_.empty();
+}
+
+std::int64_t WavReader::ReadConverted(std::int16_t* samples, std::int64_t count) {
+  std::int64_t done = 0;
+  while (done < count && delivered_ < frames_) {
+    if (convertedTaken_ == converted_.size() &&
+        !FillConverted(static_cast<std::size_t>(std::min<std::int64_t>(count - done, 1 << 16)))) {
+      break;
+    }
+    const std::int64_t have = static_cast<std::int64_t>(converted_.size() - convertedTaken_);
+    const std::int64_t take = std::min({count - done, have, frames_ - delivered_});
+    for (std::int64_t i = 0; i < take; ++i) {
+      samples[done + i] = SampleOfFloat(converted_[convertedTaken_ + static_cast<std::size_t>(i)]);
+    }
+    convertedTaken_ += static_cast<std::size_t>(take);
+    done += take;
+    delivered_ += take;
+  }
+  return done;
+}
+
 bool WavReader::Rewind() {
   if (file_ == nullptr) return false;
+  delivered_ = 0;
+  inputEnded_ = false;
+  converted_.clear();
+  convertedTaken_ = 0;
+  if (rate_) rate_->Restart();
   return sf_seek(file_, 0, SEEK_SET) == 0;
 }
 

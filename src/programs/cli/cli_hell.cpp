@@ -16,13 +16,17 @@ namespace tarnwick::cli {
 namespace {
 
 void HellUsage(std::ostream& out) {
-  out << "usage: tarnwick-cli hell IN.wav OUT.png [--sensitivity P] [--threshold T]\n"
-         "       tarnwick-cli hell IN.wav OUT.png --deep\n"
-         "Paints the ten Hell channels (969 to 1022 Hz) of every whole block of IN.wav\n"
-         "(16-bit mono PCM, 11025 samples/s) as the station's Hell display paints them, as\n"
-         "one PNG picture 280 pixels high and one column wide per 14 blocks.\n"
+  out << "usage: tarnwick-cli hell IN.wav OUT.png [--sensitivity P] [--threshold T] [--channel N]\n"
+         "       tarnwick-cli hell IN.wav OUT.png --deep [--channel N]\n"
+         "Paints the ten Hell channels (969 to 1022 Hz) of every whole block of 4096 samples\n"
+         "of IN.wav as the station's Hell display paints them, as one PNG picture 280 pixels\n"
+         "high and one column wide per 14 blocks. IN.wav is any recording libsndfile reads\n"
+         "(WAV of 8, 16, 24, 32 bits or float, FLAC, Ogg, ...) at any rate, heard as the\n"
+         "station hears its sound card: 16-bit mono at 11025 samples/s.\n"
          "  --sensitivity P   the Sensitivity slider, 1..100 (default 10)\n"
          "  --threshold T     the Threshold slider, 0..100 (default 0)\n"
+         "  --channel N       the recording's channel N alone (1 is the left) instead of\n"
+         "                    all its channels mixed\n"
          "  --deep            the deep view of the same band instead, for signals too weak\n"
          "                    for the channels: 80 lines 0.67 Hz apart, each 14 pixels high,\n"
          "                    969 Hz at the top, 1120 pixels in all; its grey scale follows\n"
@@ -37,6 +41,7 @@ struct HellArguments {
   int sensitivity = kStartSensitivity;
   int threshold = kStartThreshold;
   bool deep = false;
+  int channel = 0;
   std::string shadingOption;  // the first slider given, to refuse it with --deep
 };
 
@@ -58,6 +63,8 @@ bool ParseHellArguments(int argc, char** argv, HellArguments& args, std::string&
       (positional++ == 0 ? args.wav : args.png) = arg;
     } else if (arg == "--deep") {
       args.deep = true;
+    } else if (const int taken = TakeChannelOption(argc, argv, i, args.channel, error)) {
+      if (taken < 0) return false;
     } else if (const int taken =
                    TakeShadingOption(argc, argv, i, args.sensitivity, args.threshold, error)) {
       if (taken < 0) return false;
@@ -105,7 +112,7 @@ int RunHell(int argc, char** argv) {
     std::cerr << "tarnwick-cli hell: " << SameFileError(args.wav, args.png) << "\n";
     return 2;
   }
-  if (const std::string refusal = TerminalInputError(args.wav, "WAV file"); !refusal.empty()) {
+  if (const std::string refusal = TerminalInputError(args.wav, "recording"); !refusal.empty()) {
     std::cerr << "tarnwick-cli hell: " << refusal << "\n";
     return 2;
   }
@@ -114,9 +121,9 @@ int RunHell(int argc, char** argv) {
     std::cerr << "tarnwick-cli hell: " << error << "\n";
     return 1;
   }
-  const WavHellResult render = args.deep
-                                   ? RenderDeepHellOfWav(in.Path())
-                                   : RenderHellOfWav(in.Path(), args.sensitivity, args.threshold);
+  const WavHellResult render =
+      args.deep ? RenderDeepHellOfWav(in.Path(), args.channel)
+                : RenderHellOfWav(in.Path(), args.sensitivity, args.threshold, args.channel);
   if (!render.picture) {
     std::cerr << "tarnwick-cli hell: " << in.Shown(render.error) << "\n";
     return 1;

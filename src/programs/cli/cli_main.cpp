@@ -11,20 +11,26 @@ namespace {
 
 void Usage(std::ostream& out) {
   out << "usage: tarnwick-cli COMMAND ARGS...\n"
-         "  record IN.wav OUT.dat      spectrum records of every whole block, as the station\n"
+         "  record IN.wav OUT.dat [--channel N]\n"
+         "                             spectrum records of every whole block, as the station\n"
          "                             would record them live\n"
-         "  hell IN.wav OUT.png [--sensitivity P] [--threshold T | --deep]\n"
+         "  hell IN.wav OUT.png [--sensitivity P] [--threshold T | --deep] [--channel N]\n"
          "                             the ten Hell channels of the whole file as a picture,\n"
          "                             or its deep view for weak signals\n"
+         "  level IN.wav [--sensitivity P] [--channel N]\n"
+         "                             the input level of the whole file, as the station's\n"
+         "                             overload lamp tells it\n"
          "  send \"TEXT\" OUT.wav [--speed 1|2|4] [--level DB [--noise DB]]\n"
          "                             the audio the station transmits for TEXT\n"
          "  ident CALLSIGN OUT.wav [--ticks]\n"
          "                             the station's audio Morse identification\n"
          "  view STORE.dat OUT.png (--waterfall | --band N) [--sensitivity P] [--threshold T]\n"
          "                             the recording view's picture of a recording\n"
-         "IN.wav must be 16-bit mono PCM at 11025 samples/s. An option's value may also\n"
-         "be joined to it with '=': --speed=4. A file named - is the standard output, or\n"
-         "the standard input for the file a command reads; -- ends the options.\n"
+         "IN.wav is any recording libsndfile reads (WAV, FLAC, Ogg, ...) at any rate, heard\n"
+         "as 16-bit mono at 11025 samples/s; --channel N takes its channel N alone. An\n"
+         "option's value may also be joined to it with '=': --speed=4. A file named - is\n"
+         "the standard output, or the standard input for the file a command reads; --\n"
+         "ends the options.\n"
          "`tarnwick-cli COMMAND --help` tells more of one command; --version shows the\n"
          "version.\n";
 }
@@ -48,6 +54,7 @@ int main(int argc, char** argv) {
   int (*run)(int, char**) = nullptr;
   if (command == "record") run = tarnwick::cli::RunRecord;
   if (command == "hell") run = tarnwick::cli::RunHell;
+  if (command == "level") run = tarnwick::cli::RunLevel;
   if (command == "send") run = tarnwick::cli::RunSend;
   if (command == "ident") run = tarnwick::cli::RunIdent;
   if (command == "view") run = tarnwick::cli::RunView;

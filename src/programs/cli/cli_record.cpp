@@ -5,6 +5,7 @@
 
 #include "programs/cli/cli_commands.h"
 #include "programs/cli/cli_streams.h"
+#include "programs/cli/cli_support.h"
 #include "programs/common/option_words.h"
 #include "receiver/spectrum_record_bytes.h"
 #include "receiver/wav_record.h"
@@ -14,12 +15,15 @@ namespace tarnwick::cli {
 namespace {
 
 void RecordUsage(std::ostream& out) {
-  out << "usage: tarnwick-cli record IN.wav OUT.dat\n"
-         "Runs every whole block of 4096 samples of IN.wav (16-bit mono PCM, 11025 samples/s)\n"
-         "through the station's spectrum analysis and writes the recording a live recording\n"
+  out << "usage: tarnwick-cli record IN.wav OUT.dat [--channel N]\n"
+         "Runs every whole block of 4096 samples of IN.wav through the station's spectrum\n"
+         "analysis and writes the recording a live recording\n"
          "of that audio would leave: one 1024-byte record per block (256 little-endian\n"
          "single-precision row powers, row 0 = 657 Hz first), at most 7294 records.\n"
-         "A short tail of fewer than 4096 samples is not analysed.\n"
+         "A short tail of fewer than 4096 samples is not analysed. IN.wav is any recording\n"
+         "libsndfile reads (WAV of 8, 16, 24, 32 bits or float, FLAC, Ogg, ...) at any rate,\n"
+         "heard as 16-bit mono at 11025 samples/s: its channels mixed, or with --channel N\n"
+         "channel N alone (1 is the left).\n"
          "Either file may be \"-\": IN.wav the standard input, OUT.dat the standard output.\n"
          "\"--\" ends the options.\n";
 }
@@ -40,6 +44,8 @@ int Failed(const std::string& message) {
 
 int RunRecord(int argc, char** argv) {
   std::vector<std::string> files;
+  int channel = 0;
+  std::string error;
   bool optionsEnded = false;
   for (int i = 0; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -48,6 +54,9 @@ int RunRecord(int argc, char** argv) {
     } else if (!optionsEnded && (arg == "--help" || arg == "-h")) {
       RecordUsage(std::cout);
       return 0;
+    } else if (const int taken =
+                   optionsEnded ? 0 : TakeChannelOption(argc, argv, i, channel, error)) {
+      if (taken < 0) return Usage(error);
     } else if (!optionsEnded && arg.starts_with("--")) {
       return Usage("unknown option '" + std::string(arg) + "'");
     } else {
@@ -62,13 +71,12 @@ int RunRecord(int argc, char** argv) {
   if (const std::string error = TerminalOutputError(out, "recording"); !error.empty()) {
     return Usage(error);
   }
-  if (const std::string error = TerminalInputError(files[0], "WAV file"); !error.empty()) {
+  if (const std::string error = TerminalInputError(files[0], "recording"); !error.empty()) {
     return Usage(error);
   }
   InputFile in;
-  std::string error;
   if (!in.Open(files[0], error)) return Failed(error);
-  const WavRecordResult result = RecordWavFile(in.Path(), out);
+  const WavRecordResult result = RecordWavFile(in.Path(), out, channel);
   if (!result.ok) return Failed(in.Shown(result.error));
   if (result.blocks > result.records) {
     std::cerr << "tarnwick-cli record: note: " << in.Shown(files[0]) << " holds " << result.blocks

@@ -36,4 +36,19 @@ int TakeShadingOption(int argc, char** argv, int& i, int& sensitivity, int& thre
   return 1;
 }
 
+int TakeChannelOption(int argc, char** argv, int& i, int& channel, std::string& error) {
+  if (std::string_view(argv[i]) != "--channel") return 0;
+  if (i + 1 >= argc) {
+    error = "--channel needs a value";
+    return -1;
+  }
+  const std::string_view value = argv[++i];
+  // libsndfile's own bound on a file's channels.
+  if (!ParseSetting(value, 1, 1024, channel)) {
+    error = "--channel needs a channel's number from 1, not '" + std::string(value) + "'";
+    return -1;
+  }
+  return 1;
+}
+
 }  // namespace tarnwick::cli

@@ -18,4 +18,8 @@ bool ParseSetting(std::string_view text, int low, int high, int& value);
 int TakeShadingOption(int argc, char** argv, int& i, int& sensitivity, int& threshold,
                       std::string& error);
 
+// --channel N at argv[i], the channel of a recording heard alone (1 and up; 0, all channels
+// mixed, when not given): as TakeShadingOption.
+int TakeChannelOption(int argc, char** argv, int& i, int& channel, std::string& error);
+
 }  // namespace tarnwick::cli

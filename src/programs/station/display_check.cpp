@@ -11,8 +11,9 @@ namespace tarnwick::app {
 namespace {
 
 constexpr const char* kWhatToDo =
-    ": run the station under xvfb-run, as scripts/run-station.sh does "
-    "(xvfb-run -a tarnwick ...), or from a desktop session or ssh -X";
+    ": run the station with no window (tarnwick --headless ...), under xvfb-run, as "
+    "scripts/run-station.sh does (xvfb-run -a tarnwick ...), or from a desktop session or "
+    "ssh -X";
 
 bool Set(const char* value) {
   return value != nullptr && value[0] != '\0';

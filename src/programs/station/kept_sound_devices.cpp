@@ -8,7 +8,7 @@ bool UseKeptSoundDevices(const std::filesystem::path& folder, SoundOptions& opti
                          std::string& error) {
   SettingsFile settings;
   if (!ReadSettingsFile(folder / kSettingsFileName, settings, error)) return false;
-  if (options.inputDevice.empty() && options.captureWav.empty()) {
+  if (options.inputDevice.empty() && options.captureWav.empty() && options.captureRaw.empty()) {
     if (auto kept = settings.Get(kInputDeviceSetting); kept && !kept->empty()) {
       options.inputDevice = *kept;
       options.inputKept = true;

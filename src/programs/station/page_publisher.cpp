@@ -22,7 +22,8 @@ void PagePublisher::StationStarted() {
 void PagePublisher::Publish() {
   if (!started_) return;
   auto content = std::make_shared<PageContent>();
-  const std::vector<std::string> lines = StatusLines(state_, picturesUtc_, who_);
+  std::vector<std::string> lines = StatusLines(state_, picturesUtc_, who_);
+  if (!note_.empty()) lines.push_back(note_);
   content->status = StatusText(lines);
   content->page =
       PageHtml(state_, lines, picturesUtc_, hellPng_ ? PngSize(*hellPng_) : PagePicture{},

@@ -29,12 +29,16 @@ class PagePublisher {
   // From the station's start-up on, Publish publishes; the first publication is made here.
   void StationStarted();
   void Publish();
+  // A line of the station program's own below the state's (the system clock's word), empty for
+  // none; published with the next status.
+  void SetNote(std::string line) { note_ = std::move(line); }
 
  private:
   PageServer& server_;
   const StationState& state_;
   StationDescription who_;
   bool started_ = false;
+  std::string note_;
   std::time_t picturesUtc_ = 0;
   std::shared_ptr<const std::string> hellPng_;
   std::shared_ptr<const std::string> waterfallPng_;

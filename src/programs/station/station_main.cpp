@@ -1,90 +1,37 @@
-// The station: the window, the sound card (or WAV files), the serial port and the clock.
+// The station: the sound card (or WAV files), the serial port and the clock, with its window or
+// without one.
 #include <unistd.h>
 
-#include <QApplication>
-#include <QScreen>
-#include <QTimer>
-#include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <iostream>
-#include <memory>
 #include <string>
 #include <system_error>
 
 #include "audio/setup/sound_setup.h"
-#include "audio/wav/wav_capture_device.h"
 #include "base/clock.h"
+#include "base/clock_sync.h"
+#include "base/folder_lock.h"
 #include "keying/hamlib_lines.h"
 #include "keying/posix_serial_lines.h"
 #include "keying/ptt_lines.h"
-#include "keying/serial_port_list.h"
 #include "process/stderr/stderr_guard.h"
 #include "process/way_out/exit_deadline.h"
 #include "process/way_out/exit_signals.h"
-#include "process/way_out/way_out.h"
 #include "programs/station/display_check.h"
-#include "programs/station/grab_publishing.h"
 #include "programs/station/grab_settings.h"
 #include "programs/station/kept_sound_devices.h"
-#include "programs/station/page_publisher.h"
 #include "programs/station/station_options.h"
+#include "programs/station/station_run.h"
 #include "programs/version.h"
 #include "publish/page/page_server.h"
-#include "station/station.h"
-#include "window/handler_guard.h"
-#include "window/handler_table.h"
-#include "window/image_view.h"
-#include "window/locale_date_time_format.h"
-#include "window/main_window.h"
 #include "window/qt_window_thread.h"
-#include "window/startup_report.h"
-#include "window/window_font.h"
 
 namespace {
 
 int Fail(const std::string& message) {
   std::cerr << "tarnwick: " << message << "\n";
   return 2;
-}
-
-// The window starts maximised. A window manager does that on request; on a bare X server
-// nobody does, and after a second the station fills the screen itself.
-void ShowMaximised(QWidget& window) {
-  window.showMaximized();
-  QTimer::singleShot(1000, &window, [&window] {
-    const QRect screen = window.screen()->availableGeometry();
-    if (window.isVisible() && !window.frameGeometry().contains(screen.adjusted(8, 8, -8, -8))) {
-      window.setGeometry(screen);
-    }
-  });
-}
-
-// The end of a capture file, told where the operator looks: the station runs on, but nothing
-// more will arrive.
-void ReportCaptureEnd(tarnwick::MainWindow& window, const std::string& file, std::int64_t blocks) {
-  std::cerr << "tarnwick: end of the capture file '" << file << "' after " << blocks << " blocks\n";
-  window.setWindowTitle(window.windowTitle() + QStringLiteral(" - end of ") +
-                        QString::fromStdString(std::filesystem::path(file).filename().string()));
-}
-
-// Seconds since 1970, UTC, to the microsecond: when a block was heard, for the time scale of
-// the waterfall.
-double UtcNow() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-// A fault of the grabs is a box the first time (which leaves the same line on stderr) and a line
-// on stderr after: an unattended station must not pile up boxes for a full disk.
-void SayOfGrabs(tarnwick::MainWindow& window, const std::string& text, bool firstFault) {
-  if (firstFault && window.isVisible()) {
-    window.MessageBox(tarnwick::kStationTitle, text);
-  } else {
-    std::cerr << "tarnwick: " << text << "\n";
-  }
 }
 
 }  // namespace
@@ -128,6 +75,16 @@ int main(int argc, char** argv) {
     return Fail("no such folder '" + folder.string() + "'");
   }
 
+  // One station to a folder: a second one would overwrite the first's settings and recording.
+  // A folder that cannot take the lock file (read-only) is no reason to stop: said, and run on.
+  FolderLock folderLock;
+  {
+    std::string error;
+    const FolderLock::Answer answer = folderLock.Take(folder, error);
+    if (answer == FolderLock::Answer::Held) return Fail(error);
+    if (answer == FolderLock::Answer::NotLockable) std::cerr << "tarnwick: " << error << "\n";
+  }
+
   if (!options.grabFolder.empty() && !std::filesystem::is_directory(options.grabFolder, ec)) {
     return Fail("--grab: no such folder '" + options.grabFolder + "'");
   }
@@ -145,13 +102,16 @@ int main(int argc, char** argv) {
   }
 
   // Qt, with no display to open, aborts the program: said plainly instead, before Qt is asked.
-  const std::string noDisplay = app::NoDisplayReason(
-      app::DisplayEnvironment{std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
-                              std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_RUNTIME_DIR")},
-      app::XServerAnswers);
-  if (!noDisplay.empty()) {
-    std::cerr << "tarnwick: " << noDisplay << "\n";
-    return 1;
+  // Without a window there is nothing to show, and no display is looked for.
+  if (!options.headless) {
+    const std::string noDisplay = app::NoDisplayReason(
+        app::DisplayEnvironment{std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
+                                std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_RUNTIME_DIR")},
+        app::XServerAnswers);
+    if (!noDisplay.empty()) {
+      std::cerr << "tarnwick: " << noDisplay << "\n";
+      return 1;
+    }
   }
 
   // The page is served from a thread of its own, started before anything else so that a port
@@ -179,115 +139,13 @@ int main(int argc, char** argv) {
   // cannot be unkeyed without waiting for it; the way out lets it go within its bound first.)
   deadline.SetLastAct([&serialPort] { serialPort.LowerLinesNow(); });
   SystemClock clock;
+  KernelClockSync clockSync;
   QtWindowThread windowThread;
 
-  int exitCode = 0;
-  {
-    // Every block redraws a few small parts of the window. Through the X server's shared
-    // memory, Qt waits for the server before it draws into a part the server may still be
-    // reading, a round trip and a wake-up of its X thread for each block; sent as plain
-    // requests those few pixels cost a copy and nothing more. (Any value of the variable,
-    // the operator's too, turns shared memory off.)
-    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
-    QApplication application(argc, argv);
-    // Told in the window's About box; the caption keeps the layout's own.
-    QApplication::setApplicationVersion(
-        QString::fromLatin1(kVersion.data(), static_cast<qsizetype>(kVersion.size())));
-    MainWindow window;
-    // The font system puts another face in for a missing one without a word; the operator
-    // would see only captions that overrun their places.
-    if (const std::string note = WindowFontNote(); !note.empty()) {
-      std::cerr << "tarnwick: " << note << "\n";
-    }
-    const LocaleDateTimeFormat dateTimeFormat;
-    Station station(window,
-                    StationDevices{*sound.capture, *sound.playback, serial, clock, windowThread,
-                                   &dateTimeFormat},
-                    folder);
-    station.KeepScheduleInSettings();
-    station.KeepDisplaysInSettings();
-    if (options.ptt) station.OverridePtt(*options.ptt);
-    if (options.callsign) station.OverrideCallsign(*options.callsign);
-    station.WatchDial([&window](double hertz) { window.ShowDial(hertz); });
-    WireStation(window, station);
-    WirePttDialog(window, station, [session = sound.session.get()] {
-      return PttDialogLists{ListSerialPorts("/"), SoundDeviceNames(session, SoundDirection::Input),
-                            SoundDeviceNames(session, SoundDirection::Output)};
-    });
-    windowThread.ShowErrorsIn(&window);
-    // The devices that come and go are looked at twice a second.
-    QTimer supervision;
-    supervision.setInterval(DeviceSupervisor::kTickMs);
-    QObject::connect(&supervision, &QTimer::timeout, &window,
-                     [&] { RunGuarded(window, [&] { station.SuperviseDevices(); }); });
-    supervision.start();
-    // A signal leaves as Exit does, from the window's thread; the exit code tells a script
-    // which signal it was.
-    exitSignals.Watch(
-        [&window](int signal) {
-          QMetaObject::invokeMethod(
-              &window,
-              [&window, signal] {
-                window.close();
-                QCoreApplication::exit(128 + signal);
-              },
-              Qt::QueuedConnection);
-        },
-        kWayOut);
-    window.SetZoom(options.scale);
-    if (auto* wav = dynamic_cast<WavCaptureDevice*>(sound.capture.get())) {
-      wav->SetEndNotice([&window, &windowThread, file = options.sound.captureWav](std::int64_t n) {
-        windowThread.Post([&window, file, n] { ReportCaptureEnd(window, file, n); });
-      });
-    }
-    // The pictures, for the folder and for the page, grabbed at the end of each period by the
-    // clock from what the station hears block by block, and what goes out after each grab.
-    std::unique_ptr<app::PagePublisher> page;
-    std::unique_ptr<app::GrabPublishing> grabs;
-    QTimer statusTimer;
-    if (options.serve) {
-      page = std::make_unique<app::PagePublisher>(pageServer, station.State());
-      page->SetDescription(grabSettings.who);
-    }
-    if (!options.grabFolder.empty() || options.serve) {
-      app::GrabPublishing::Setup setup{
-          GrabSaver(options.grabFolder, options.grabKeepDays), options.grabEveryMinutes,
-          grabSettings.who, grabSettings.stackPeriods,
-          app::GrabSends::Setup{options.grabFolder, options.grabUpload, grabSettings.credentials,
-                                options.grabUploadAll, options.grabCommand}};
-      grabs = std::make_unique<app::GrabPublishing>(
-          std::move(setup), *window.ImageOf(Component::Image2)->Surface(), station.State(),
-          windowThread, page.get(),
-          [&window](const std::string& text, bool firstFault) {
-            SayOfGrabs(window, text, firstFault);
-          },
-          UtcNow);
-      station.WatchSpectrum([&grabs, &station](const SpectrumRowArray& rows) {
-        grabs->Heard(rows, station.State().HellRow);
-      });
-      // The deep view is published whether the window shows it or not.
-      station.RunDeepViewAlways();
-      grabs->AddDeep(station.Receive().Deep(), options.grabQrss);
-      station.WatchBlock([&grabs](const AudioBlock& block) { grabs->HeardBlock(block); });
-      grabs->Start();
-    }
-    if (options.serve) {
-      // What the station is doing, every two seconds: a handful of lines, built on the window's
-      // thread and handed over whole.
-      statusTimer.setInterval(2000);
-      QObject::connect(&statusTimer, &QTimer::timeout, &window, [&] { page->Publish(); });
-      statusTimer.start();
-      station.WatchStartUp([&page] { page->StationStarted(); });
-    }
-    const StartupReport startupReport(window);
-    ShowMaximised(window);
-    exitCode = QApplication::exec();
-    BeginWayOut(deadline, exitSignals, serial, exitCode);
-    if (grabs) grabs->AtExit(deadline);
-    // The station's streams close the sound devices as they go, so no device thread reports
-    // into a station that is gone; the devices themselves outlive it. A device that does not
-    // answer is left behind rather than waited for.
-  }
+  app::StationRun run{options, folder,    grabSettings, pageServer, sound,      serial,
+                      clock,   clockSync, windowThread, deadline,   exitSignals};
+  const int exitCode =
+      options.headless ? app::RunHeadless(argc, argv, run) : app::RunWithWindow(argc, argv, run);
   // Transmitted audio that never reached its file is a job that failed, not a mistake in the
   // command line.
   if (const std::string lost = sound.playback->LostAudio(); !lost.empty()) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "audio/wav/block_pacer.h"
+#include "audio/wav/rate_converter.h"
 #include "keying/ptt_choice.h"
 #include "programs/common/option_words.h"
 #include "publish/uploads/grab_command.h"
@@ -19,8 +20,18 @@ const char* const kStationUsage =
     "The station: receives slow Hell through the sound card and transmits it.\n"
     "  --folder DIR             where QUAMBIX.INI and store.dat live (default: the working\n"
     "                           directory)\n"
-    "  --capture-wav FILE       receive from a WAV file (16-bit mono, 11025 samples/s) instead\n"
-    "                           of the sound card\n"
+    "  --capture-wav FILE       receive from a recording instead of the sound card: WAV (8,\n"
+    "                           16, 24, 32 bits or float), FLAC, Ogg and whatever libsndfile\n"
+    "                           reads, at any rate, converted to 16-bit mono at 11025\n"
+    "                           samples/s\n"
+    "  --channel N              the recording's channel N alone (1 is the left), instead of\n"
+    "                           all its channels mixed\n"
+    "  --capture-raw FILE|-     receive raw signed 16-bit little-endian mono samples from a\n"
+    "                           pipe, a FIFO or a file (- is the standard input) instead of\n"
+    "                           the sound card: rtl_fm -M usb -f 10.1387M -s 11025 - |\n"
+    "                           tarnwick --capture-raw -. A pipe or FIFO is paced by its\n"
+    "                           writer; a file as --capture-wav is\n"
+    "  --capture-rate HZ        the raw samples' rate (default 11025), converted to 11025\n"
     "  --pace N|max             play that file N times faster than real time (default 1), or\n"
     "                           as fast as the station analyses it; no block is ever lost\n"
     "  --playback-wav FILE      write the transmitted audio to a WAV file instead of the sound\n"
@@ -58,6 +69,10 @@ const char* const kStationUsage =
     "                           on 127.0.0.1 (this machine only) unless an address is given\n"
     "  --desktop                as started from the desktop menu: keep the files in\n"
     "                           $XDG_DATA_HOME/tarnwick (made on first start)\n"
+    "  --headless               run with no window and no display (a service, a computer\n"
+    "                           with no screen): receiving, recording, the schedule, grabs and\n"
+    "                           the page as with the window; what a box would say goes to stderr\n"
+    "  --record                 start recording into store.dat at start-up, as Record does\n"
     "  --list-devices           list the sound devices and exit\n"
     "  --version                show the version and exit\n"
     "  --help                   show this text and exit\n"
@@ -101,10 +116,12 @@ ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
   ParsedOptions parsed;
   StationOptions& o = parsed.options;
   bool gaveGrabEvery = false;
+  bool gaveCaptureRate = false;
   // "--pace=max" means what "--pace max" means.
-  const OptionWords split = SplitOptionWords(
-      argc, argv,
-      {"--help", "--list-devices", "--version", "--desktop", "--grab-qrss", "--grab-upload-all"});
+  const OptionWords split =
+      SplitOptionWords(argc, argv,
+                       {"--help", "--list-devices", "--version", "--desktop", "--headless",
+                        "--record", "--grab-qrss", "--grab-upload-all"});
   if (!split.error.empty()) {
     parsed.error = split.error;
     return parsed;
@@ -141,12 +158,23 @@ ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
       o.grabQrss = true;
       continue;
     }
+    if (arg == "--headless") {
+      o.headless = true;
+      continue;
+    }
+    if (arg == "--record") {
+      o.record = true;
+      continue;
+    }
     if (arg == "--grab-upload-all") {
       o.grabUploadAll = true;
       continue;
     }
     std::string* target = nullptr;
     if (arg == "--capture-wav") target = &o.sound.captureWav;
+    if (arg == "--capture-raw") target = &o.sound.captureRaw;
+    std::string rate;
+    if (arg == "--capture-rate") target = &rate;
     if (arg == "--playback-wav") target = &o.sound.playbackWav;
     if (arg == "--input-device") target = &o.sound.inputDevice;
     if (arg == "--output-device") target = &o.sound.outputDevice;
@@ -166,6 +194,8 @@ ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
     if (arg == "--ptt") target = &ptt;
     std::string callsign;
     if (arg == "--callsign") target = &callsign;
+    std::string channel;
+    if (arg == "--channel") target = &channel;
     std::string upload;
     if (arg == "--grab-upload") target = &upload;
     std::string command;
@@ -184,6 +214,19 @@ ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
       parsed.error = "--pace needs a number above 0 or max, not '" + pace + "'";
       return parsed;
     }
+    o.sound.paceGiven = o.sound.paceGiven || arg == "--pace";
+    if (arg == "--capture-rate") {
+      double hertz = 0.0;
+      if (!ParsePositive(rate, hertz) || hertz != std::floor(hertz) || hertz < kMinInputRate ||
+          hertz > kMaxInputRate) {
+        parsed.error = "--capture-rate needs a whole number of samples a second from " +
+                       std::to_string(kMinInputRate) + " to " + std::to_string(kMaxInputRate) +
+                       ", not '" + rate + "'";
+        return parsed;
+      }
+      o.sound.captureRate = static_cast<int>(hertz);
+      gaveCaptureRate = true;
+    }
     if (arg == "--scale") {
       double zoom = 0.0;
       if (!ParsePositive(scale, zoom) || zoom < kMinScale || zoom > kMaxScale) {
@@ -199,6 +242,14 @@ ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
     if (arg == "--grab-keep" && !ParsePositive(keep, o.grabKeepDays)) {
       parsed.error = "--grab-keep needs a number of days above 0, not '" + keep + "'";
       return parsed;
+    }
+    if (arg == "--channel") {
+      double number = 0.0;
+      if (!ParsePositive(channel, number) || number != std::floor(number) || number > 1024) {
+        parsed.error = "--channel needs a channel's number from 1, not '" + channel + "'";
+        return parsed;
+      }
+      o.sound.captureChannel = static_cast<int>(number);
     }
     if (arg == "--callsign") {
       std::string call;
@@ -242,6 +293,21 @@ ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
   if (o.grabKeepDays > 0.0 && o.grabFolder.empty()) parsed.error = "--grab-keep needs --grab DIR";
   if (o.grabQrss && o.grabFolder.empty() && !o.serve) {
     parsed.error = "--grab-qrss needs --grab DIR or --serve";
+  }
+  // There is no window to zoom.
+  if (o.headless && o.scale) parsed.error = "--scale needs the window: not with --headless";
+  if (o.sound.captureChannel > 0 && o.sound.captureWav.empty()) {
+    parsed.error = "--channel needs --capture-wav FILE: it chooses a channel of the recording";
+  }
+  if (gaveCaptureRate && o.sound.captureRaw.empty()) {
+    parsed.error = "--capture-rate needs --capture-raw: a recording's header tells its own rate";
+  }
+  if (!o.sound.captureRaw.empty() && !o.sound.captureWav.empty()) {
+    parsed.error = "--capture-raw and --capture-wav both name where the audio comes from; give one";
+  }
+  if (!o.sound.captureRaw.empty() && !o.sound.inputDevice.empty()) {
+    parsed.error =
+        "--input-device and --capture-raw both name where the audio comes from; give one";
   }
   // A device beside a file would be silently ignored: the file wins, so say so instead.
   if (!o.sound.captureWav.empty() && !o.sound.inputDevice.empty()) {

@@ -38,6 +38,10 @@ struct StationOptions {
   std::optional<std::string> ptt;
   // The callsign for this run, instead of the one QUAMBIX.INI holds; none to use the file's.
   std::optional<std::string> callsign;
+  // No window and no display: the whole station, its messages on stderr.
+  bool headless = false;
+  // A recording started at start-up, as the Record button starts one.
+  bool record = false;
   bool listDevices = false;
   bool help = false;
   bool version = false;

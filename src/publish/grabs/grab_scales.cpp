@@ -32,43 +32,46 @@ double ChannelCentreHz(int channel) {
   return (721.5 + 4.0 * channel) * kBinHz;
 }
 
-std::string FrequencyText(double audioHz, double dialHz, int audioDecimals) {
-  if (dialHz <= 0.0) {
+std::string FrequencyText(double measuredHz, const Tuning& tuning, int audioDecimals) {
+  if (!tuning.DialKnown()) {
     char format[16];
     std::snprintf(format, sizeof format, "%%.%df Hz", audioDecimals);
-    return Format(format, audioHz);
+    return Format(format, tuning.AudioHz(measuredHz));
   }
-  return Format("%.6f MHz", std::round(dialHz + audioHz) / 1e6);
+  return Format("%.6f MHz", std::round(tuning.RadioHz(measuredHz)) / 1e6);
 }
 
-std::vector<ScaleMark> HellChannelMarks(double dialHz) {
+std::vector<ScaleMark> HellChannelMarks(const Tuning& tuning) {
   std::vector<ScaleMark> marks;
   for (int k = 0; k < kHellChannels; ++k) {
     marks.push_back(ScaleMark{kHellChannelHeight * k + kHellChannelHeight / 2,
-                              FrequencyText(ChannelCentreHz(k), dialHz, 1)});
+                              FrequencyText(ChannelCentreHz(k), tuning, 1)});
   }
   return marks;
 }
 
-std::vector<ScaleMark> WaterfallFrequencyMarks(double dialHz) {
-  return WaterfallFrequencyMarks(dialHz, kWaterfallHeight);
+std::vector<ScaleMark> WaterfallFrequencyMarks(const Tuning& tuning) {
+  return WaterfallFrequencyMarks(tuning, kWaterfallHeight);
 }
 
-std::vector<ScaleMark> WaterfallFrequencyMarks(double dialHz, int height) {
-  const double dial = dialHz > 0.0 ? dialHz : 0.0;
+std::vector<ScaleMark> WaterfallFrequencyMarks(const Tuning& tuning, int height) {
+  // Round frequencies as the scale writes them: radio hertz with the dial, audio without; each
+  // stands where the station measures a tone of that frequency.
+  const double dial = tuning.DialKnown() ? tuning.DialHz() : 0.0;
+  const double lowest = dial + tuning.AudioHz(kLowestHz);
+  const double highest = dial + tuning.AudioHz(kHighestHz);
   std::vector<ScaleMark> marks;
-  // Round frequencies as the scale writes them: radio hertz with the dial, audio without.
-  const auto first = static_cast<long long>(std::ceil((dial + kLowestHz) / kTickHz)) * kTickHz;
-  for (long long hz = first; hz <= dial + kHighestHz; hz += kTickHz) {
-    const double audio = static_cast<double>(hz) - dial;
-    const auto y = static_cast<int>(std::lround(WaterfallY(audio) * height / kWaterfallHeight));
+  const auto first = static_cast<long long>(std::ceil(lowest / kTickHz)) * kTickHz;
+  for (long long hz = first; hz <= highest; hz += kTickHz) {
+    const double measured = tuning.MeasuredHz(static_cast<double>(hz) - dial);
+    const auto y = static_cast<int>(std::lround(WaterfallY(measured) * height / kWaterfallHeight));
     marks.push_back(
-        ScaleMark{y, hz % kLabelHz == 0 ? FrequencyText(audio, dialHz, 0) : std::string{}});
+        ScaleMark{y, hz % kLabelHz == 0 ? FrequencyText(measured, tuning, 0) : std::string{}});
   }
   return marks;
 }
 
-std::vector<ScaleMark> DeepLineMarks(double dialHz) {
+std::vector<ScaleMark> DeepLineMarks(const Tuning& tuning) {
   constexpr int kLabelledEvery = 4;
   constexpr int kFirstLabelled = 2;
   std::vector<ScaleMark> marks;
@@ -76,7 +79,7 @@ std::vector<ScaleMark> DeepLineMarks(double dialHz) {
     const bool labelled = line % kLabelledEvery == kFirstLabelled;
     marks.push_back(
         ScaleMark{kDeepCellHeight * line + kDeepCellHeight / 2,
-                  labelled ? FrequencyText(DeepLineHz(line), dialHz, 1) : std::string{}});
+                  labelled ? FrequencyText(DeepLineHz(line), tuning, 1) : std::string{}});
   }
   return marks;
 }
@@ -140,12 +143,13 @@ std::string UtcText(double utcSeconds, bool withDate) {
 }
 
 GrabCaptionLines GrabCaption(std::string_view callsign, const StationDescription& who,
-                             double dialHz, std::string_view what, double fromUtc, double toUtc) {
+                             const Tuning& tuning, std::string_view what, double fromUtc,
+                             double toUtc) {
   GrabCaptionLines caption;
   std::string& first = caption.first;
   first = callsign.empty() ? std::string("(no callsign)") : Utf8OfLatin1(callsign);
   if (!who.locator.empty()) first += "   " + who.locator;
-  if (dialHz > 0.0) first += "   " + Format("%.6f MHz", std::round(dialHz) / 1e6);
+  if (tuning.DialKnown()) first += "   " + Format("%.6f MHz", std::round(tuning.DialHz()) / 1e6);
   first += "   ";
   first += what;
   first += "   " + UtcText(fromUtc, true) + " to ";

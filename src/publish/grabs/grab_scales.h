@@ -8,6 +8,7 @@
 #include "publish/grabs/band_history.h"
 #include "publish/grabs/line_history.h"
 #include "state/station_description.h"
+#include "state/tuning.h"
 
 namespace tarnwick {
 
@@ -25,25 +26,27 @@ struct ScaleMark {
 // The audio frequency at the middle of Hell channel `channel` (0..9): channel 0 about 971 Hz.
 double ChannelCentreHz(int channel);
 
-// A frequency heard at `audioHz`, as the scales write it: in audio hertz with `audioDecimals`
-// decimals ("995.9 Hz") while the dial is unknown (0), else the radio frequency to the hertz
-// in megahertz ("10.139696 MHz"): upper sideband, so the dial plus the audio frequency.
-std::string FrequencyText(double audioHz, double dialHz, int audioDecimals);
+// A tone the station measures at `measuredHz`, as the scales write it, put right by `tuning`
+// (its dial offset and the sound card's clock): in audio hertz with `audioDecimals` decimals
+// ("995.9 Hz") while the dial is unknown, else the radio frequency to the hertz in megahertz
+// ("10.139696 MHz"): upper sideband, so the dial plus the audio frequency.
+std::string FrequencyText(double measuredHz, const Tuning& tuning, int audioDecimals);
 
 // The ten channels of the Hell picture, each labelled at the middle of its 28 rows.
-std::vector<ScaleMark> HellChannelMarks(double dialHz);
+std::vector<ScaleMark> HellChannelMarks(const Tuning& tuning);
 
 // The waterfall's frequency scale: a tick every 5 Hz, labelled every 10 Hz, at round audio
-// frequencies, or at round radio frequencies when the dial is known. Positions are pixel rows
-// of the waterfall (kWaterfallHeight high), the higher frequencies at the top.
-std::vector<ScaleMark> WaterfallFrequencyMarks(double dialHz);
+// frequencies, or at round radio frequencies when the dial is known, put right by `tuning`.
+// Positions are pixel rows of the waterfall (kWaterfallHeight high), the higher frequencies
+// at the top.
+std::vector<ScaleMark> WaterfallFrequencyMarks(const Tuning& tuning);
 // The same scale stretched over a waterfall `height` rows high.
-std::vector<ScaleMark> WaterfallFrequencyMarks(double dialHz, int height);
+std::vector<ScaleMark> WaterfallFrequencyMarks(const Tuning& tuning, int height);
 
 // The deep view's lines on its Hell picture (80 cells of 14 rows): a tick at the middle of
 // each line's cell, the frequency written at every fourth (lines 2, 6, .., 78, the 1000 Hz
-// line 46 among them).
-std::vector<ScaleMark> DeepLineMarks(double dialHz);
+// line 46 among them), put right by `tuning`.
+std::vector<ScaleMark> DeepLineMarks(const Tuning& tuning);
 
 // The time scale under the waterfall showing the columns first .. Count() - 1 of `history`:
 // a labelled mark ("18:20", UTC) at the first column of each new step of whole minutes, the
@@ -61,16 +64,17 @@ std::vector<ScaleMark> TimeMarks(std::span<const double> times, int spacing);
 std::string UtcText(double utcSeconds, bool withDate);
 
 // The caption of a picture, two lines in UTF-8. The first says who (the callsign as the
-// station keeps it, Latin-1) and where, the dial when it
-// is known, what the picture is and the period it covers, e.g.
-// "G4ABC   IO91WM   10.138700 MHz   waterfall   2026-12-16 18:20 to 18:30 UTC"; the second the
-// receiver and the antenna ("RX: FT-817   ANT: 40 m dipole"), or nothing when neither is set.
+// station keeps it, Latin-1) and where, the dial (put right) when it is known, what the picture is
+// and the period it covers, e.g. "G4ABC   IO91WM   10.138700 MHz   waterfall   2026-12-16 18:20 to
+// 18:30 UTC"; the second the receiver and the antenna ("RX: FT-817   ANT: 40 m dipole"), or nothing
+// when neither is set.
 struct GrabCaptionLines {
   std::string first;
   std::string second;
 };
 GrabCaptionLines GrabCaption(std::string_view callsign, const StationDescription& who,
-                             double dialHz, std::string_view what, double fromUtc, double toUtc);
+                             const Tuning& tuning, std::string_view what, double fromUtc,
+                             double toUtc);
 
 // A Latin-1 text (the callsign, the beacon text) in UTF-8.
 std::string Utf8OfLatin1(std::string_view text);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "state/tuning.h"
+
 namespace tarnwick {
 
 namespace {
@@ -81,9 +83,10 @@ std::vector<std::string> StatusLines(const StationState& s, std::time_t pictures
                                      const StationDescription& who) {
   std::vector<std::string> lines;
   std::string station = "Station " + Callsign(s);
-  if (s.DialFrequencyHz > 0.0) {
+  if (const Tuning tuning = TuningOf(s); tuning.DialKnown()) {
+    // The dial as the operator's offset puts it right.
     char dial[48];
-    std::snprintf(dial, sizeof dial, ", dial %.6f MHz USB", std::round(s.DialFrequencyHz) / 1e6);
+    std::snprintf(dial, sizeof dial, ", dial %.6f MHz USB", std::round(tuning.DialHz()) / 1e6);
     station += dial;
   }
   lines.push_back(station);
@@ -100,6 +103,12 @@ std::vector<std::string> StatusLines(const StationState& s, std::time_t pictures
     lines.push_back(described);
   }
   lines.push_back(Doing(s));
+  // The input's level as the station last measured it, while it is measuring.
+  if (s.LiveViewActive && !s.TxActive) {
+    if (const std::string level = LevelLine(s.InputLevel); !level.empty()) {
+      lines.push_back(s.InputLevel.word == InputLevelWord::Silent ? level : "Input: " + level);
+    }
+  }
   if (s.RecordingActive) {
     const std::int64_t seconds = std::int64_t{s.RecordCount} * kBlockLength / kSampleRate;
     lines.push_back("Recording: " + std::to_string(s.RecordCount) + " blocks so far (" +

@@ -10,7 +10,8 @@
 namespace tarnwick {
 
 // What the station is doing, for a person looking from elsewhere, one line each: the station
-// and its dial, receiving or transmitting and what, recording, the armed slots (in the
+// and its dial, receiving or transmitting and what, the input's level while receiving ("Input:
+// Noise -38 dBFS: good"), recording, the armed slots (in the
 // station's local time, as they were set), and when the pictures were made. Texts the
 // operator typed (the callsign, the beacon text) are 8-bit Latin-1 in the station and come out
 // as UTF-8.

@@ -1,8 +1,8 @@
 #include "publish/pictures/grab_pictures.h"
 
-#include <QFont>
 #include <QPainter>
 
+#include "publish/pictures/caption_text.h"
 #include "publish/pictures/png_file.h"
 
 namespace tarnwick {
@@ -12,11 +12,9 @@ namespace {
 constexpr int kTickLength = 4;
 constexpr int kLabelledTickLength = 7;
 
-QFont ScaleFont() {
-  QFont font(QStringLiteral("DejaVu Sans"));
-  font.setPixelSize(11);
-  return font;
-}
+// The writing's face and size; the caption line in its bold cut.
+constexpr const char* kFontFamily = "DejaVu Sans";
+constexpr int kFontPixels = 11;
 
 QImage Blank(int width, int height) {
   QImage image(width, height, QImage::Format_RGB32);
@@ -24,45 +22,39 @@ QImage Blank(int width, int height) {
   return image;
 }
 
-void DrawCaption(QPainter& painter, const GrabCaptionLines& caption, int width) {
-  QFont font = ScaleFont();
-  font.setBold(true);
-  painter.setFont(font);
-  int top = 1;
-  for (const std::string* line : {&caption.first, &caption.second}) {
-    painter.drawText(QRect(4, top, width - 8, kGrabCaptionLineHeight),
-                     Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(*line));
-    top += kGrabCaptionLineHeight;
-    font.setBold(false);
-    painter.setFont(font);
-  }
+// The first line in the bold cut, the second in `plain`, the scales' own.
+void DrawCaption(QImage& image, const CaptionPen& plain, const GrabCaptionLines& caption,
+                 int width) {
+  const CaptionPen bold(kFontFamily, kFontPixels, true);
+  bold.Write(image, QRect(4, 1, width - 8, kGrabCaptionLineHeight), TextAlign::Left, caption.first);
+  plain.Write(image, QRect(4, 1 + kGrabCaptionLineHeight, width - 8, kGrabCaptionLineHeight),
+              TextAlign::Left, caption.second);
 }
 
 // Marks along the bottom of the picture area, each label centred under its tick.
-void DrawTimeScale(QPainter& painter, const std::vector<ScaleMark>& marks, int areaWidth,
-                   int areaBottom) {
-  painter.setFont(ScaleFont());
+void DrawTimeScale(QPainter& painter, const CaptionPen& pen, QImage& image,
+                   const std::vector<ScaleMark>& marks, int areaWidth, int areaBottom) {
   for (const ScaleMark& mark : marks) {
     if (mark.position < 0 || mark.position >= areaWidth) continue;
     const int x = kGrabAreaLeft + mark.position;
     painter.drawLine(x, areaBottom, x, areaBottom + kTickLength - 1);
-    painter.drawText(
-        QRect(x - 30, areaBottom + kTickLength, 60, kGrabTimeScaleHeight - kTickLength),
-        Qt::AlignHCenter | Qt::AlignVCenter, QString::fromStdString(mark.text));
+    pen.Write(image,
+              QRect(x - 30, areaBottom + kTickLength, 60, kGrabTimeScaleHeight - kTickLength),
+              TextAlign::Centre, mark.text);
   }
 }
 
 // Marks down the left side of the picture area, each label ending just before its tick.
-void DrawFrequencyScale(QPainter& painter, const std::vector<ScaleMark>& marks, int areaHeight) {
-  painter.setFont(ScaleFont());
+void DrawFrequencyScale(QPainter& painter, const CaptionPen& pen, QImage& image,
+                        const std::vector<ScaleMark>& marks, int areaHeight) {
   for (const ScaleMark& mark : marks) {
     if (mark.position < 0 || mark.position > areaHeight) continue;
     const int y = kGrabAreaTop + mark.position;
     const int length = mark.text.empty() ? kTickLength : kLabelledTickLength;
     painter.drawLine(kGrabAreaLeft - length, y, kGrabAreaLeft - 1, y);
     if (mark.text.empty()) continue;
-    painter.drawText(QRect(0, y - 8, kGrabAreaLeft - kLabelledTickLength - 3, 16),
-                     Qt::AlignRight | Qt::AlignVCenter, QString::fromStdString(mark.text));
+    pen.Write(image, QRect(0, y - 8, kGrabAreaLeft - kLabelledTickLength - 3, 16), TextAlign::Right,
+              mark.text);
   }
 }
 
@@ -73,11 +65,12 @@ QImage HellGrabImage(const PixelSurface& hell, const GrabCaptionLines& caption,
   const int width = kGrabAreaLeft + hell.Width() + kGrabRightMargin;
   const int areaBottom = kGrabAreaTop + hell.Height();
   QImage image = Blank(width, areaBottom + (times == nullptr ? 0 : kGrabTimeScaleHeight));
+  const CaptionPen pen(kFontFamily, kFontPixels, false);
   QPainter painter(&image);
   painter.setPen(Qt::black);
-  DrawCaption(painter, caption, width);
-  DrawFrequencyScale(painter, channels, hell.Height());
-  if (times != nullptr) DrawTimeScale(painter, *times, hell.Width(), areaBottom);
+  DrawCaption(image, pen, caption, width);
+  DrawFrequencyScale(painter, pen, image, channels, hell.Height());
+  if (times != nullptr) DrawTimeScale(painter, pen, image, *times, hell.Width(), areaBottom);
   painter.drawImage(kGrabAreaLeft, kGrabAreaTop, ImageOf(hell));
   return image;
 }
@@ -89,11 +82,12 @@ QImage WaterfallGrabImage(const PixelSurface& waterfall, const GrabCaptionLines&
       kGrabAreaLeft + std::max(waterfall.Width(), kGrabMinimumWaterfallWidth) + kGrabRightMargin;
   const int areaBottom = kGrabAreaTop + waterfall.Height();
   QImage image = Blank(width, areaBottom + kGrabTimeScaleHeight);
+  const CaptionPen pen(kFontFamily, kFontPixels, false);
   QPainter painter(&image);
   painter.setPen(Qt::black);
-  DrawCaption(painter, caption, width);
-  DrawFrequencyScale(painter, frequencies, waterfall.Height());
-  DrawTimeScale(painter, times, std::max(waterfall.Width(), kGrabMinimumWaterfallWidth),
+  DrawCaption(image, pen, caption, width);
+  DrawFrequencyScale(painter, pen, image, frequencies, waterfall.Height());
+  DrawTimeScale(painter, pen, image, times, std::max(waterfall.Width(), kGrabMinimumWaterfallWidth),
                 areaBottom);
   painter.drawImage(kGrabAreaLeft, kGrabAreaTop, ImageOf(waterfall));
   return image;

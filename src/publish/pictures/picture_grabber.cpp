@@ -42,7 +42,7 @@ QImage BandImage(const StationState& state, const BandHistory& history, double f
   PaintBandWaterfall(state, history, first, waterfall);
   std::vector<double> times;
   for (int i = first; i < end; ++i) times.push_back(history.TimeAt(i));
-  return WaterfallGrabImage(waterfall, caption, WaterfallFrequencyMarks(state.DialFrequencyHz),
+  return WaterfallGrabImage(waterfall, caption, WaterfallFrequencyMarks(TuningOf(state)),
                             TimeMarks(times, kTimeLabelSpacing));
 }
 
@@ -57,7 +57,7 @@ QImage StackImage(const StationState& state, const WaterfallStack& stack,
     times[static_cast<std::size_t>(x)] =
         stack.MeanAt(x, mean) ? stack.NewestTimeAt(x) : std::numeric_limits<double>::quiet_NaN();
   }
-  return WaterfallGrabImage(picture, caption, WaterfallFrequencyMarks(state.DialFrequencyHz),
+  return WaterfallGrabImage(picture, caption, WaterfallFrequencyMarks(TuningOf(state)),
                             TimeMarks(times, kTimeLabelSpacing));
 }
 
@@ -73,9 +73,9 @@ QImage FineImage(const StationState& state, const StationDescription& who,
   for (int i = first; i < end; ++i) times.push_back(history.TimeAt(i));
   char what[48];
   std::snprintf(what, sizeof what, "waterfall %.2f Hz", fine.lineHz);
-  const double dial = state.DialFrequencyHz;
-  return WaterfallGrabImage(waterfall, GrabCaption(state.Callsign, who, dial, what, from, to),
-                            WaterfallFrequencyMarks(dial, fine.height),
+  const Tuning tuning = TuningOf(state);
+  return WaterfallGrabImage(waterfall, GrabCaption(state.Callsign, who, tuning, what, from, to),
+                            WaterfallFrequencyMarks(tuning, fine.height),
                             TimeMarks(times, kTimeLabelSpacing));
 }
 
@@ -87,7 +87,7 @@ PictureGrabber::PictureGrabber(const PixelSurface& hell, const BandHistory& band
 
 GrabJob PictureGrabber::Take(const GrabPeriod& period) {
   const double to = period.end;
-  const double dial = state_.DialFrequencyHz;
+  const Tuning dial = TuningOf(state_);
   const std::string& call = state_.Callsign;
 
   double hellFrom = to - kHellSpanSeconds;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -218,7 +219,9 @@ TEST(SoundSetupTest, OptionsThatCannotWorkAreRefusedBeforeTheStationStarts) {
       {"missing capture file",
        {(folder.Path() / "none.wav").string(), out, 1.0, "", ""},
        "--capture-wav: cannot read"},
-      {"stereo capture file", {stereo, out, 1.0, "", ""}, "--capture-wav: " + stereo},
+      {"channel the capture file lacks",
+       {stereo, out, 1.0, "", "", false, false, 3},
+       "--capture-wav: " + stereo + " has no channel 3"},
       {"unwritable playback file", {good, unwritable, 1.0, "", ""}, "--playback-wav: cannot write"},
       {"pace of zero", {good, out, 0.0, "", ""}, "pace"},
       {"input device of no name",
@@ -246,6 +249,28 @@ TEST(SoundSetupTest, WavFilesTakeThePlaceOfTheCard) {
   EXPECT_EQ(devices.error, "");
   EXPECT_TRUE(devices.capture->Open(kSampleRate, [](int) {}));
   EXPECT_TRUE(devices.playback->Open(kSampleRate, [](int) {}));
+}
+
+// Raw samples from a FIFO in the card's place: the stream is the capture device, refused at
+// once when it cannot be used.
+TEST(SoundSetupTest, ARawStreamTakesThePlaceOfTheCardsInput) {
+  TempFolder folder;
+  const std::string fifo = (folder.Path() / "radio.raw").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  SoundOptions options;
+  options.captureRaw = fifo;
+  options.captureRate = 48000;
+  options.playbackWav = (folder.Path() / "out.wav").string();
+  SoundDevices devices = MakeSoundDevices(options);
+  EXPECT_EQ(devices.error, "");
+  EXPECT_TRUE(devices.capture->WaitsForTheStation());
+  EXPECT_EQ(devices.session, nullptr) << "no sound card is used";
+  options.paceGiven = true;
+  options.pace = 8;
+  EXPECT_EQ(MakeSoundDevices(options).error, "--capture-raw: --pace has no part in " + fifo +
+                                                 ": a stream is paced by whoever writes it");
+  options.captureRaw = (folder.Path() / "none.raw").string();
+  EXPECT_EQ(MakeSoundDevices(options).error.rfind("--capture-raw: cannot read ", 0), 0u);
 }
 
 // The operator's word for a card, against the names of the devices (empty for those without

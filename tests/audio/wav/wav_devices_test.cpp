@@ -89,6 +89,7 @@ class WavCaptureTest : public ::testing::Test {
                                          [&](std::int16_t s) { return s == buffers[index][0]; });
         finished.push_back(index);
         values.push_back(uniform ? buffers[index][0] : -1);
+        heard.push_back(buffers[index]);
       }
       device.AddBuffer(index, buffers[index].data());
     })) << device.Error();
@@ -106,6 +107,7 @@ class WavCaptureTest : public ::testing::Test {
   std::mutex mutex;
   std::vector<int> finished;
   std::vector<int> values;
+  std::vector<AudioBlock> heard;
 };
 
 TEST_F(WavCaptureTest, DeliversEveryWholeBlockInOrderAndStopsAtTheEnd) {
@@ -146,50 +148,74 @@ TEST_F(WavCaptureTest, ResetHandsBothBuffersBackAndStartGoesOnWhereTheFileStoppe
       << "no block of the file is skipped or repeated across the stop";
 }
 
-// A file of another format, written with libsndfile directly.
+// A recording of another format, rate and channel count, written with libsndfile directly:
+// a tone that the conversion keeps, mixed or not.
 std::string WriteOtherFormat(const TempFolder& folder, int format, int channels, int rate) {
-  const std::string path = (folder.Path() / "other.wav").string();
+  const std::string path = (folder.Path() / "other").string();
   SF_INFO info{};
   info.samplerate = rate;
   info.channels = channels;
   info.format = format;
   SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
   EXPECT_NE(file, nullptr) << sf_strerror(nullptr);
-  std::vector<short> samples(static_cast<std::size_t>(channels) * kBlockLength * 2, 1000);
-  sf_write_short(file, samples.data(), static_cast<sf_count_t>(samples.size()));
+  std::vector<float> frames;
+  for (int n = 0; n < 3 * rate; ++n) {
+    for (int c = 0; c < channels; ++c) frames.push_back(0.3f * std::sin(0.5f * n + c));
+  }
+  sf_writef_float(file, frames.data(), 3 * rate);
   sf_close(file);
   return path;
 }
 
-TEST(WavCaptureRefusalTest, AFileOfAnyOtherFormatIsRefusedWithTheReason) {
+// The station hears a recording as the command-line tool reads it: every whole block the
+// reader gives, in order, whatever the file's format, rate or channels.
+TEST_F(WavCaptureTest, ARecordingOfAnyFormatIsHeardAsTheReaderReadsIt) {
   struct Case {
     const char* what;
     int format;
     int channels;
     int rate;
-    const char* reason;
+    int channel;
   };
   const Case cases[] = {
-      {"stereo", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 11025, "2 channel(s)"},
-      {"8000 samples/s", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, "at 8000 samples/s"},
-      {"float samples", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 11025, "floating-point samples"},
-      {"8-bit samples", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 1, 11025, "8-bit PCM"},
-      {"AIFF file", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 1, 11025, "is not a WAV file"},
+      {"stereo, mixed", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 11025, 0},
+      {"stereo, its right", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 11025, 2},
+      {"float at 48000 samples/s", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 48000, 0},
+      {"FLAC at 8000 samples/s", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 8000, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TempFolder folder;
     const std::string path = WriteOtherFormat(folder, c.format, c.channels, c.rate);
-    WavCaptureDevice device(path, 1.0);
-    EXPECT_FALSE(device.Prepare());
-    EXPECT_NE(device.Error().find(path), std::string::npos) << device.Error();
-    EXPECT_NE(device.Error().find("16-bit mono"), std::string::npos) << device.Error();
-    EXPECT_NE(device.Error().find(c.reason), std::string::npos) << device.Error();
-    EXPECT_NE(device.Error().find("sox '" + path + "' -r 11025 -c 1 -b 16 OUT.wav"),
-              std::string::npos)
-        << device.Error();
-    EXPECT_FALSE(device.Open(kSampleRate, [](int) {}));
+    WavReader reader;
+    ASSERT_TRUE(reader.Open(path, c.channel)) << reader.Error();
+    std::vector<AudioBlock> expected;
+    for (AudioBlock block; reader.Read(block.data(), kBlockLength) == kBlockLength;) {
+      expected.push_back(block);
+    }
+    ASSERT_EQ(expected.size(), 8u) << "three seconds";
+    WavCaptureDevice device(path, kFastPace, c.channel);
+    ASSERT_TRUE(device.Prepare()) << device.Error();
+    heard.clear();
+    OpenAndStart(device);
+    ASSERT_TRUE(WaitFor([&] { return device.AtEnd(); }));
+    device.Close();
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(heard, expected);
   }
+}
+
+TEST(WavCaptureRefusalTest, ARecordingThatCannotBeHeardIsRefusedWithTheReason) {
+  TempFolder folder;
+  const std::string slow = WriteOtherFormat(folder, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 2000);
+  WavCaptureDevice device(slow, 1.0);
+  EXPECT_FALSE(device.Prepare());
+  EXPECT_EQ(device.Error().find(slow + " holds 1 channel(s) at 2000 samples/s"), 0u)
+      << device.Error();
+  EXPECT_FALSE(device.Open(kSampleRate, [](int) {}));
+  WavCaptureDevice third(WriteOtherFormat(folder, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 11025), 1.0,
+                         3);
+  EXPECT_FALSE(third.Prepare());
+  EXPECT_NE(third.Error().find("has no channel 3"), std::string::npos) << third.Error();
 }
 
 TEST(WavCaptureRefusalTest, AMissingFileIsRefused) {

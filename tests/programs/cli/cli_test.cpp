@@ -13,6 +13,7 @@
 
 #include "audio/wav/wav_file.h"
 #include "fakes/fake_station.h"
+#include "fakes/sox_reference.h"
 #include "fakes/test_helpers.h"
 #include "receiver/test_signals.h"
 #include "receiver/wav_deep_hell.h"
@@ -71,7 +72,7 @@ class CliTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(WriteWav(Path("good.wav"), testing::NoisyTone(30 * 4096 + 77, 9)));
-    ASSERT_TRUE(WriteWav(Path("rate8000.wav"), std::vector<std::int16_t>(4 * 4096), 8000));
+    ASSERT_TRUE(WriteWav(Path("rate2000.wav"), std::vector<std::int16_t>(4 * 4096), 2000));
     ASSERT_TRUE(WriteWav(Path("stereo.wav"), std::vector<std::int16_t>(8 * 4096), 11025, 2));
     ASSERT_TRUE(WriteWav(Path("short.wav"), std::vector<std::int16_t>(100)));
     ASSERT_TRUE(WriteWav(Path("deep.wav"), std::vector<std::int16_t>(4 * 4096), 11025, 1,
@@ -117,16 +118,15 @@ INSTANTIATE_TEST_SUITE_P(
                    {"record", "absent.wav", "out.dat"},
                    1,
                    "cannot read absent.wav: there is no such file"},
-        FailingRun{"RecordRate8000", {"record", "rate8000.wav", "out.dat"}, 1, "8000 samples/s"},
-        FailingRun{"RecordRate8000SaysHowToConvert",
-                   {"record", "rate8000.wav", "out.dat"},
+        FailingRun{"RecordRateTooLow",
+                   {"record", "rate2000.wav", "out.dat"},
                    1,
-                   "Convert it with: sox 'rate8000.wav' -r 11025 -c 1 -b 16 OUT.wav"},
-        FailingRun{"Record24Bit", {"record", "deep.wav", "out.dat"}, 1, "24-bit PCM"},
-        FailingRun{"RecordNotAWav",
+                   "rate2000.wav holds 1 channel(s) at 2000 samples/s, 16-bit PCM: the station "
+                   "reads 2100 to 768000 samples/s"},
+        FailingRun{"RecordNotASoundFile",
                    {"record", "text.wav", "out.dat"},
                    1,
-                   "cannot read text.wav: it is not a WAV file"},
+                   "cannot read text.wav: it is not a sound file of a format the station reads"},
         FailingRun{"RecordShorterThanABlock",
                    {"record", "short.wav", "out.dat"},
                    1,
@@ -160,7 +160,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {"send", "CQ", "cq.wav", "--speed="},
                    2,
                    "--speed must be 1, 2 or 4, not ''"},
-        FailingRun{"RecordStereo", {"record", "stereo.wav", "out.dat"}, 1, "2 channel(s)"},
+        FailingRun{"RecordChannelTheFileLacks",
+                   {"record", "stereo.wav", "out.dat", "--channel", "3"},
+                   1,
+                   "stereo.wav has no channel 3: it holds 2 channel(s)"},
         FailingRun{"RecordIntoMissingFolder",
                    {"record", "good.wav", "nowhere/out.dat"},
                    1,
@@ -170,7 +173,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {"hell", "absent.wav", "out.png"},
                    1,
                    "cannot read absent.wav: there is no such file"},
-        FailingRun{"HellStereo", {"hell", "stereo.wav", "out.png"}, 1, "2 channel(s)"},
+        FailingRun{"HellChannelZero",
+                   {"hell", "stereo.wav", "out.png", "--channel=0"},
+                   2,
+                   "--channel needs a channel's number from 1, not '0'"},
         FailingRun{"HellShorterThanABlock", {"hell", "short.wav", "out.png"}, 1, "no whole block"},
         FailingRun{"HellIntoMissingFolder",
                    {"hell", "good.wav", "nowhere/out.png"},
@@ -249,16 +255,22 @@ INSTANTIATE_TEST_SUITE_P(
                    {"ident", "G4ABC", "-", "--ticks"},
                    2,
                    "--ticks prints on the standard output, which the WAV file takes"},
-        FailingRun{"StandardInputNotAWav",
+        FailingRun{"LevelWithThreshold",
+                   {"level", "good.wav", "--threshold", "40"},
+                   2,
+                   "--threshold has no part in the level"},
+        FailingRun{"LevelWithoutInput", {"level"}, 2, "expected IN.wav"},
+        FailingRun{"LevelRateTooLow", {"level", "rate2000.wav"}, 1, "at 2000 samples/s"},
+        FailingRun{"StandardInputNotASoundFile",
                    {"record", "-", "out.dat"},
                    1,
-                   "cannot read the standard input: it is not a WAV file",
+                   "cannot read the standard input: it is not a sound file",
                    "text.wav"},
-        FailingRun{"StandardInputConvertedWithSox",
+        FailingRun{"StandardInputAtTooLowARate",
                    {"hell", "-", "out.png"},
                    1,
-                   "Convert it with: sox - -r 11025 -c 1 -b 16 OUT.wav",
-                   "rate8000.wav"},
+                   "the standard input holds 1 channel(s) at 2000 samples/s",
+                   "rate2000.wav"},
         FailingRun{"StandardInputEmpty",
                    {"view", "-", "out.png", "--waterfall"},
                    1,
@@ -420,7 +432,7 @@ TEST_F(CliTest, AStreamOfUnknownLengthIsReadToItsEnd) {
 }
 
 TEST_F(CliTest, EachCommandExplainsItself) {
-  for (const std::string command : {"record", "hell", "view"}) {
+  for (const std::string command : {"record", "hell", "view", "level"}) {
     const CliRun run = RunCli(folder.Path(), {command, "--help"});
     EXPECT_EQ(run.exit, 0);
     EXPECT_NE(run.out.find("usage: tarnwick-cli " + command), std::string::npos) << run.out;
@@ -460,6 +472,82 @@ TEST_F(CliTest, HellWritesThePictureOfTheLibraryAsPng) {
     }
   }
   EXPECT_GT(marked, 0);
+}
+
+// The station reads a recording of any format and rate itself: the Hell picture of a text in a
+// 48 kHz stereo float WAV, as a recorder or an SDR program makes it, is the picture of the same
+// audio converted by sox as operators converted it before, within one grey level (the two
+// resamplers and sox's dither) on 99 % of the pixels.
+TEST_F(CliTest, HellOfA48kStereoFloatRecordingIsTheHellOfItsSoxConversion) {
+  if (const std::string why = testing::SoxMissing(); !why.empty()) {
+    if (testing::InCi()) FAIL() << why << "; CI installs it with scripts/install-deps.sh";
+    GTEST_SKIP() << why;
+  }
+  ASSERT_EQ(
+      RunCli(folder.Path(), {"send", "CQ", "cq.wav", "--level", "-20", "--noise", "-30"}).exit, 0);
+  const CliRun made =
+      RunShell(folder.Path(), "sox cq.wav -r 48000 -c 2 -e floating-point -b 32 cq48k.wav");
+  ASSERT_EQ(made.exit, 0) << made.err;
+  ASSERT_TRUE(testing::SoxToStationFormat(Path("cq48k.wav"), Path("cq11k.wav")));
+  for (const std::vector<std::string>& extra :
+       {std::vector<std::string>{}, std::vector<std::string>{"--deep"}}) {
+    SCOPED_TRACE(extra.empty() ? "the channels" : "the deep view");
+    std::vector<std::string> ours = {"hell", "cq48k.wav", "ours.png"};
+    std::vector<std::string> sox = {"hell", "cq11k.wav", "sox.png"};
+    ours.insert(ours.end(), extra.begin(), extra.end());
+    sox.insert(sox.end(), extra.begin(), extra.end());
+    const CliRun run = RunCli(folder.Path(), ours);
+    ASSERT_EQ(run.exit, 0) << run.err;
+    ASSERT_EQ(RunCli(folder.Path(), sox).exit, 0);
+    QImage a;
+    QImage b;
+    ASSERT_TRUE(a.load(QString::fromStdString(Path("ours.png").string()), "PNG"));
+    ASSERT_TRUE(b.load(QString::fromStdString(Path("sox.png").string()), "PNG"));
+    ASSERT_EQ(a.size(), b.size());
+    int within = 0;
+    int inked = 0;
+    for (int y = 0; y < a.height(); ++y) {
+      for (int x = 0; x < a.width(); ++x) {
+        if (std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) <= 1) ++within;
+        if (qGray(b.pixel(x, y)) < 128) ++inked;
+      }
+    }
+    const int pixels = a.width() * a.height();
+    EXPECT_GE(within, pixels * 99 / 100) << within << " of " << pixels << " pixels";
+    EXPECT_GT(inked, 100) << "the text shows";
+  }
+}
+
+// `level` says of a recording what the station's lamp says of its input: the noise `send
+// --noise` made, the word on it for the Sensitivity given, and the loudest sample.
+TEST_F(CliTest, LevelSaysWhatTheLampSaysOfTheInput) {
+  const struct {
+    const char* noise;
+    std::vector<std::string> options;
+    std::string first;
+    bool advice;
+  } cases[] = {
+      {"-30", {}, "Noise -30 dBFS: good", false},
+      {"-45", {}, "Noise -45 dBFS: too low for weak signals", true},
+      {"-45", {"--sensitivity", "30"}, "Noise -45 dBFS: good", false},
+      {"-12", {}, "Noise -12 dBFS: too high, peaks clip", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.noise) + (c.options.empty() ? "" : " at Sensitivity 30"));
+    ASSERT_EQ(
+        RunCli(folder.Path(), {"send", "E", "noise.wav", "--level", "-60", "--noise", c.noise})
+            .exit,
+        0);
+    std::vector<std::string> args = {"level", "noise.wav"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const CliRun run = RunCli(folder.Path(), args);
+    ASSERT_EQ(run.exit, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')), c.first) << run.out;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), c.advice ? 3 : 2) << run.out;
+    EXPECT_NE(run.out.find("0 of 103 blocks reach the overload limit"), std::string::npos)
+        << run.out;
+  }
 }
 
 // record then view: the picture the recording view shows of the same file, for either kind.

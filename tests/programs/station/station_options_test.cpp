@@ -15,9 +15,10 @@ ParsedOptions Parse(std::vector<const char*> args) {
 
 TEST(StationOptions, ReadsEveryOption) {
   const ParsedOptions p = Parse({"--capture-wav", "in.wav", "--pace", "8", "--playback-wav",
-                                 "out.wav", "--folder", "/srv/hell"});
+                                 "out.wav", "--folder", "/srv/hell", "--channel", "2"});
   ASSERT_EQ(p.error, "");
   EXPECT_EQ(p.options.sound.captureWav, "in.wav");
+  EXPECT_EQ(p.options.sound.captureChannel, 2);
   EXPECT_EQ(p.options.sound.pace, 8.0);
   EXPECT_EQ(p.options.sound.playbackWav, "out.wav");
   EXPECT_EQ(p.options.folder, "/srv/hell");
@@ -27,6 +28,29 @@ TEST(StationOptions, ReadsEveryOption) {
   ASSERT_EQ(cards.error, "");
   EXPECT_EQ(cards.options.sound.inputDevice, "2");
   EXPECT_EQ(cards.options.sound.outputDevice, "USB Audio");
+}
+
+TEST(StationOptions, ReadsTheStationWithNoWindowAndARecordingFromTheStart) {
+  const ParsedOptions p = Parse({"--headless", "--record", "--folder", "/var/lib/tarnwick/a"});
+  ASSERT_EQ(p.error, "");
+  EXPECT_TRUE(p.options.headless);
+  EXPECT_TRUE(p.options.record);
+  const ParsedOptions plain = Parse({});
+  EXPECT_FALSE(plain.options.headless);
+  EXPECT_FALSE(plain.options.record);
+}
+
+// An SDR's raw samples on the standard input, at its own rate; a pace only where one is given.
+TEST(StationOptions, ReadsARawCaptureStream) {
+  const ParsedOptions p = Parse({"--capture-raw", "-", "--capture-rate=48000"});
+  ASSERT_EQ(p.error, "");
+  EXPECT_EQ(p.options.sound.captureRaw, "-");
+  EXPECT_EQ(p.options.sound.captureRate, 48000);
+  EXPECT_FALSE(p.options.sound.paceGiven);
+  const ParsedOptions file = Parse({"--capture-raw", "band.raw", "--pace", "max"});
+  ASSERT_EQ(file.error, "");
+  EXPECT_EQ(file.options.sound.captureRate, kSampleRate);
+  EXPECT_TRUE(file.options.sound.paceGiven);
 }
 
 // The PTT for one run, as the station names it; the settings file is not written.
@@ -212,6 +236,8 @@ TEST(StationOptions, RefusesWhatItCannotUse) {
       {{"--pace="}, "--pace needs a value"},
       {{"--help=yes"}, "--help takes no value"},
       {{"--desktop=1"}, "--desktop takes no value"},
+      {{"--headless", "--scale", "2"}, "--scale needs the window: not with --headless"},
+      {{"--record=yes"}, "--record takes no value"},
       {{"--capture-wav", "in.wav", "--input-device", "2"},
        "--input-device and --capture-wav both name where the audio comes from; give one"},
       {{"--output-device=hw:1", "--playback-wav=out.wav"},
@@ -222,6 +248,25 @@ TEST(StationOptions, RefusesWhatItCannotUse) {
        "sent is not a name for the WAV file written; give it the extension .wav"},
       {{"--playback-wav", "-"},
        "--playback-wav needs a file: the station's audio cannot go to the standard output"},
+      {{"--channel", "1"},
+       "--channel needs --capture-wav FILE: it chooses a channel of the recording"},
+      {{"--capture-wav", "in.wav", "--channel", "0"},
+       "--channel needs a channel's number from 1, not '0'"},
+      {{"--capture-wav", "in.wav", "--channel=1.5"},
+       "--channel needs a channel's number from 1, not '1.5'"},
+      {{"--capture-rate", "48000"},
+       "--capture-rate needs --capture-raw: a recording's header tells its own rate"},
+      {{"--capture-raw", "-", "--capture-rate", "1000"},
+       "--capture-rate needs a whole number of samples a second from 2100 to 768000, not '1000'"},
+      {{"--capture-raw", "-", "--capture-rate", "44.1k"},
+       "--capture-rate needs a whole number of samples a second from 2100 to 768000, not "
+       "'44.1k'"},
+      {{"--capture-raw", "-", "--capture-wav", "in.wav"},
+       "--capture-raw and --capture-wav both name where the audio comes from; give one"},
+      {{"--capture-raw", "-", "--input-device", "2"},
+       "--input-device and --capture-raw both name where the audio comes from; give one"},
+      {{"--capture-raw", "-", "--channel", "1"},
+       "--channel needs --capture-wav FILE: it chooses a channel of the recording"},
       {{"--", "--scale=2"}, "unexpected argument '--scale=2'"},
       {{"--folder", "a", "--", "b"}, "unexpected argument 'b'"},
   };

@@ -72,7 +72,7 @@ TEST(BandWaterfall, PutsTheHighestRowOnTopFourteenPixelsARow) {
 }
 
 TEST(GrabScales, WriteAudioHertzOrTheRadioFrequencyWithTheDialKnown) {
-  const std::vector<ScaleMark> audio = WaterfallFrequencyMarks(0.0);
+  const std::vector<ScaleMark> audio = WaterfallFrequencyMarks(Tuning{});
   std::vector<std::string> labels;
   for (std::size_t k = 0; k < audio.size(); ++k) {
     if (!audio[k].text.empty()) labels.push_back(audio[k].text);
@@ -83,7 +83,7 @@ TEST(GrabScales, WriteAudioHertzOrTheRadioFrequencyWithTheDialKnown) {
   EXPECT_EQ(audio.size(), 11u) << "a tick every 5 Hz from 970 to 1020";
 
   // 10.138700 MHz on the dial: the marks stand at round radio frequencies.
-  const std::vector<ScaleMark> radio = WaterfallFrequencyMarks(10138700.0);
+  const std::vector<ScaleMark> radio = WaterfallFrequencyMarks(Tuning{10138700.0});
   labels.clear();
   for (const ScaleMark& m : radio) {
     if (!m.text.empty()) labels.push_back(m.text);
@@ -91,25 +91,56 @@ TEST(GrabScales, WriteAudioHertzOrTheRadioFrequencyWithTheDialKnown) {
   EXPECT_EQ(labels, (std::vector<std::string>{"10.139670 MHz", "10.139680 MHz", "10.139690 MHz",
                                               "10.139700 MHz", "10.139710 MHz", "10.139720 MHz"}));
   // A dial off the round hertz moves every mark by as much.
-  const std::vector<ScaleMark> offset = WaterfallFrequencyMarks(10138703.0);
+  const std::vector<ScaleMark> offset = WaterfallFrequencyMarks(Tuning{10138703.0});
   ASSERT_FALSE(offset.empty());
   EXPECT_NEAR(offset.front().position, WaterfallY(967.0 + 5.0), 0.51);
 }
 
 TEST(GrabScales, NameEachHellChannelByItsMiddle) {
-  const std::vector<ScaleMark> audio = HellChannelMarks(0.0);
+  const std::vector<ScaleMark> audio = HellChannelMarks(Tuning{});
   ASSERT_EQ(audio.size(), 10u);
   EXPECT_EQ(audio[0], (ScaleMark{14, "971.0 Hz"}));
   EXPECT_EQ(audio[5], (ScaleMark{154, "997.9 Hz"}));
   EXPECT_EQ(audio[9], (ScaleMark{266, "1019.5 Hz"}));
-  EXPECT_EQ(HellChannelMarks(7040000.0)[5].text, "7.040998 MHz");
+  EXPECT_EQ(HellChannelMarks(Tuning{7040000.0})[5].text, "7.040998 MHz");
+}
+
+// The dial put right: the offset moves every radio frequency the scales and the caption write by
+// as much, and the sound card's clock every audio frequency in proportion, where the scales show
+// it (100 ppm is a tenth of a hertz at 1000 Hz).
+TEST(GrabScales, TheDialOffsetAndTheCardsClockPutEveryFrequencyRight) {
+  EXPECT_EQ(HellChannelMarks(Tuning{7040000.0, 5.0})[5].text, "7.041003 MHz");
+  EXPECT_EQ(HellChannelMarks(Tuning{7040000.0, -5.0})[5].text, "7.040993 MHz");
+  EXPECT_EQ(
+      GrabCaption("G4ABC", {}, Tuning{10138700.0, -12.0}, "Hell", 1797378000.0, 1797378600.0).first,
+      "G4ABC   10.138688 MHz   Hell   2026-12-15 23:40 to 23:50 UTC");
+  // A dial 3 Hz low on 10.138700 MHz is a true dial of 10.138703 MHz: the same scale.
+  EXPECT_EQ(WaterfallFrequencyMarks(Tuning{10138700.0, 3.0}),
+            WaterfallFrequencyMarks(Tuning{10138703.0}));
+  // With no dial the offset has nothing to put right: the audio frequencies stand.
+  EXPECT_EQ(HellChannelMarks(Tuning{0.0, 5.0}), HellChannelMarks(Tuning{}));
+
+  const std::vector<ScaleMark> fast = HellChannelMarks(Tuning{0.0, 0.0, 100.0});
+  EXPECT_EQ(fast[5].text, "998.0 Hz");  // 997.93 Hz measured
+  EXPECT_EQ(fast[9].text, "1019.6 Hz");
+  EXPECT_EQ(HellChannelMarks(Tuning{0.0, 0.0, 20.0})[5].text, "997.9 Hz") << "0.02 Hz";
+  // The waterfall's round audio frequencies stand where the station measures them.
+  const std::vector<ScaleMark> plain = WaterfallFrequencyMarks(Tuning{});
+  const std::vector<ScaleMark> card = WaterfallFrequencyMarks(Tuning{0.0, 0.0, 1000.0});
+  ASSERT_EQ(card.size(), plain.size());
+  for (std::size_t k = 0; k < card.size(); ++k) {
+    EXPECT_EQ(card[k].text, plain[k].text);
+    const double hz = 970.0 + 5.0 * static_cast<double>(k);
+    EXPECT_NEAR(card[k].position, WaterfallY(hz / 1.001), 0.51) << hz;
+  }
+  EXPECT_GT(card.back().position, plain.back().position) << "1 Hz lower on the picture";
 }
 
 // The finer waterfalls stand under the same scale stretched to their height: the QRSS view's,
 // two rows a line, twice as high.
 TEST(GrabScales, TheFrequencyScaleStretchesToTheWaterfallsHeight) {
-  const std::vector<ScaleMark> own = WaterfallFrequencyMarks(0.0);
-  const std::vector<ScaleMark> tall = WaterfallFrequencyMarks(0.0, 2 * kWaterfallHeight);
+  const std::vector<ScaleMark> own = WaterfallFrequencyMarks(Tuning{});
+  const std::vector<ScaleMark> tall = WaterfallFrequencyMarks(Tuning{}, 2 * kWaterfallHeight);
   ASSERT_EQ(tall.size(), own.size());
   for (std::size_t k = 0; k < own.size(); ++k) {
     EXPECT_EQ(tall[k].text, own[k].text);
@@ -120,7 +151,7 @@ TEST(GrabScales, TheFrequencyScaleStretchesToTheWaterfallsHeight) {
 // The deep view's picture: a tick at the middle of every line's cell, and every fourth line's
 // frequency, the line of the 1000 Hz tone among them.
 TEST(GrabScales, MarkEveryLineOfTheDeepViewAndNameEveryFourth) {
-  const std::vector<ScaleMark> audio = DeepLineMarks(0.0);
+  const std::vector<ScaleMark> audio = DeepLineMarks(Tuning{});
   ASSERT_EQ(audio.size(), 80u);
   int named = 0;
   for (std::size_t line = 0; line < audio.size(); ++line) {
@@ -131,7 +162,10 @@ TEST(GrabScales, MarkEveryLineOfTheDeepViewAndNameEveryFourth) {
   EXPECT_EQ(audio[2].text, "970.3 Hz");
   EXPECT_EQ(audio[46].text, "999.9 Hz") << "the line of the 1000 Hz tone, at 999.95 Hz";
   EXPECT_EQ(audio[45].text, "");
-  EXPECT_EQ(DeepLineMarks(7040000.0)[46].text, "7.041000 MHz");
+  EXPECT_EQ(DeepLineMarks(Tuning{7040000.0})[46].text, "7.041000 MHz");
+  // Put right by the dial's offset and the sound card's clock, as the channels' are.
+  EXPECT_EQ(DeepLineMarks(Tuning{7040000.0, 10.0})[46].text, "7.041010 MHz");
+  EXPECT_EQ(DeepLineMarks(Tuning{0.0, 0.0, 100.0})[46].text, "1000.0 Hz");
 }
 
 TEST(GrabScales, MarkTheTimeInWholeMinutesSpacedForTheirLabels) {
@@ -202,7 +236,8 @@ TEST(GrabScales, TheCaptionSaysWhoWhereWhatAndWhen) {
        "\xC3\x96Z1A   Hell   2026-12-15 20:20 to 20:30 UTC", ""},
   };
   for (const Case& c : cases) {
-    const GrabCaptionLines caption = GrabCaption(c.callsign, c.who, c.dial, c.what, c.from, c.to);
+    const GrabCaptionLines caption =
+        GrabCaption(c.callsign, c.who, Tuning{c.dial}, c.what, c.from, c.to);
     EXPECT_EQ(caption.first, c.first);
     EXPECT_EQ(caption.second, c.second);
   }

@@ -57,6 +57,36 @@ TEST(StationPage, SaysWhatTheStationIsDoing) {
     c.set(*t);
     EXPECT_EQ(StatusLines(*t, 0)[1], c.doing);
   }
+  // The dial as the operator's offset puts it right.
+  s->DialOffsetHz = -4.6;
+  EXPECT_EQ(StatusLines(*s, 0)[0], "Station G4ABC, dial 10.138695 MHz USB");
+}
+
+// The input's level, as the window's lamp tells it, while the station is measuring it: not
+// before it is known, not while transmitting or showing a recording.
+TEST(StationPage, SaysTheInputsLevelWhileReceiving) {
+  auto s = std::make_unique<StationState>();
+  s->Callsign = "G4ABC";
+  s->LiveViewActive = true;
+  EXPECT_EQ(StatusLines(*s, 0).size(), 4u) << "not yet known";
+  const struct {
+    InputLevelReading reading;
+    const char* line;
+  } cases[] = {
+      {{InputLevelWord::Good, -37.6}, "Input: Noise -38 dBFS: good"},
+      {{InputLevelWord::TooLow, -51.2}, "Input: Noise -51 dBFS: too low for weak signals"},
+      {{InputLevelWord::TooHigh, -9.5}, "Input: Noise -10 dBFS: too high, peaks clip"},
+      {{InputLevelWord::Silent, 0.0}, "Input silent"},
+  };
+  for (const auto& c : cases) {
+    s->InputLevel = c.reading;
+    EXPECT_EQ(StatusLines(*s, 0)[2], c.line);
+  }
+  s->TxActive = true;
+  EXPECT_EQ(StatusLines(*s, 0).size(), 4u) << "while transmitting";
+  s->TxActive = false;
+  s->LiveViewActive = false;
+  EXPECT_EQ(StatusLines(*s, 0).size(), 4u) << "while a recording is shown";
 }
 
 // Who and where, as the settings describe the station, under the station's line; escaped on the

@@ -230,12 +230,13 @@ TEST(PictureGrabber, CaptionsAndScalesAreWrittenBesideThePicturesLeftExact) {
   std::vector<QImage> hellImages;
   std::vector<QImage> waterfallImages;
   for (const Variant& v : variants) {
-    hellImages.push_back(
-        HellGrabImage(hell, GrabCaption(v.callsign, {}, v.dial, "Hell", 1797363000.0, 1797366300.0),
-                      HellChannelMarks(v.dial)));
+    hellImages.push_back(HellGrabImage(
+        hell, GrabCaption(v.callsign, {}, Tuning{v.dial}, "Hell", 1797363000.0, 1797366300.0),
+        HellChannelMarks(Tuning{v.dial})));
     waterfallImages.push_back(WaterfallGrabImage(
-        waterfall, GrabCaption(v.callsign, {}, v.dial, "waterfall", 1797366000.0, 1797366300.0),
-        WaterfallFrequencyMarks(v.dial), WaterfallTimeMarks(band, 0, 64)));
+        waterfall,
+        GrabCaption(v.callsign, {}, Tuning{v.dial}, "waterfall", 1797366000.0, 1797366300.0),
+        WaterfallFrequencyMarks(Tuning{v.dial}), WaterfallTimeMarks(band, 0, 64)));
   }
   const QRect caption(0, 0, kGrabAreaLeft + 300, kGrabCaptionHeight);
   const QRect scale(0, kGrabAreaTop, kGrabAreaLeft, kWaterfallHeight);
