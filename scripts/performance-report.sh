@@ -15,6 +15,7 @@
 #   SECONDS_MEASURED=60 scripts/performance-report.sh
 # IDLE_ONLY=1 measures only the idle station, with the deep view off and on (and its
 # yardstick, bench/redraw_floor);
+# IDLE_ROUNDS=N measures them in turn N times (3 unless told) and gives the medians;
 # STATION_OPTIONS passes options to it (--scale 1).
 # The idle station is measured twice: on a WAV file, and, when PulseAudio is installed, on its
 # default sound devices through a private sound server (SOUND_SERVER=0 leaves that out); and,
@@ -178,8 +179,10 @@ measure() {
   station_pid=""
 }
 
-# The share of a core of the last measure, from its first line.
+# The share of a core of the last measure, from its first line, and its wake-ups a second of all
+# threads, from its second.
 last_cpu() { awk '/^CPU:/ { print $2 }' "$work/last.txt"; }
+last_wakes() { awk '/^wake-ups/ { print $NF }' "$work/last.txt"; }
 
 # rpc PORT METHOD [STRING]: one XML-RPC call to fldigi, with bash alone (no client installed).
 rpc() {
@@ -193,22 +196,68 @@ rpc() {
   exec 5<&-
 }
 
-echo "== Idle station receiving a WAV file in real time under Xvfb (${measured} s after ${settle} s)"
+# The idle station and its yardstick in turn, IDLE_ROUNDS times: the yardstick is the least any
+# Qt Widgets program costs here for the same wake-ups and the smallest of the same redraws
+# (bench/redraw_floor.cpp). Taken in turn on the same X server, a shared machine's drift falls
+# on both; the medians and the median of the rounds' ratios are what to quote.
+rounds="${IDLE_ROUNDS:-3}"
 station=("$build/src/programs/tarnwick" --folder "$work" ${STATION_OPTIONS:-})
-measure "${station[@]}" --capture-wav "$work/signal.wav" --playback-wav "$work/out.wav"
-
-# The same with the deep view shown in the Hell display's place (View, "Deep View", kept in the
-# folder's tarnwick.conf): its analysis of every block and its picture's redraws, side by side
-# with the plain station (DEEP_VIEW=0 leaves that out).
-if [ "${DEEP_VIEW:-1}" != "0" ]; then
-  plain_cpu="$(last_cpu)"
-  echo "deep-view = on" >"$work/tarnwick.conf"
-  echo
-  echo "== The same with the deep view shown (${measured} s after ${settle} s)"
+floor="$build/bench/redraw_floor"
+station_cpus=()
+floor_cpus=()
+station_wakes=()
+floor_wakes=()
+deep_cpus=()
+for round in $(seq "$rounds"); do
+  echo "== Idle station receiving a WAV file in real time under Xvfb (${measured} s after ${settle} s), round $round of $rounds"
   measure "${station[@]}" --capture-wav "$work/signal.wav" --playback-wav "$work/out.wav"
-  rm -f "$work/tarnwick.conf"
-  awk -v plain="$plain_cpu" -v deep="$(last_cpu)" \
-    'BEGIN { if (plain > 0) printf "deep view on against off: %.2f times\n", deep / plain }'
+  station_cpus+=("$(last_cpu)")
+  station_wakes+=("$(last_wakes)")
+  # The same with the deep view shown in the Hell display's place (View, "Deep View", kept in
+  # the folder's tarnwick.conf): its analysis of every block and its picture's redraws, beside
+  # the plain station (DEEP_VIEW=0 leaves that out).
+  if [ "${DEEP_VIEW:-1}" != "0" ]; then
+    echo "deep-view = on" >"$work/tarnwick.conf"
+    echo
+    echo "== The same with the deep view shown (${measured} s after ${settle} s), round $round of $rounds"
+    measure "${station[@]}" --capture-wav "$work/signal.wav" --playback-wav "$work/out.wav"
+    rm -f "$work/tarnwick.conf"
+    deep_cpus+=("$(last_cpu)")
+  fi
+  if [ -x "$floor" ]; then
+    echo
+    echo "== Yardstick: a bare Qt Widgets program redrawing a strip the size of the station's once a block, round $round of $rounds"
+    measure "$floor"
+    floor_cpus+=("$(last_cpu)")
+    floor_wakes+=("$(last_wakes)")
+  fi
+  echo
+done
+
+# median VALUE...: the middle one, or the mean of the middle two.
+median() {
+  printf '%s\n' "$@" | sort -g |
+    awk '{ v[NR] = $1 } END { printf "%.3g", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+# span VALUE...: the smallest and the largest, "min-max".
+span() { printf '%s\n' "$@" | sort -g | awk 'NR == 1 { a = $1 } { b = $1 } END { printf "%.3g-%.3g", a, b }'; }
+echo "== Idle, medians of $rounds rounds (their range)"
+echo "the station: $(median "${station_cpus[@]}") % of a core ($(span "${station_cpus[@]}")), $(median "${station_wakes[@]}") wake-ups a second, all threads"
+if [ "${#deep_cpus[@]}" -gt 0 ]; then
+  deep_ratios=()
+  for i in "${!station_cpus[@]}"; do
+    deep_ratios+=("$(awk -v a="${deep_cpus[$i]}" -v b="${station_cpus[$i]}" 'BEGIN { if (b > 0) printf "%.4f", a / b }')")
+  done
+  echo "the station with the deep view shown: $(median "${deep_cpus[@]}") % of a core ($(span "${deep_cpus[@]}"))"
+  echo "deep view on against off: $(median "${deep_ratios[@]}") times ($(span "${deep_ratios[@]}"))"
+fi
+if [ "${#floor_cpus[@]}" -gt 0 ]; then
+  ratios=()
+  for i in "${!station_cpus[@]}"; do
+    ratios+=("$(awk -v a="${station_cpus[$i]}" -v b="${floor_cpus[$i]}" 'BEGIN { if (b > 0) printf "%.4f", a / b }')")
+  done
+  echo "the yardstick: $(median "${floor_cpus[@]}") % of a core ($(span "${floor_cpus[@]}")), $(median "${floor_wakes[@]}") wake-ups a second, all threads"
+  echo "the station against the yardstick: $(median "${ratios[@]}") times ($(span "${ratios[@]}"))"
 fi
 
 # The same with a megabyte of text (one paragraph, as a paste of a long file gives it) in the
@@ -229,14 +278,10 @@ if command -v xclip >/dev/null && command -v xdotool >/dev/null && [ "${LONG_TEX
     --playback-wav "$work/out.wav"
 fi
 
-# The yardstick: the least any Qt Widgets program costs here for the same wake-ups and the
-# smallest of the same redraws (bench/redraw_floor.cpp), and for the wake-ups alone.
-if [ -x "$build/bench/redraw_floor" ]; then
+if [ -x "$floor" ]; then
   echo
-  echo "== Yardstick: a bare Qt Widgets program redrawing a strip the size of the station's once a block"
-  measure "$build/bench/redraw_floor"
   echo "== Yardstick: the same program's hand-overs alone, nothing redrawn"
-  measure "$build/bench/redraw_floor" --no-redraw
+  measure "$floor" --no-redraw
 fi
 
 # The same through a sound server of our own, as on a desktop: the station on its default

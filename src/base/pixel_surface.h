@@ -32,7 +32,8 @@ class PixelSurface {
 
   void SetPixel(int x, int y, Rgb c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    pixels_[static_cast<size_t>(y) * width_ + x] = Pack(c);
+    const std::uint32_t pixel = Pack(c);
+    pixels_[static_cast<size_t>(y) * width_ + x] = pixel;
     ++generation_;
     // No test for an empty area: it starts inside out, so that four plain minimums and
     // maximums keep a whole picture painted pixel by pixel (the recording viewer's) fast. Its
@@ -42,23 +43,42 @@ class PixelSurface {
     changedRight_ = std::max<std::int64_t>(changedRight_, x);
     changedTop_ = std::min<std::int64_t>(changedTop_, y);
     changedBottom_ = std::max<std::int64_t>(changedBottom_, y);
+    if (pixel != kWhitePixel) {
+      inkLeft_ = std::min<std::int64_t>(inkLeft_, x);
+      inkRight_ = std::max<std::int64_t>(inkRight_, x);
+      inkTop_ = std::min<std::int64_t>(inkTop_, y);
+      inkBottom_ = std::max<std::int64_t>(inkBottom_, y);
+    }
   }
   Rgb Pixel(int x, int y) const { return Unpack(pixels_[static_cast<size_t>(y) * width_ + x]); }
 
   // Moves the whole picture one pixel to the left; the rightmost column keeps what it held.
+  // Only what is not white moves: a white page scrolled is the same page, and a page that
+  // holds a few characters at its right changes there and nowhere else.
   void ScrollLeftOne() {
-    for (int y = 0; y < height_; ++y) {
-      std::uint32_t* row = &pixels_[static_cast<size_t>(y) * width_];
-      std::memmove(row, row + 1, sizeof(std::uint32_t) * (width_ - 1));
-    }
     ++generation_;
-    MarkWhole();
+    if (inkRight_ < inkLeft_) return;
+    // The ink's old place and its new one, a column to the left; the rightmost column, kept,
+    // is in both.
+    const std::int64_t left = std::max<std::int64_t>(inkLeft_ - 1, 0);
+    const std::int64_t last = std::min<std::int64_t>(inkRight_, width_ - 2);
+    if (last >= left) {
+      for (std::int64_t y = inkTop_; y <= inkBottom_; ++y) {
+        std::uint32_t* row = &pixels_[static_cast<size_t>(y * width_ + left)];
+        std::memmove(row, row + 1, sizeof(std::uint32_t) * static_cast<size_t>(last - left + 1));
+      }
+    }
+    MarkChanged(left, inkTop_, inkRight_, inkBottom_);
+    if (inkRight_ < width_ - 1) --inkRight_;
+    inkLeft_ = left;
+    if (inkRight_ < inkLeft_) NoInk();
   }
 
   void FillWhite() {
     std::fill(pixels_.begin(), pixels_.end(), kWhitePixel);
     ++generation_;
-    MarkWhole();
+    MarkChanged(0, 0, width_ - 1, height_ - 1);
+    NoInk();
   }
 
   const std::uint32_t* Data() const { return pixels_.data(); }
@@ -95,11 +115,21 @@ class PixelSurface {
   mutable std::int64_t changedTop_ = 0;
   mutable std::int64_t changedRight_ = width_ - 1;
   mutable std::int64_t changedBottom_ = height_ - 1;
+  // Where a pixel may not be white (inside out when none is): a new surface is white.
+  std::int64_t inkLeft_ = std::numeric_limits<int>::max();
+  std::int64_t inkTop_ = std::numeric_limits<int>::max();
+  std::int64_t inkRight_ = -1;
+  std::int64_t inkBottom_ = -1;
 
-  void MarkWhole() {
-    changedLeft_ = changedTop_ = 0;
-    changedRight_ = width_ - 1;
-    changedBottom_ = height_ - 1;
+  void MarkChanged(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
+    changedLeft_ = std::min(changedLeft_, left);
+    changedTop_ = std::min(changedTop_, top);
+    changedRight_ = std::max(changedRight_, right);
+    changedBottom_ = std::max(changedBottom_, bottom);
+  }
+  void NoInk() {
+    inkLeft_ = inkTop_ = std::numeric_limits<int>::max();
+    inkRight_ = inkBottom_ = -1;
   }
 };
 

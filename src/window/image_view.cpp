@@ -66,10 +66,10 @@ bool ImageView::RefreshIfChanged() {
     return true;
   }
   if (painted.Empty()) return false;
-  // Only the painted area is looked at (a new Hell column is one column of the page), and
-  // within it only what differs from the screen is redrawn: a page scrolled or a column
-  // painted in the colour it had (white, on a quiet band with the noise below the threshold)
-  // costs the screen nothing.
+  // Only the painted area is looked at (a new Hell column is one column of the page; a page
+  // scrolled, the part of it that is not white), and within it only what differs from the
+  // screen is redrawn: a column painted in the colour it had (white, on a quiet band with the
+  // noise below the threshold) costs the screen nothing.
   const int width = surface_->Width();
   const std::uint32_t* now = surface_->Data();
   const size_t span = static_cast<size_t>(painted.right - painted.left + 1);
@@ -166,6 +166,11 @@ void ImageView::DrawPart(QPainter& painter, const QRect& area) {
   // only borrows them for this paint.
   const QImage part(reinterpret_cast<const uchar*>(magnified_.data()), w, h,
                     static_cast<qsizetype>(w) * 4, QImage::Format_RGB32);
+  // Clipped to the part, the painter copies its rows into the window here, on this thread.
+  // Without a clip of its own it blended them span by span and shared the spans out to the
+  // toolkit's pool of threads: a Hell column of a few pixels woke several pooled threads each
+  // block (measured: about 6 pooled wake-ups a second on an idle station, none so).
+  painter.setClipRect(area);
   painter.drawImage(area.topLeft(), part);
 }
 

@@ -1,7 +1,11 @@
 #include "hell_passes.h"
 
+#include <QPainter>
 #include <cstdlib>
 #include <sstream>
+
+#include "publish/grabs/grab_scales.h"
+#include "publish/pictures/grab_pictures.h"
 
 namespace tarnwick::testing {
 
@@ -23,6 +27,23 @@ HellPasses PassesOfGreys(Grey grey, int passes) {
   }
   return result;
 }
+
+}  // namespace
+
+QImage HellDisplayOfGrab(const QImage& grab) {
+  constexpr int kWidth = 521;
+  QImage display(kWidth, kHellChannels * kHellChannelHeight, QImage::Format_RGB32);
+  display.fill(Qt::white);
+  QPainter painter(&display);
+  for (int k = 0; k < kHellChannels; ++k) {
+    painter.drawImage(
+        QPoint(0, k * kHellChannelHeight), grab,
+        QRect(kGrabAreaLeft, kGrabAreaTop + HellChannelTop(k), kWidth, kHellChannelHeight));
+  }
+  return display;
+}
+
+namespace {
 
 constexpr int kSolidChannels[] = {5, 6};
 constexpr int kSkirtChannels[] = {4, 7};

@@ -24,6 +24,10 @@ struct HellPasses {
   }
 };
 
+// The Hell display as the window holds it (521 × 280, channel 0 at the top), out of the grab
+// of it, which stands its channels the other way up beside its caption and scale.
+QImage HellDisplayOfGrab(const QImage& grab);
+
 // The first `passes` passes of `picture` (280 rows, at least passes / 14 columns, whole
 // columns only).
 HellPasses PassesOf(const QImage& picture, int passes);

@@ -16,6 +16,7 @@
 #include "audio/wav/wav_file.h"
 #include "child_process.h"
 #include "fakes/fake_station.h"
+#include "publish/grabs/grab_scales.h"
 #include "publish/pictures/grab_pictures.h"
 #include "receiver/wav_hell.h"
 
@@ -128,7 +129,10 @@ TEST(RawCaptureProgramTest, ATextWrittenWithAPauseGrabsAsHellPaintsTheSameAudio)
   for (int x = 0; x < expected.Width(); ++x) {
     for (int y = 0; y < expected.Height(); ++y) {
       const Rgb want = expected.Pixel(x, y);
-      ASSERT_EQ(grabbed.pixel(left + x, kGrabAreaTop + y), qRgb(want.red, want.green, want.blue))
+      // The grab stands the channels the other way up, each one's rows as they are.
+      const int shownY = HellChannelTop(y / kHellChannelHeight) + y % kHellChannelHeight;
+      ASSERT_EQ(grabbed.pixel(left + x, kGrabAreaTop + shownY),
+                qRgb(want.red, want.green, want.blue))
           << "column " << x << ", row " << y;
     }
   }

@@ -258,7 +258,7 @@ TEST(ServiceUnit, ItsCommandLineReceivesAndGrabsWithNoDisplayAndNoPlatformPlugin
   const QImage reference(QString::fromStdString(path("sent.png").string()));
   ASSERT_FALSE(grabbed.isNull()) << program.Said();
   ASSERT_FALSE(reference.isNull());
-  const QImage hell = grabbed.copy(kGrabAreaLeft, kGrabAreaTop, 521, 280);
+  const QImage hell = testing::HellDisplayOfGrab(grabbed);
   EXPECT_TRUE(testing::HeardAsSent(testing::PassesOf(reference, sentBlocks),
                                    testing::PassesOf(hell, (hell.width() - 1) * kHellCellHeight)));
   if (!hidden) std::cout << "the plugins were not hidden: no mount namespace for the test\n";

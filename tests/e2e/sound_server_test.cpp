@@ -251,7 +251,7 @@ class SoundServerTest : public ::testing::Test {
     const HellPasses sentPasses = testing::PassesOf(reference, static_cast<int>(sentBlocks));
     // The Hell display stands in the grab beside its caption and scale; its rightmost column is
     // still being built, the columns left of it are finished.
-    const QImage hell = grabbed.copy(kGrabAreaLeft, kGrabAreaTop, 521, 280);
+    const QImage hell = testing::HellDisplayOfGrab(grabbed);
     const HellPasses heard = testing::PassesOf(hell, (hell.width() - 1) * kHellCellHeight);
     EXPECT_TRUE(testing::HeardAsSent(sentPasses, heard));
   }

@@ -6,8 +6,10 @@
 //   connections the station goes on: it reaches the end of its capture file, its grabs go on
 //   replacing the latest pictures, and the Hell picture it grabs at exit shows the whole text
 //   as `tarnwick-cli hell` paints it from the same file.
-// - Chromium loads the page and shows the latest Hell picture pixel for pixel as the station
-//   saved it, with the station's state beside it.
+// - Chromium loads the page and shows the latest Hell picture as the station saved it, grown
+//   to the page's width with square pixels, with the station's state beside it.
+// - From the start, the page shows the pictures of the period so far, and a phone's screen
+//   shows their newest, right edge.
 //
 // Without Chromium the browser's part is skipped, saying why; in CI, which installs it, it
 // fails instead.
@@ -78,6 +80,19 @@ QPoint Find(const QImage& whole, const QImage& part) {
   return {-1, -1};
 }
 
+// The Hell picture (629 pixels wide) grown to a page this wide is drawn exactly twice its size:
+// 2 × 629, its border and the page's margins.
+constexpr int kWideScreen = 2 * (kGrabAreaLeft + 521 + kGrabRightMargin) + 2 + 16;
+// A phone's screen, narrower than the picture.
+constexpr int kPhoneScreen = 390;
+
+// `image` with every pixel a square of `factor` × `factor`.
+QImage Enlarged(const QImage& image, int factor) {
+  return image.convertToFormat(QImage::Format_RGB32)
+      .scaled(image.width() * factor, image.height() * factor, Qt::IgnoreAspectRatio,
+              Qt::FastTransformation);
+}
+
 class StationPageTest : public ::testing::Test {
  protected:
   std::filesystem::path Path(const std::string& name) const { return folder.Path() / name; }
@@ -100,7 +115,7 @@ class StationPageTest : public ::testing::Test {
   // Runs Chromium headless on `url` with `what` (--screenshot=..., --dump-dom): as root it
   // needs no sandbox, and with the machine's network closed nothing must try to reach out.
   std::optional<int> Chromium(const std::vector<std::string>& what, const std::string& url,
-                              std::string* said) {
+                              std::string* said, int width = kWideScreen) {
     const std::filesystem::path profile = Path("chromium-profile-" + std::to_string(++runs_));
     std::vector<std::string> argv{"chromium",
                                   "--headless",
@@ -114,7 +129,7 @@ class StationPageTest : public ::testing::Test {
                                   "--user-data-dir=" + profile.string(),
                                   "--hide-scrollbars",
                                   "--force-device-scale-factor=1",
-                                  "--window-size=1200,1100"};
+                                  "--window-size=" + std::to_string(width) + ",1100"};
     argv.insert(argv.end(), what.begin(), what.end());
     argv.push_back(url);
     return testing::RunToEnd(argv, folder.Path(), "chromium-" + std::to_string(runs_), 90s, said);
@@ -219,7 +234,8 @@ TEST_F(StationPageTest, BadClientsHoldNothingUpAndABrowserShowsTheLatestGrab) {
                                        static_cast<int>(latest.size()), "PNG"));
       const QImage screenshot(QString::fromStdString(shot.string()));
       ASSERT_FALSE(screenshot.isNull()) << said;
-      const QPoint at = Find(screenshot, grabbed);
+      // Grown to the page's width, each pixel a square of two.
+      const QPoint at = Find(screenshot, Enlarged(grabbed, 2));
       EXPECT_NE(at, QPoint(-1, -1)) << "the screenshot " << shot << " does not show the grab";
       shown = true;
     }
@@ -243,7 +259,7 @@ TEST_F(StationPageTest, BadClientsHoldNothingUpAndABrowserShowsTheLatestGrab) {
   const QImage reference(QString::fromStdString(Path("sent.png").string()));
   ASSERT_FALSE(grabbed.isNull());
   ASSERT_FALSE(reference.isNull());
-  const QImage hell = grabbed.copy(kGrabAreaLeft, kGrabAreaTop, 521, 280);
+  const QImage hell = testing::HellDisplayOfGrab(grabbed);
   const testing::HellPasses sentPasses = testing::PassesOf(reference, static_cast<int>(sentBlocks));
   const testing::HellPasses passes = testing::PassesOf(hell, (hell.width() - 1) * kHellCellHeight);
   EXPECT_TRUE(testing::HeardAsSent(sentPasses, passes));
@@ -282,6 +298,82 @@ TEST_F(StationPageTest, ThePageWaitsForTheStationToHaveStarted) {
     }
   }
   EXPECT_EQ(first.rfind("Station G4ABC\n", 0), 0u) << first;
+
+  ASSERT_TRUE(tarnwick.Running()) << tarnwick.Said();
+  tarnwick.Signal(SIGTERM);
+  const auto ended = tarnwick.Wait(20s);
+  ASSERT_TRUE(ended) << tarnwick.Said();
+  EXPECT_EQ(*ended, 128 + SIGTERM) << tarnwick.Said();
+}
+
+// Right after the start, long before the first grab period of ten minutes is over, the page
+// shows the pictures of the period so far: on a wide screen grown to its width, every pixel a
+// square; on a phone's, at their own size, scrolled so that their right edge, the newest
+// columns, is in sight.
+TEST_F(StationPageTest, ThePicturesAreShownFromTheStartGrownOrFromTheirNewestEdge) {
+  const std::string capture = Path("capture.wav").string();
+  ASSERT_TRUE(testing::WriteWav(capture, std::vector<std::int16_t>(400 * kBlockLength)));
+  const std::filesystem::path station = Path("station");
+  std::filesystem::create_directories(station);
+  std::ofstream(station / "QUAMBIX.INI") << "G4ABC NONE";
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  ChildProcess tarnwick({TARNWICK_STATION, "--folder", station.string(), "--capture-wav", capture,
+                         "--playback-wav", Path("tx.wav").string(), "--serve", "127.0.0.1:0"},
+                        folder.Path(), "tarnwick");
+  ASSERT_TRUE(WaitFor([&] { return PortOf(tarnwick) > 0 || !tarnwick.Running(); }, 20s))
+      << tarnwick.Said();
+  const int port = PortOf(tarnwick);
+  ASSERT_GT(port, 0) << tarnwick.Said();
+  const auto hellPng = [&] {
+    const std::string answer = testing::Get(port, "/latest-hell.png");
+    return testing::StatusOf(answer) == 200 ? testing::BodyOf(answer) : std::string{};
+  };
+  ASSERT_TRUE(WaitFor([&] { return !hellPng().empty(); }, 20s))
+      << "no pictures on the page after the start\n"
+      << testing::BodyOf(testing::Get(port, "/status.txt")) << tarnwick.Said();
+  EXPECT_NE(testing::BodyOf(testing::Get(port, "/")).find("<img id=\"hell\""), std::string::npos);
+
+  if (!testing::OnPath("chromium")) {
+    if (InCi()) FAIL() << "no chromium: CI installs it with scripts/install-deps.sh";
+    GTEST_SKIP() << "no chromium";
+  }
+  const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/";
+  // The page's pictures stand until the period's end; should it fall between the look at the
+  // picture and the browser's, look again.
+  for (const int width : {kWideScreen, kPhoneScreen}) {
+    SCOPED_TRACE(width);
+    bool looked = false;
+    for (int attempt = 0; attempt < 3 && !looked; ++attempt) {
+      const std::string png = hellPng();
+      const std::filesystem::path shot =
+          Path("shot-" + std::to_string(width) + "-" + std::to_string(attempt) + ".png");
+      std::string said;
+      ASSERT_EQ(Chromium({"--screenshot=" + shot.string()}, url, &said, width), 0) << said;
+      if (hellPng() != png) continue;
+      looked = true;
+      QImage picture;
+      ASSERT_TRUE(picture.loadFromData(reinterpret_cast<const uchar*>(png.data()),
+                                       static_cast<int>(png.size()), "PNG"));
+      const QImage screenshot(QString::fromStdString(shot.string()));
+      ASSERT_FALSE(screenshot.isNull()) << said;
+      if (width == kWideScreen) {
+        EXPECT_NE(Find(screenshot, Enlarged(picture, 2)), QPoint(-1, -1))
+            << "the screenshot " << shot << " does not show the picture at twice its size";
+        continue;
+      }
+      // The right part, the newest columns and the right end of the caption, in sight at the
+      // picture's own size; its left part, the channels' frequencies, scrolled off.
+      constexpr int kPart = 300;
+      const QPoint right =
+          Find(screenshot, picture.copy(picture.width() - kPart, 0, kPart, picture.height()));
+      EXPECT_NE(right, QPoint(-1, -1)) << "the newest columns are not in sight in " << shot;
+      EXPECT_LE(right.x() + kPart, kPhoneScreen);
+      EXPECT_EQ(Find(screenshot, picture.copy(0, 0, kGrabAreaLeft, picture.height())),
+                QPoint(-1, -1))
+          << "the picture's left edge is in sight: it has not been scrolled to its newest";
+    }
+    EXPECT_TRUE(looked) << "a grab landed during every look";
+  }
 
   ASSERT_TRUE(tarnwick.Running()) << tarnwick.Said();
   tarnwick.Signal(SIGTERM);

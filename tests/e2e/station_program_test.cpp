@@ -17,6 +17,7 @@
 #include "fakes/fake_station.h"
 #include "hell_passes.h"
 #include "publish/pictures/grab_pictures.h"
+#include "receiver/deep_hell_display.h"
 #include "receiver/receiver_settings.h"
 
 namespace tarnwick {
@@ -111,7 +112,7 @@ TEST_F(StationProgramTest, AFirstStartThatNobodyAnswersStillReceivesAndGrabs) {
   ASSERT_FALSE(reference.isNull());
   const auto sentPasses = testing::PassesOf(reference, sentBlocks);
   // The Hell display stands in the grab beside its caption and scale.
-  const QImage hell = grabbed.copy(kGrabAreaLeft, kGrabAreaTop, 521, 280);
+  const QImage hell = testing::HellDisplayOfGrab(grabbed);
   const auto heard = testing::PassesOf(hell, (hell.width() - 1) * kHellCellHeight);
   EXPECT_TRUE(testing::HeardAsSent(sentPasses, heard));
 
@@ -135,7 +136,11 @@ TEST_F(StationProgramTest, AFirstStartThatNobodyAnswersStillReceivesAndGrabs) {
   int differing = 0;
   for (int c = 0; c < whole14; ++c) {
     for (int y = 0; y < whole.height(); ++y) {
-      differing += deep.pixel(kGrabAreaLeft + right + c, kGrabAreaTop + y) != whole.pixel(c, y);
+      // The grab stands the lines the other way up, the highest at the top.
+      const int shownY =
+          kDeepCellHeight * (kDeepLineCount - 1 - y / kDeepCellHeight) + y % kDeepCellHeight;
+      differing +=
+          deep.pixel(kGrabAreaLeft + right + c, kGrabAreaTop + shownY) != whole.pixel(c, y);
     }
   }
   EXPECT_EQ(differing, 0) << "of " << whole14 << " columns";

@@ -20,10 +20,13 @@
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "controls/key_press.h"
 #include "controls/window_layout.h"
@@ -467,6 +470,87 @@ TEST_F(MainWindowTest, AtAFractionalZoomANewHellColumnRedrawsThatColumnOnly) {
   }
   const QImage picture = view->grab().toImage();
   EXPECT_EQ(picture.pixelColor(view->width() - 1, static_cast<int>(101 * zoom) + 1), Qt::red);
+  window.SetZoom(1.0);
+  window.AttachSurface(C::Image2, nullptr);
+}
+
+// How often each of the toolkit's pooled threads has gone to sleep, by its thread id: a thread
+// that went to sleep more often has been woken for work in between.
+std::map<std::string, long> PooledThreadSleeps() {
+  std::map<std::string, long> sleeps;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name.find("pooled") == std::string::npos) continue;
+    std::ifstream status(task.path() / "status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) {
+        sleeps[task.path().filename().string()] = std::stol(line.substr(line.find(':') + 1));
+      }
+    }
+  }
+  return sleeps;
+}
+
+// Whether every pooled thread is asleep (state S in its /proc stat) rather than still at work.
+bool PooledThreadsAsleep() {
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name.find("pooled") == std::string::npos) continue;
+    std::ifstream stat(task.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    // "tid (comm) S ...": the state follows the name's closing parenthesis.
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos || close + 2 >= line.size() || line[close + 2] != 'S') {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The pooled threads' sleeps once they have all gone back to sleep and stay so: on a loaded
+// machine a thread woken for the window's first paint may still be on its way to sleep when
+// the count is taken, and count its going to sleep against what follows.
+std::map<std::string, long> PooledThreadSleepsAtRest() {
+  std::map<std::string, long> last = PooledThreadSleeps();
+  for (int look = 0; look < 100; ++look) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::map<std::string, long> now = PooledThreadSleeps();
+    if (now == last && PooledThreadsAsleep()) return now;
+    last = now;
+  }
+  return last;
+}
+
+TEST_F(MainWindowTest, ThePicturesAreDrawnOnTheWindowsThreadAlone) {
+  // The Hell page at the fractional zoom that fits a 1280 x 800 screen, a column a block and a
+  // move of the page, as an idle station draws them: no other thread is woken for it.
+  window.resize(1280, 760);
+  window.SetZoom(1.887);
+  PixelSurface hell(521, 280);
+  for (int x = 0; x < 521; ++x) hell.SetPixel(x, (x * 7) % 280, kBlack);
+  window.AttachSurface(C::Image2, &hell);
+  ImageView* view = window.ImageOf(C::Image2);
+  ASSERT_TRUE(WaitUntil([&] { return view->ShownGeneration() == hell.Generation(); }));
+  Settle();
+  const std::map<std::string, long> before = PooledThreadSleepsAtRest();
+  for (int block = 0; block < 28; ++block) {
+    const Rgb shade{static_cast<std::uint8_t>(block * 9), 40, 40};
+    for (int k = 0; k < 10; ++k) hell.SetPixel(520, 28 * k + block % 14, shade);
+    if (block % 14 == 13) hell.ScrollLeftOne();
+    view->RefreshIfChanged();
+    ASSERT_TRUE(WaitUntil([&] { return view->ShownGeneration() == hell.Generation(); }));
+  }
+  Settle();
+  for (const auto& [thread, sleeps] : PooledThreadSleepsAtRest()) {
+    const auto was = before.find(thread);
+    EXPECT_EQ(sleeps, was == before.end() ? 0 : was->second)
+        << "pooled thread " << thread << " was woken while the pictures were drawn";
+  }
   window.SetZoom(1.0);
   window.AttachSurface(C::Image2, nullptr);
 }

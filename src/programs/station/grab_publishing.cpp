@@ -69,6 +69,11 @@ void GrabPublishing::Start() {
   Tick();
 }
 
+void GrabPublishing::StationStarted() {
+  const double now = utcNow_();
+  rounds_.ShowOnPage(GrabPeriod{GrabPeriodAt(now, minutes_).start, now});
+}
+
 void GrabPublishing::Tick() {
   const double now = utcNow_();
   const GrabSchedule::Step step = schedule_.At(now);

@@ -49,6 +49,9 @@ class GrabPublishing {
   void HeardBlock(const AudioBlock& block);
   // Arms the grabs: the first at the end of the period the station starts in.
   void Start();
+  // Once the station has started (its Hell display white, its callsign read): the page's first
+  // pictures, of the period so far.
+  void StationStarted();
   void AtExit(ExitDeadline& deadline);
 
  private:

@@ -22,6 +22,10 @@ void GrabRounds::Grab(const GrabPeriod& period) {
   worker_.Queue(grabber_.Take(period));
 }
 
+void GrabRounds::ShowOnPage(const GrabPeriod& soFar) {
+  if (page_ != nullptr) worker_.Queue(grabber_.TakeForPage(soFar));
+}
+
 void GrabRounds::TakeNews() {
   for (const GrabNews& news : worker_.TakeNews()) {
     if (!news.pictures.empty()) {

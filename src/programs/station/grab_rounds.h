@@ -35,6 +35,9 @@ class GrabRounds {
 
   // The window's thread: takes the pictures of `period` and hands them on.
   void Grab(const GrabPeriod& period);
+  // The window's thread: the pictures of the period under way so far, for the page alone
+  // (nothing without one), so that it shows them from the start rather than after a period.
+  void ShowOnPage(const GrabPeriod& soFar);
   // The way out, after the serial lines are lowered: the last grab into the folder (none
   // without one), of the period under way up to now, within a bound of its own apart from the
   // way out's, so that a slow disk neither cuts the sound devices' closing short nor holds the

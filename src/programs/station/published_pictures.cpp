@@ -53,7 +53,10 @@ void PublishedPictures::Heard(const SpectrumRowArray& rows) {
 }
 
 void PublishedPictures::StationStarted() {
-  if (page_) page_->StationStarted();
+  if (!page_) return;
+  // The page's first pictures, of the period so far, on their way before its first status.
+  grabs_->StationStarted();
+  page_->StationStarted();
 }
 
 void PublishedPictures::AtExit(ExitDeadline& deadline) {

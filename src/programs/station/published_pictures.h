@@ -31,7 +31,7 @@ class PublishedPictures {
 
   // The block's spectrum rows as the station analyses them, before its Hell pixel is painted.
   void Heard(const SpectrumRowArray& rows);
-  // The station has started: the page publishes from now on.
+  // The station has started: the page publishes from now on, its pictures from the first.
   void StationStarted();
   // The way out, after the lines are lowered: the last grab into the folder.
   void AtExit(ExitDeadline& deadline);

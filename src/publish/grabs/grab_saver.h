@@ -27,10 +27,13 @@ using GrabPictures = std::vector<GrabPicture>;
 // names carry (the start of its grab period; 0 for `when`), and the step that makes its
 // pictures' bytes from the pixels taken. That step, the PNG encoding, is slow next to a block,
 // so it runs where the saving does and never on the window's thread.
+// A job for the page alone (the pictures of the period so far, when the station starts) is
+// encoded and handed to the page, never saved nor counted as a grab.
 struct GrabJob {
   std::time_t when = 0;
   std::function<GrabPictures()> encode;
   std::time_t named = 0;
+  bool pageOnly = false;
 };
 
 // Writes `bytes` whole under `path`, or leaves nothing of them there: false, with `error`

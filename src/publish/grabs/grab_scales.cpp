@@ -41,10 +41,14 @@ std::string FrequencyText(double measuredHz, const Tuning& tuning, int audioDeci
   return Format("%.6f MHz", std::round(tuning.RadioHz(measuredHz)) / 1e6);
 }
 
+int HellChannelTop(int channel, int channels) {
+  return kHellChannelHeight * (channels - 1 - channel);
+}
+
 std::vector<ScaleMark> HellChannelMarks(const Tuning& tuning) {
   std::vector<ScaleMark> marks;
   for (int k = 0; k < kHellChannels; ++k) {
-    marks.push_back(ScaleMark{kHellChannelHeight * k + kHellChannelHeight / 2,
+    marks.push_back(ScaleMark{HellChannelTop(k) + kHellChannelHeight / 2,
                               FrequencyText(ChannelCentreHz(k), tuning, 1)});
   }
   return marks;
@@ -78,7 +82,7 @@ std::vector<ScaleMark> DeepLineMarks(const Tuning& tuning) {
   for (int line = 0; line < kDeepLineCount; ++line) {
     const bool labelled = line % kLabelledEvery == kFirstLabelled;
     marks.push_back(
-        ScaleMark{kDeepCellHeight * line + kDeepCellHeight / 2,
+        ScaleMark{kDeepCellHeight * (kDeepLineCount - 1 - line) + kDeepCellHeight / 2,
                   labelled ? FrequencyText(DeepLineHz(line), tuning, 1) : std::string{}});
   }
   return marks;

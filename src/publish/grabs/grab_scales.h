@@ -7,6 +7,7 @@
 
 #include "publish/grabs/band_history.h"
 #include "publish/grabs/line_history.h"
+#include "receiver/live_display.h"
 #include "state/station_description.h"
 #include "state/tuning.h"
 
@@ -32,7 +33,13 @@ double ChannelCentreHz(int channel);
 // ("10.139696 MHz"): upper sideband, so the dial plus the audio frequency.
 std::string FrequencyText(double measuredHz, const Tuning& tuning, int audioDecimals);
 
-// The ten channels of the Hell picture, each labelled at the middle of its 28 rows.
+// Where channel `channel` of `channels` starts in the published Hell picture: the highest
+// frequency at the top, as on the waterfall, so one page reads one way from top to bottom
+// (the window shows channel 0, the lowest, at the top).
+int HellChannelTop(int channel, int channels = kHellChannels);
+
+// The ten channels of the Hell picture, channel 0 first, each labelled at the middle of its 28
+// rows where the picture shows it.
 std::vector<ScaleMark> HellChannelMarks(const Tuning& tuning);
 
 // The waterfall's frequency scale: a tick every 5 Hz, labelled every 10 Hz, at round audio
@@ -43,9 +50,10 @@ std::vector<ScaleMark> WaterfallFrequencyMarks(const Tuning& tuning);
 // The same scale stretched over a waterfall `height` rows high.
 std::vector<ScaleMark> WaterfallFrequencyMarks(const Tuning& tuning, int height);
 
-// The deep view's lines on its Hell picture (80 cells of 14 rows): a tick at the middle of
-// each line's cell, the frequency written at every fourth (lines 2, 6, .., 78, the 1000 Hz
-// line 46 among them), put right by `tuning`.
+// The deep view's lines on its Hell picture (80 cells of 14 rows, turned over as the channels
+// are: line 79, the highest, at the top): a tick at the middle of each line's cell, the frequency
+// written at every fourth (lines 2, 6, .., 78, the 1000 Hz line 46 among them), put right by
+// `tuning`.
 std::vector<ScaleMark> DeepLineMarks(const Tuning& tuning);
 
 // The time scale under the waterfall showing the columns first .. Count() - 1 of `history`:

@@ -1,5 +1,6 @@
 #include "publish/grabs/grab_worker.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace tarnwick {
@@ -38,9 +39,21 @@ void GrabWorker::Shared::Tell(GrabNews item) {
 void GrabWorker::Queue(GrabJob job) {
   std::lock_guard lock(shared_->mutex);
   if (shared_->finished) return;
-  if (static_cast<int>(shared_->waiting.size()) >= kMaxWaiting) {
-    const std::time_t dropped = shared_->waiting.front().when;
-    shared_->waiting.pop_front();
+  std::deque<GrabJob>& waiting = shared_->waiting;
+  if (static_cast<int>(waiting.size()) >= kMaxWaiting) {
+    // The page's pictures are not the operator's grabs: they give way first, unsaid, and never
+    // push a grab out.
+    const auto forPage = std::find_if(waiting.begin(), waiting.end(),
+                                      [](const GrabJob& waitingJob) { return waitingJob.pageOnly; });
+    if (forPage != waiting.end()) {
+      waiting.erase(forPage);
+    } else if (job.pageOnly) {
+      return;
+    }
+  }
+  if (static_cast<int>(waiting.size()) >= kMaxWaiting) {
+    const std::time_t dropped = waiting.front().when;
+    waiting.pop_front();
     GrabNews news;
     news.when = dropped;
     news.over = true;
@@ -65,9 +78,14 @@ std::string GrabWorker::Finish(std::chrono::milliseconds bound) {
   shared_->wake.wait_for(lock, bound, [&] { return shared_->waiting.empty() && !shared_->busy; });
   shared_->finished = true;
   shared_->newsWaiting = nullptr;
-  int unsaved = static_cast<int>(shared_->waiting.size());
-  std::time_t last = unsaved > 0 ? shared_->waiting.back().when : 0;
-  if (shared_->busy) {
+  int unsaved = 0;
+  std::time_t last = 0;
+  for (const GrabJob& job : shared_->waiting) {
+    if (job.pageOnly) continue;
+    ++unsaved;
+    last = job.when;
+  }
+  if (shared_->busy && !shared_->busyPageOnly) {
     ++unsaved;
     last = std::max(last, shared_->saving);
     // The file being written is finished or left whole where it stands; no other is begun.
@@ -91,6 +109,7 @@ void GrabWorker::Serve(const std::shared_ptr<Shared>& shared) {
     GrabJob job = std::move(shared->waiting.front());
     shared->waiting.pop_front();
     shared->busy = true;
+    shared->busyPageOnly = job.pageOnly;
     shared->saving = job.when;
     lock.unlock();
 
@@ -101,6 +120,11 @@ void GrabWorker::Serve(const std::shared_ptr<Shared>& shared) {
     if (shared->finished) break;
     const std::time_t named = job.named != 0 ? job.named : job.when;
     shared->Tell(GrabNews{job.when, pictures, false, {}, named, {}});
+    if (job.pageOnly) {
+      shared->busy = false;
+      shared->wake.notify_all();
+      continue;
+    }
     lock.unlock();
 
     std::vector<std::string> files;

@@ -60,8 +60,9 @@ class GrabWorker {
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<GrabJob> waiting;
-    bool busy = false;       // a grab is being encoded or saved
-    std::time_t saving = 0;  // which
+    bool busy = false;          // a grab is being encoded or saved
+    bool busyPageOnly = false;  // and it is the page's alone
+    std::time_t saving = 0;     // which
     std::vector<GrabNews> news;
     std::function<void()> newsWaiting;
     bool finished = false;

@@ -1,6 +1,7 @@
 #include "publish/grabs/hell_column_times.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace tarnwick {
@@ -15,6 +16,14 @@ void HellColumnTimes::Add(double utcSeconds, int hellRow) {
   // The column is whole and the display moves on: a new, unheard column at the right.
   std::rotate(times_.begin(), times_.begin() + 1, times_.end());
   times_.back() = std::numeric_limits<double>::quiet_NaN();
+}
+
+std::optional<HellColumnTimes::Span> HellColumnTimes::Heard() const {
+  const auto heard = [](double t) { return std::isfinite(t); };
+  const auto first = std::find_if(times_.begin(), times_.end(), heard);
+  if (first == times_.end()) return std::nullopt;
+  const auto last = std::find_if(times_.rbegin(), times_.rend(), heard);
+  return Span{*first, *last};
 }
 
 }  // namespace tarnwick

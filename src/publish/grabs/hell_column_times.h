@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -20,6 +21,15 @@ class HellColumnTimes {
   // When the last block of each column of the display was heard, oldest (leftmost) first; NaN
   // for a column the station has not heard since it started.
   std::span<const double> Times() const { return times_; }
+
+  // The time the display's heard columns cover, from the oldest to the newest heard; none
+  // before the station has heard a column. A station started a minute ago covers a minute, not
+  // the display's 45, and one that has transmitted since stops where it last heard.
+  struct Span {
+    double from = 0.0;
+    double to = 0.0;
+  };
+  std::optional<Span> Heard() const;
 
  private:
   std::vector<double> times_;

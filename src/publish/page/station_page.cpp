@@ -130,7 +130,7 @@ std::vector<std::string> StatusLines(const StationState& s, std::time_t pictures
     lines.push_back("(times set at the station, in its local time)");
   }
   lines.push_back(picturesUtc > 0 ? "Pictures of " + UtcText(picturesUtc)
-                                  : "No pictures yet: they come with the first grab");
+                                  : "No pictures yet: the first are being made");
   return lines;
 }
 
@@ -146,11 +146,16 @@ std::string PageHtml(const StationState& state, const std::vector<std::string>& 
   const std::string call = Escaped(Callsign(state));
   std::string page =
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
       "<meta http-equiv=\"refresh\" content=\"" +
       std::to_string(refreshSeconds) + "\">\n<title>" + call +
       " - slow Hell</title>\n<style>\nbody { font-family: sans-serif; margin: 8px; }\n"
-      "img { display: block; margin: 4px 0 12px 0; border: 1px solid #999; "
-      "image-rendering: pixelated; }\n"
+      // The pictures grow to the page's width with their pixels square and sharp; on a screen
+      // narrower than a picture it scrolls in its own box, which opens at its right edge: the
+      // newest columns, what a visitor comes for.
+      ".picture { overflow-x: auto; direction: rtl; margin: 4px 0 12px 0; }\n"
+      ".picture img { display: block; box-sizing: border-box; width: 100%; height: auto; "
+      "border: 1px solid #999; image-rendering: pixelated; }\n"
       "p { margin: 2px 0; }\n</style>\n</head>\n<body>\n<h1>" +
       call + "</h1>\n<div id=\"status\">\n";
   for (const std::string& line : status) page += "<p>" + Escaped(line) + "</p>\n";
@@ -159,9 +164,11 @@ std::string PageHtml(const StationState& state, const std::vector<std::string>& 
   const std::string version = "?grab=" + std::to_string(static_cast<long long>(picturesUtc));
   const auto picture = [&](const char* id, const char* name, const char* alt, PagePicture size) {
     if (size.width <= 0 || size.height <= 0) return;
-    page += "<img id=\"" + std::string(id) + "\" src=\"" + name + version + "\" width=\"" +
-            std::to_string(size.width) + "\" height=\"" + std::to_string(size.height) +
-            "\" alt=\"" + alt + "\">\n";
+    const std::string width = std::to_string(size.width);
+    page += "<div class=\"picture\"><img id=\"" + std::string(id) + "\" src=\"" + name + version +
+            "\" width=\"" + width + "\" height=\"" + std::to_string(size.height) +
+            "\" style=\"min-width: " + std::to_string(size.width + 2) + "px\" alt=\"" + alt +
+            "\"></div>\n";
   };
   picture("hell", "latest-hell.png", "The Hell display", hell);
   picture("waterfall", "latest-waterfall.png", "The waterfall of the Hell channels", waterfall);

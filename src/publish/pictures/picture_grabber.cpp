@@ -6,11 +6,13 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "publish/grabs/band_waterfall.h"
 #include "publish/grabs/grab_scales.h"
 #include "publish/pictures/grab_pictures.h"
+#include "receiver/deep_hell_display.h"
 #include "receiver/receiver.h"
 
 namespace tarnwick {
@@ -85,33 +87,67 @@ PictureGrabber::PictureGrabber(const PixelSurface& hell, const BandHistory& band
                                const StationState& state)
     : hell_(hell), band_(band), state_(state) {}
 
+QImage PictureGrabber::PageImage(const PixelSurface& page, std::string_view what,
+                                 const std::vector<ScaleMark>& marks, int stripHeight,
+                                 double to) const {
+  const Tuning dial = TuningOf(state_);
+  // Without the columns' times, the display is taken as heard to its left edge.
+  double hellFrom = to - kHellSpanSeconds;
+  double hellTo = to;
+  std::vector<ScaleMark> hellTimes;
+  if (hellTimes_ != nullptr) {
+    hellTimes = TimeMarks(hellTimes_->Times(), kTimeLabelSpacing);
+    // What the columns cover, not the display's width back from the grab: nothing heard yet
+    // covers no time at all.
+    const std::optional<HellColumnTimes::Span> heard = hellTimes_->Heard();
+    hellFrom = heard ? heard->from : to;
+    hellTo = heard ? heard->to : to;
+  }
+  return HellGrabImage(page, GrabCaption(state_.Callsign, who_, dial, what, hellFrom, hellTo),
+                       marks, hellTimes_ != nullptr ? &hellTimes : nullptr, stripHeight);
+}
+
+QImage PictureGrabber::HellImage(double to) const {
+  return PageImage(hell_, "Hell", HellChannelMarks(TuningOf(state_)), kHellChannelHeight, to);
+}
+
+QImage PictureGrabber::DeepImage(double to) const {
+  // The deep view's page spans the Hell display's columns, block for block; its lines are
+  // turned over one by one as the channels are.
+  if (deep_ == nullptr) return {};
+  return PageImage(*deep_, "deep view", DeepLineMarks(TuningOf(state_)), kDeepCellHeight, to);
+}
+
+QImage PictureGrabber::BandImageOf(const GrabPeriod& period) const {
+  if (fine_) return FineImage(state_, who_, *fine_, period.start, period.end);
+  return BandImage(
+      state_, band_, period.start, period.end,
+      GrabCaption(state_.Callsign, who_, TuningOf(state_), "waterfall", period.start, period.end));
+}
+
+GrabJob PictureGrabber::TakeForPage(const GrabPeriod& soFar) {
+  QImage hell = HellImage(soFar.end);
+  QImage band = BandImageOf(soFar);
+  QImage deep = DeepImage(soFar.end);
+  GrabJob job;
+  job.when = static_cast<std::time_t>(std::floor(soFar.end));
+  job.pageOnly = true;
+  job.encode = [hell = std::move(hell), band = std::move(band), deep = std::move(deep)] {
+    GrabPictures pictures{{"hell", PngOf(hell)}, {"waterfall", PngOf(band)}};
+    if (!deep.isNull()) pictures.push_back({"deep", PngOf(deep)});
+    return pictures;
+  };
+  return job;
+}
+
 GrabJob PictureGrabber::Take(const GrabPeriod& period) {
   const double to = period.end;
   const Tuning dial = TuningOf(state_);
   const std::string& call = state_.Callsign;
 
-  double hellFrom = to - kHellSpanSeconds;
-  std::vector<ScaleMark> hellTimes;
-  if (hellTimes_ != nullptr) {
-    hellTimes = TimeMarks(hellTimes_->Times(), kTimeLabelSpacing);
-    for (const double heard : hellTimes_->Times()) {
-      if (std::isfinite(heard)) {
-        hellFrom = heard;
-        break;
-      }
-    }
-  }
-  QImage hell = HellGrabImage(hell_, GrabCaption(call, who_, dial, "Hell", hellFrom, to),
-                              HellChannelMarks(dial), hellTimes_ != nullptr ? &hellTimes : nullptr);
-  QImage band = fine_ ? FineImage(state_, who_, *fine_, period.start, to)
-                      : BandImage(state_, band_, period.start, to,
-                                  GrabCaption(call, who_, dial, "waterfall", period.start, to));
-  // The deep view's page spans as many blocks as the Hell display.
-  QImage deep;
-  if (deep_ != nullptr) {
-    deep = HellGrabImage(*deep_, GrabCaption(call, who_, dial, "deep view", hellFrom, to),
-                         DeepLineMarks(dial), hellTimes_ != nullptr ? &hellTimes : nullptr);
-  }
+  QImage hell = HellImage(to);
+  QImage band = BandImageOf(period);
+  QImage deep = DeepImage(to);
   QImage stack;
   if (stack_ != nullptr) {
     stack_->Add(band_, period);

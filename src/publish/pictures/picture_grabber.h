@@ -1,12 +1,16 @@
 #pragma once
 
+#include <QImage>
 #include <ctime>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "base/pixel_surface.h"
 #include "publish/grabs/band_history.h"
 #include "publish/grabs/grab_period.h"
 #include "publish/grabs/grab_saver.h"
+#include "publish/grabs/grab_scales.h"
 #include "publish/grabs/hell_column_times.h"
 #include "publish/grabs/line_waterfall.h"
 #include "publish/grabs/waterfall_stack.h"
@@ -47,8 +51,22 @@ class PictureGrabber {
   // The pictures of the grab period `period`, ended now (a grab at the way out ends its period
   // early), as they stand; the job's encode step owns copies of them and may run on any thread.
   GrabJob Take(const GrabPeriod& period);
+  // The Hell display and the waterfall of the period under way, `soFar` ending now, for the
+  // page alone: the job is not saved, and the stack does not take the period.
+  GrabJob TakeForPage(const GrabPeriod& soFar);
 
  private:
+  // A page of the Hell display's columns (the display, or the deep view's) with its caption,
+  // `marks` beside it and the columns' time scale under it, its strips of `stripHeight` rows
+  // turned over.
+  QImage PageImage(const PixelSurface& page, std::string_view what,
+                   const std::vector<ScaleMark>& marks, int stripHeight, double to) const;
+  QImage HellImage(double to) const;
+  // Null without the deep view.
+  QImage DeepImage(double to) const;
+  // The period's waterfall: the finer one when there is one.
+  QImage BandImageOf(const GrabPeriod& period) const;
+
   const PixelSurface& hell_;
   const BandHistory& band_;
   const PixelSurface* deep_ = nullptr;

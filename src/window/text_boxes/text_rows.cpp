@@ -3,6 +3,7 @@
 #include <QTextBoundaryFinder>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tarnwick {
 
@@ -163,14 +164,51 @@ int NextRowStart(const QString& text, const TextRows::Measure& measure, int star
 
 void TextRows::Lay(const QString& text, const Measure& measure) {
   starts_.assign(1, 0);
+  first_ = 0;
+  base_ = 0;
   const int size = static_cast<int>(text.size());
   for (int next = NextRowStart(text, measure, 0); next <= size;
        next = NextRowStart(text, measure, next)) {
     starts_.push_back(next);
   }
+  FindSecond(text, 1);
+}
+
+void TextRows::FindSecond(const QString& text, int from) {
+  second_ = kNone;
+  for (int row = std::max(from, 1); row < Count(); ++row) {
+    if (text.at(Start(row) - 1) == u'\n') {
+      second_ = first_ + static_cast<size_t>(row);
+      return;
+    }
+  }
+}
+
+void TextRows::Settle() {
+  if (first_ == 0 && base_ == 0) return;
+  starts_.erase(starts_.begin(), starts_.begin() + static_cast<std::ptrdiff_t>(first_));
+  for (int& start : starts_) start -= base_;
+  if (second_ != kNone) second_ -= first_;
+  first_ = 0;
+  base_ = 0;
+}
+
+void TextRows::CutFront(const QString& text, int units) {
+  if (units <= 0) return;
+  // The row that the new first character stands on becomes the first row.
+  first_ += static_cast<size_t>(RowOf(units));
+  base_ += units;
+  starts_[first_] = base_;
+  // A cut that reached the second paragraph makes the third the second: looked for once a
+  // paragraph, so once for each of its rows' characters at most.
+  if (second_ != kNone && second_ <= first_) FindSecond(text, 1);
+  // The rows dropped are taken out when they are as many as those left, and the rows' shift
+  // when it could outgrow the text: each of the text's characters pays for that once.
+  if (first_ > starts_.size() / 2 || base_ > std::numeric_limits<int>::max() / 2) Settle();
 }
 
 void TextRows::Change(const QString& text, const Measure& measure, int at, int removed, int added) {
+  Settle();
   const int delta = added - removed;
   int first = std::max(0, RowOf(at) - 1);
   // A row that starts inside a word was broken where the word met the edge: the word's start,
@@ -201,6 +239,8 @@ void TextRows::Change(const QString& text, const Measure& measure, int at, int r
   starts_.resize(static_cast<size_t>(first));
   starts_.insert(starts_.end(), fresh.begin(), fresh.end());
   starts_.insert(starts_.end(), tail.begin(), tail.end());
+  // The rows up to `first` kept their starts and what stands before them.
+  if (second_ == kNone || second_ > static_cast<size_t>(first)) FindSecond(text, first + 1);
 }
 
 int TextRows::End(int row, const QString& text) const {
@@ -210,8 +250,9 @@ int TextRows::End(int row, const QString& text) const {
 }
 
 int TextRows::RowOf(int position) const {
-  const auto after = std::upper_bound(starts_.begin(), starts_.end(), position);
-  return static_cast<int>(after - starts_.begin()) - 1;
+  const auto live = starts_.begin() + static_cast<std::ptrdiff_t>(first_);
+  const auto after = std::upper_bound(live, starts_.end(), position + base_);
+  return static_cast<int>(after - live) - 1;
 }
 
 double RowX(const QString& text, const TextRows::Measure& measure, int rowStart, int position) {

@@ -111,8 +111,15 @@ void TransmitTextBox::Edit(int from, int to, const QString& with, Who who, EditH
     history_.Clear();
   }
   surrogatePairs_ += PairsIn(with) - PairsIn(removed);
-  text_.replace(from, to - from, with);
-  rows_.Change(text_, Measure(), from, to - from, static_cast<int>(with.size()));
+  if (who == Who::Station && from == 0 && with.isEmpty()) {
+    // A character taken for sending: the string drops its front without moving the rest, and
+    // the rows stay where they are, so that it costs the same with a megabyte waiting.
+    text_.remove(0, to);
+    rows_.CutFront(text_, to);
+  } else {
+    text_.replace(from, to - from, with);
+    rows_.Change(text_, Measure(), from, to - from, static_cast<int>(with.size()));
+  }
   caret_ = anchor_ = from + static_cast<int>(with.size());
   goalX_ = -1;
   top_ = std::min(top_, MaxTop());
@@ -226,26 +233,42 @@ void TransmitTextBox::EnsureCaretVisible() {
     return;
   }
   if (RowY(row) + inkHeight < areaHeight) return;
-  // Below the bottom edge: the caret's row comes up, the rows above it counted paragraph by
-  // paragraph, as the toolkit's box does it.
+  SetTop(TopBringingUp(row, areaHeight, inkHeight));
+}
+
+// Below the bottom edge: the caret's row comes up as the toolkit's box brings it, the rows above
+// it counted paragraph by paragraph back from it until they fill the box, then lines of that
+// paragraph dropped off the top until the caret's row fits. Worked out from the rows in sight
+// alone: with a megabyte in one paragraph, walking back to its start took half of each
+// character sent (text_box_bench).
+int TransmitTextBox::TopBringingUp(int row, double areaHeight, double inkHeight) const {
   const double height = widths_->LineHeight();
-  int first = ParagraphFirstRow(row);
-  double reach = (row - first) * height + inkHeight;
-  int following = first;
-  while (reach < areaHeight && first > 0) {
-    following = first;
-    const int previous = ParagraphFirstRow(first - 1);
-    reach += (first - previous) * height;
-    first = previous;
+  // The paragraph counted back to is the last to start at least `fill` rows above the caret's
+  // (the first paragraph when none does); `after` is the next one to start, if one does so
+  // before the caret's row. (The heights are whole or 1/64 pixels: these products are exact.)
+  int fill = std::max(0, static_cast<int>(std::ceil((areaHeight - inkHeight) / height)));
+  while (fill > 0 && (fill - 1) * height + inkHeight >= areaHeight) --fill;
+  while (fill * height + inkHeight < areaHeight) ++fill;
+  const int last = std::max(0, row - fill);
+  int after = -1;
+  for (int r = last + 1; r <= row && after < 0; ++r) {
+    if (StartsParagraph(r)) after = r;
   }
-  const double above = first == 0 ? -kMargin : 0;
-  int rowsInParagraph = 1;
-  while (first + rowsInParagraph < rows_.Count() && !StartsParagraph(first + rowsInParagraph)) {
-    ++rowsInParagraph;
+  const double above = last < rows_.FirstParagraphRows() ? -kMargin : 0;
+  // The top that leaves the caret's row, with the margin above the first, within the box.
+  int below = static_cast<int>(std::floor((areaHeight + above - inkHeight) / height));
+  while (below * height + inkHeight - above > areaHeight) --below;
+  while ((below + 1) * height + inkHeight - above <= areaHeight) ++below;
+  const int top = std::max(0, row - below);
+  // Past the end of the paragraph counted back to, the toolkit's box stops at the next one.
+  if (after >= 0) return top >= after ? after : top;
+  if (top <= row) return top;
+  // A box lower than a row's ink, the top past the caret's row: back to the caret's paragraph
+  // if that ends before it.
+  for (int r = row + 1; r <= top; ++r) {
+    if (r == rows_.Count() || StartsParagraph(r)) return ParagraphFirstRow(row);
   }
-  int line = 0;
-  while (line < rowsInParagraph && reach - above - line * height > areaHeight) ++line;
-  SetTop(line < rowsInParagraph ? first + line : following);
+  return top;
 }
 
 void TransmitTextBox::Relayout() {

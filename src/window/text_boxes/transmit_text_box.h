@@ -83,6 +83,7 @@ class TransmitTextBox : public QFrame {
   void MoveCaret(int position, bool keepAnchor);
   void ShowCaretNow();
   void EnsureCaretVisible();
+  int TopBringingUp(int row, double areaHeight, double inkHeight) const;
   void SetTop(int row);
   void Relayout();
   void UpdateCaret();

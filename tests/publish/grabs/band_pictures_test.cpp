@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,12 +97,21 @@ TEST(GrabScales, WriteAudioHertzOrTheRadioFrequencyWithTheDialKnown) {
   EXPECT_NEAR(offset.front().position, WaterfallY(967.0 + 5.0), 0.51);
 }
 
-TEST(GrabScales, NameEachHellChannelByItsMiddle) {
+// The Hell picture stands the highest channel at the top, as the waterfall does its highest
+// frequency: each label where the picture shows its channel.
+TEST(GrabScales, NameEachHellChannelByItsMiddleTheHighestAtTheTop) {
   const std::vector<ScaleMark> audio = HellChannelMarks(Tuning{});
   ASSERT_EQ(audio.size(), 10u);
-  EXPECT_EQ(audio[0], (ScaleMark{14, "971.0 Hz"}));
-  EXPECT_EQ(audio[5], (ScaleMark{154, "997.9 Hz"}));
-  EXPECT_EQ(audio[9], (ScaleMark{266, "1019.5 Hz"}));
+  EXPECT_EQ(audio[0], (ScaleMark{266, "971.0 Hz"}));
+  EXPECT_EQ(audio[5], (ScaleMark{126, "997.9 Hz"}));
+  EXPECT_EQ(audio[9], (ScaleMark{14, "1019.5 Hz"}));
+  for (int k = 0; k < kHellChannels; ++k) {
+    EXPECT_EQ(HellChannelTop(k), kHellChannelHeight * (kHellChannels - 1 - k)) << k;
+  }
+  // The waterfall's marks go the same way: a higher frequency is a row nearer the top.
+  const std::vector<ScaleMark> waterfall = WaterfallFrequencyMarks(Tuning{});
+  ASSERT_GE(waterfall.size(), 2u);
+  EXPECT_GT(waterfall.front().position, waterfall.back().position);
   EXPECT_EQ(HellChannelMarks(Tuning{7040000.0})[5].text, "7.040998 MHz");
 }
 
@@ -155,7 +165,8 @@ TEST(GrabScales, MarkEveryLineOfTheDeepViewAndNameEveryFourth) {
   ASSERT_EQ(audio.size(), 80u);
   int named = 0;
   for (std::size_t line = 0; line < audio.size(); ++line) {
-    EXPECT_EQ(audio[line].position, 14 * static_cast<int>(line) + 7) << line;
+    EXPECT_EQ(audio[line].position, 14 * (79 - static_cast<int>(line)) + 7)
+        << line << ": the highest line at the top, as the channels";
     named += audio[line].text.empty() ? 0 : 1;
   }
   EXPECT_EQ(named, 20);
@@ -283,6 +294,28 @@ TEST(HellColumnTimes, FollowTheColumnsAsTheDisplayMovesOn) {
   EXPECT_EQ(times.Times()[3], 1616.0) << "the column being painted";
   for (int b = 0; b < 4 * kHellCellHeight; ++b) block();
   EXPECT_FALSE(std::isnan(times.Times()[0])) << "the oldest column has gone left";
+}
+
+// What the heard columns cover, for the Hell picture's caption: from the oldest heard to the
+// newest, not the display's width back from the grab.
+TEST(HellColumnTimes, CoverFromTheOldestHeardColumnToTheNewest) {
+  HellColumnTimes times(521);
+  EXPECT_FALSE(times.Heard().has_value()) << "a station just started covers no time";
+  // Started at 12:14:00 (1797336840 is 2026-12-15 12:14:00 UTC), heard for two minutes.
+  constexpr double kStart = 1797336840.0;
+  constexpr double kBlock = 4096.0 / 11025.0;
+  int row = kHellCellHeight - 1;
+  double last = kStart;
+  for (int b = 0; b * kBlock < 120.0; ++b) {
+    last = kStart + b * kBlock;
+    times.Add(last, row);
+    row = row == 0 ? kHellCellHeight - 1 : row - 1;
+  }
+  const std::optional<HellColumnTimes::Span> heard = times.Heard();
+  ASSERT_TRUE(heard.has_value());
+  EXPECT_NEAR(heard->from, kStart + (kHellCellHeight - 1) * kBlock, 1e-6)
+      << "the first column's last block";
+  EXPECT_EQ(heard->to, last);
 }
 
 TEST(GrabScales, TimeMarksPassOverColumnsNotHeard) {

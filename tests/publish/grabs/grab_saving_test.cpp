@@ -337,6 +337,55 @@ TEST(GrabWorker, AtExitWhatTheDiskTakesWithinTheBoundIsSavedAndTheRestGivenUpWit
   }
 }
 
+// The page's pictures of the period so far (a station just started) go to the page, and are
+// no grab: no file, no news of an end, no word when they give way to a grab on a stalled disk,
+// not counted among the grabs left unsaved at the way out.
+TEST(GrabWorker, ThePagesPicturesAreToldButNeitherSavedNorCountedAsGrabs) {
+  const auto pageJob = [](std::time_t when) {
+    GrabJob job = JobOf(when, "the page");
+    job.pageOnly = true;
+    return job;
+  };
+  {
+    TempFolder folder;
+    NewsBoard board;
+    GrabWorker worker(GrabSaver(folder.Path(), 0.0), [&] { board.Told(); });
+    worker.Queue(pageJob(kGrabTime - 30));
+    worker.Queue(JobOf(kGrabTime, "0"));
+    const std::vector<GrabNews> news = WaitForEnds(worker, board, 1);
+    ASSERT_EQ(news.size(), 3u);
+    EXPECT_EQ(news[0].when, kGrabTime - 30);
+    EXPECT_FALSE(news[0].over);
+    ASSERT_EQ(news[0].pictures.size(), 2u);
+    EXPECT_EQ(*news[0].pictures[0].png, "hell of the page");
+    EXPECT_EQ(news[2].when, kGrabTime);
+    EXPECT_TRUE(news[2].over);
+    EXPECT_EQ(FilesIn(folder.Path()).size(), 2u + 2u) << "the grab's pictures alone";
+    EXPECT_EQ(FileBytes(folder.Path() / "latest-hell.png"), "hell of 0");
+  }
+  {
+    TempFolder folder;
+    StalledDisk disk;
+    NewsBoard board;
+    GrabWorker worker(GrabSaver(folder.Path(), 0.0, disk.Step()), [&] { board.Told(); });
+    worker.Queue(JobOf(kGrabTime, "0"));
+    ASSERT_TRUE(disk.WaitForAFile());
+    worker.Queue(pageJob(kGrabTime + 10));
+    worker.Queue(JobOf(kGrabTime + 60, "1"));
+    worker.Queue(JobOf(kGrabTime + 120, "2"));  // the page's pictures give way, unsaid
+    worker.Queue(pageJob(kGrabTime + 130));     // and push no grab out
+    worker.Queue(pageJob(kGrabTime + 140));
+    const std::string word = worker.Finish(100ms);
+    EXPECT_EQ(word,
+              "the pictures of 3 grabs (the last of 2026-12-15 20:23:09 UTC) were not all saved: "
+              "the disk did not take them within 0.1 s of the way out");
+    for (const GrabNews& n : worker.TakeNews()) {
+      EXPECT_FALSE(n.over) << "nothing dropped, nothing told as over: " << n.error;
+    }
+    ASSERT_TRUE(disk.OpenAndWaitForTheFiles());
+  }
+}
+
 // A folder that fills up and is emptied again, with grabs all the while: one line when it
 // fails, none while it goes on failing, one when it takes pictures again; only the first fault
 // of the run is worth a box.

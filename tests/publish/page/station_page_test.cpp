@@ -17,7 +17,7 @@ TEST(StationPage, SaysWhatTheStationIsDoing) {
   s->LiveViewActive = true;
   EXPECT_EQ(StatusLines(*s, 0),
             (std::vector<std::string>{"Station G4ABC", "Receiving", "Not recording",
-                                      "No pictures yet: they come with the first grab"}));
+                                      "No pictures yet: the first are being made"}));
 
   s->DialFrequencyHz = 10138700.0;
   s->TxActive = true;
@@ -134,6 +134,12 @@ TEST(StationPage, EscapesWhatTheOperatorTypedAndShowsThePicturesAtTheirSize) {
       "height=\"1140\"");
   ASSERT_NE(deepAt, std::string::npos);
   EXPECT_GT(deepAt, deep.find("latest-waterfall.png"));
+  // Each picture in a box of its own that a narrow screen scrolls, never narrower than the
+  // picture and its border, so that its pixels stay whole (the browser test looks at them).
+  EXPECT_NE(page.find("<div class=\"picture\"><img id=\"hell\""), std::string::npos);
+  EXPECT_NE(page.find("style=\"min-width: 631px\""), std::string::npos);
+  EXPECT_NE(page.find("style=\"min-width: 522px\""), std::string::npos);
+  EXPECT_NE(page.find("<meta name=\"viewport\" content=\"width=device-width"), std::string::npos);
   // No pictures yet: no image to break.
   EXPECT_EQ(PageHtml(*s, status, 0, {}, {}, 30).find("<img"), std::string::npos);
 }

@@ -63,6 +63,26 @@ int DifferingPixels(const QImage& image, int left, int top, const PixelSurface& 
   return differing;
 }
 
+// The same for the Hell display, whose channels the picture stands the other way up (the
+// highest at the top), each channel's rows as the display holds them; or for the deep view's
+// page, turned over line by line (`strip` its 14 rows).
+int DifferingHellPixels(const QImage& image, const PixelSurface& hell,
+                        int strip = kHellChannelHeight) {
+  int differing = 0;
+  const int strips = hell.Height() / strip;
+  for (int y = 0; y < hell.Height(); ++y) {
+    const int shownY = strip * (strips - 1 - y / strip) + y % strip;
+    for (int x = 0; x < hell.Width(); ++x) {
+      const Rgb want = hell.Pixel(x, y);
+      differing += image.pixelColor(kGrabAreaLeft + x, kGrabAreaTop + shownY) ==
+                           QColor(want.red, want.green, want.blue)
+                       ? 0
+                       : 1;
+    }
+  }
+  return differing;
+}
+
 // Whether the rectangle holds anything but white: writing.
 bool Written(const QImage& image, const QRect& area) {
   for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -132,7 +152,10 @@ TEST(PictureGrabber, SavesEachPictureUnderItsUtcNameAndTheLatestNameWithTheHellD
       << "nothing else, no temporary file left behind";
   const QImage image = Load(folder.Path() / "20261215T202109Z-hell.png");
   ASSERT_EQ(image.size(), QSize(kGrabAreaLeft + 521 + kGrabRightMargin, kGrabAreaTop + 280));
-  EXPECT_EQ(DifferingPixels(image, kGrabAreaLeft, kGrabAreaTop, hell), 0);
+  EXPECT_EQ(DifferingHellPixels(image, hell), 0);
+  // Channel 0, the lowest, at the bottom; channel 9 at the top.
+  EXPECT_EQ(image.pixel(kGrabAreaLeft, kGrabAreaTop + 9 * kHellChannelHeight), qRgb(255, 0, 0));
+  EXPECT_EQ(image.pixel(kGrabAreaLeft + 520, kGrabAreaTop + kHellChannelHeight - 1), qRgb(0, 0, 0));
 
   // The latest names hold the same pictures, and so does what the page is given.
   for (const char* what : {"hell", "waterfall"}) {
@@ -246,7 +269,7 @@ TEST(PictureGrabber, CaptionsAndScalesAreWrittenBesideThePicturesLeftExact) {
       EXPECT_TRUE(Written(*image, caption));
       EXPECT_TRUE(Written(*image, scale));
     }
-    EXPECT_EQ(DifferingPixels(hellImages[v], kGrabAreaLeft, kGrabAreaTop, hell), 0);
+    EXPECT_EQ(DifferingHellPixels(hellImages[v], hell), 0);
     EXPECT_EQ(DifferingPixels(waterfallImages[v], kGrabAreaLeft, kGrabAreaTop, waterfall), 0);
     EXPECT_TRUE(Written(waterfallImages[v], QRect(kGrabAreaLeft, kGrabAreaTop + kWaterfallHeight,
                                                   300, kGrabTimeScaleHeight)))
@@ -407,7 +430,7 @@ TEST_P(QuietBand, TheGrabShowsItInTheDeepViewsLinesAndCarriesTheDeepView) {
   const PixelSurface& page = g.st.station->Receive().Deep().Page();
   const QImage deep = Load(folder.Path() / "latest-deep.png");
   ASSERT_EQ(deep.size(), QSize(kGrabAreaLeft + 521 + kGrabRightMargin, kGrabAreaTop + 1120));
-  EXPECT_EQ(DifferingPixels(deep, kGrabAreaLeft, kGrabAreaTop, page), 0);
+  EXPECT_EQ(DifferingHellPixels(deep, page, kDeepCellHeight), 0);
   EXPECT_TRUE(Written(deep, QRect(0, kGrabAreaTop, kGrabAreaLeft, 1120))) << "its line scale";
 
   const QImage waterfall = Load(folder.Path() / "latest-waterfall.png");
@@ -545,6 +568,40 @@ TEST(PictureGrabber, TheStackAndTheDayGoUnderTheirLatestNamesOnlyBesideTheTimeSc
   const QImage day24 = Load(folder.Path() / "latest-24h.png");
   ASSERT_FALSE(day24.isNull());
   EXPECT_EQ(day24.height(), waterfall.height());
+}
+
+// The page's pictures of the period so far, when the station has just started: the Hell
+// display and the waterfall, for the page alone, the stack left as it was, and a caption
+// that covers the time heard (none yet), not the display's 45 minutes back from now.
+TEST(PictureGrabber, ThePagesPicturesOfThePeriodSoFarAreNotAGrab) {
+  GrabState g;
+  PixelSurface hell(521, 280);
+  hell.FillWhite();
+  BandHistory band = BandHistory::ForPeriod(10.0);
+  WaterfallStack stack(3, 10.0);
+  HellColumnTimes times(521);
+  PictureGrabber grabber(hell, band, *g.state);
+  grabber.AddHellTimes(times);
+  grabber.AddStack(stack);
+  const GrabPeriod soFar{kGrabTime - 69.0, static_cast<double>(kGrabTime)};
+  GrabJob job = grabber.TakeForPage(soFar);
+  EXPECT_TRUE(job.pageOnly);
+  EXPECT_EQ(job.when, kGrabTime);
+  EXPECT_EQ(stack.Periods(), 0) << "the stack takes whole periods only";
+  const GrabPictures pictures = job.encode();
+  ASSERT_EQ(pictures.size(), 2u);
+  EXPECT_EQ(pictures[0].what, "hell");
+  EXPECT_EQ(pictures[1].what, "waterfall");
+  QImage shown;
+  ASSERT_TRUE(shown.loadFromData(reinterpret_cast<const uchar*>(pictures[0].png->data()),
+                                 static_cast<int>(pictures[0].png->size()), "PNG"));
+  const std::vector<ScaleMark> noMarks;
+  const QImage expected =
+      HellGrabImage(hell, GrabCaption("G4ABC", {}, Tuning{}, "Hell", soFar.end, soFar.end),
+                    HellChannelMarks(Tuning{}), &noMarks);
+  const QRect caption(0, 0, shown.width(), kGrabCaptionHeight);
+  EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32).copy(caption), expected.copy(caption))
+      << "the caption says 20:21 to 20:21: nothing heard yet";
 }
 
 TEST(PictureGrabber, AFolderThatCannotTakeThePicturesIsReportedWithThePicturesStillMade) {

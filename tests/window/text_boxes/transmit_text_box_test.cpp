@@ -180,6 +180,181 @@ TEST(TransmitTextBoxRows, AfterEditsAreWhatAFreshLayoutGives) {
   }
 }
 
+// Paragraphs of many lengths, among them one of thousands of rows and empty ones.
+QString Paragraphs(unsigned seed) {
+  std::mt19937 random(seed);
+  QString text;
+  const int lengths[] = {400, 400, 5, 70, 0, 150, 30000, 2, 900, 0, 0, 60};
+  for (int length : lengths) {
+    text += Words(length, random());
+    text += u'\n';
+  }
+  return text + Words(200, random());
+}
+
+// The top row that brings a caret's row from below into sight, as the box worked it out when it
+// walked the paragraphs back from the caret: the rows above it counted paragraph by paragraph
+// until they fill the box, then lines of that paragraph dropped off the top until it fits.
+int TopWalkingBack(const TransmitTextBox& box, int row, const CharacterWidths& widths) {
+  const auto startsParagraph = [&](int r) {
+    return r == 0 || box.Text().at(box.Rows().Start(r) - 1) == u'\n';
+  };
+  const auto paragraphFirstRow = [&](int r) {
+    while (!startsParagraph(r)) --r;
+    return r;
+  };
+  const double areaHeight = box.contentsRect().height();
+  const double inkHeight = widths.Ascent() + widths.Descent();
+  const double height = widths.LineHeight();
+  int first = paragraphFirstRow(row);
+  double reach = (row - first) * height + inkHeight;
+  int following = first;
+  while (reach < areaHeight && first > 0) {
+    following = first;
+    const int previous = paragraphFirstRow(first - 1);
+    reach += (first - previous) * height;
+    first = previous;
+  }
+  const double above = first == 0 ? -4 : 0;  // the box's margin above its first row
+  int rowsInParagraph = 1;
+  while (first + rowsInParagraph < box.Rows().Count() && !startsParagraph(first + rowsInParagraph))
+    ++rowsInParagraph;
+  int line = 0;
+  while (line < rowsInParagraph && reach - above - line * height > areaHeight) ++line;
+  const int top = line < rowsInParagraph ? first + line : following;
+  const int rowsInSight =
+      std::max(1, static_cast<int>(std::floor((areaHeight - 4 - 1) / widths.LineHeight())));
+  return std::clamp(top, 0, std::max(0, box.Rows().Count() - rowsInSight));
+}
+
+TEST(TransmitTextBoxRows, TheCaretBroughtIntoSightStandsWhereWalkingBackPutsIt) {
+  // Boxes of the station's size, of three and of one row, and one lower than a row's ink, at
+  // two sizes of type.
+  const struct {
+    QSize size;
+    double points;
+  } boxes[] = {{{625, 41}, 8}, {{301, 60}, 8}, {{301, 20}, 8}, {{301, 12}, 8}, {{500, 70}, 11.5}};
+  for (const auto& b : boxes) {
+    TransmitTextBox box(nullptr);
+    box.setFont(StationFont(b.points));
+    box.resize(b.size);
+    box.show();
+    Settle();
+    const CharacterWidths widths(box.font());
+    box.SetText(Paragraphs(3));
+    std::mt19937 random(9);
+    const int length = static_cast<int>(box.Text().size());
+    // From the top to the end, as typing after a character sent goes, then from all over, and
+    // down the first paragraphs row by row.
+    std::vector<int> places{length, 0, length};
+    for (int i = 0; i < 300; ++i) places.push_back(static_cast<int>(random() % (length + 1)));
+    for (int place = 0; place < 1500; place += 7) places.push_back(place);
+    // And from the top to each of the first rows.
+    for (int row = 1; row < 40; ++row) {
+      places.push_back(0);
+      places.push_back(box.Rows().Start(row));
+    }
+    for (int i = 1; i < static_cast<int>(places.size()); ++i) {
+      box.Select(places[i - 1], places[i - 1]);
+      const int from = box.TopRow();
+      box.Select(places[i], places[i]);
+      const int row = box.Rows().RowOf(places[i]);
+      if (box.TopRow() == from) continue;  // in sight already
+      if (row < from) {
+        EXPECT_EQ(box.TopRow(), row);
+        continue;
+      }
+      ASSERT_EQ(box.TopRow(), TopWalkingBack(box, row, widths))
+          << "caret at " << places[i] << " (row " << row << ") from top row " << from << " in "
+          << b.size.width() << "x" << b.size.height();
+    }
+  }
+}
+
+TEST(TransmitTextBoxRows, CharactersSentLeaveTheOtherRowsWhereTheyWere) {
+  const CharacterWidths widths(StationFont());
+  const TextRows::Measure measure{&widths, 615};
+  // A phrase said over and over, whose rows a fresh layout moves by a word as it is sent, and
+  // paragraphs of words, typed on at the end meanwhile.
+  QString phrase;
+  while (phrase.size() < 20000) phrase += QStringLiteral("CQ CQ DE NOCALL TEST ");
+  const QString texts[] = {phrase, Paragraphs(5).left(40000)};
+  for (QString text : texts) {
+    TextRows rows;
+    rows.Lay(text, measure);
+    std::mt19937 random(13);
+    for (int round = 0; round < 4000 && text.size() > 1; ++round) {
+      if (round % 97 == 96) {
+        // The operator types on at the end.
+        const int at = static_cast<int>(text.size());
+        text += QStringLiteral("QRZ? ");
+        rows.Change(text, measure, at, 0, 5);
+      } else {
+        const int units = round % 50 == 0 ? 1 + static_cast<int>(random() % 120) : 1;
+        const std::vector<int> before = RowStarts(rows);
+        const int cut = std::min(units, static_cast<int>(text.size()));
+        text.remove(0, cut);
+        rows.CutFront(text, cut);
+        // Every row but the first where it was, less the characters sent; the rows emptied
+        // gone.
+        std::vector<int> kept;
+        for (size_t i = 1; i < before.size(); ++i) {
+          if (before[i] > cut) kept.push_back(before[i] - cut);
+        }
+        const std::vector<int> now = RowStarts(rows);
+        ASSERT_EQ(now.front(), 0);
+        ASSERT_EQ(std::vector<int>(now.begin() + 1, now.end()), kept) << "round " << round;
+      }
+      // What follows the first row is laid out as a fresh layout lays it, and the first
+      // paragraph is told right.
+      if (round % 40 != 0) continue;
+      const std::vector<int> now = RowStarts(rows);
+      if (now.size() > 1) {
+        TextRows rest;
+        rest.Lay(text.mid(now[1]), measure);
+        std::vector<int> expected{0};
+        for (int start : RowStarts(rest)) expected.push_back(start + now[1]);
+        ASSERT_EQ(now, expected) << "round " << round;
+      }
+      int firstParagraphRows = rows.Count();
+      for (int row = 1; row < rows.Count(); ++row) {
+        if (text.at(rows.Start(row) - 1) == u'\n') {
+          firstParagraphRows = row;
+          break;
+        }
+      }
+      ASSERT_EQ(rows.FirstParagraphRows(), firstParagraphRows) << "round " << round;
+    }
+  }
+}
+
+TEST(TransmitTextBoxRows, TheStationsCutsLeaveTheRowsAndTheOperatorsDeleteWrapsAfresh) {
+  TwoBoxes two;
+  QString phrase;
+  while (phrase.size() < 3000) phrase += QStringLiteral("CQ CQ DE NOCALL TEST ");
+  two.SetText(phrase);
+  TransmitTextBox& box = two.box;
+  for (int sent = 0; sent < 60; ++sent) {
+    const std::vector<int> before = RowStarts(box.Rows());
+    // As the transmitter takes a character, through the station's operations on the box.
+    SelectInBox(box, 0, 1);
+    ASSERT_EQ(BoxSelectedText(box).size(), 1u);
+    RemoveSelected(box);
+    SelectInBox(box, BoxTextLength(box), 0);
+    std::vector<int> kept{0};
+    for (size_t i = 1; i < before.size(); ++i) {
+      if (before[i] > 1) kept.push_back(before[i] - 1);
+    }
+    ASSERT_EQ(RowStarts(box.Rows()), kept) << "character " << sent;
+  }
+  // The operator's Delete at the front wraps the paragraph as the toolkit's box does.
+  box.Select(0, 0);
+  QTest::keyClick(&box, Qt::Key_Delete);
+  two.toolkit.setPlainText(box.Text());
+  Settle();
+  EXPECT_EQ(RowStarts(box.Rows()), two.toolkit.RowStarts());
+}
+
 TEST(TransmitTextBoxLooks, DrawsThePixelsOfTheToolkitsBox) {
   TwoBoxes two;
   const struct {
