@@ -49,6 +49,7 @@ void Receiver::Timer2Timer() {
   overloadedPass_ = false;
   AnalyseInputBlock(state_, &image3_, image2_, *this,
                     automaticContrast_ ? &hellContrast_ : nullptr);
+  ++blocksAnalysed_;
   levelMeter_.Measure(state_.SpectrumRow, overloadedPass_);
   UpdateInputLevel();
   if (deepRunning_) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -72,6 +73,10 @@ class Receiver : private AnalysisEvents {
     levelWatcher_ = std::move(watcher);
   }
 
+  // How many captured blocks have been analysed since the station started: a block's coming,
+  // for the input level the window shows.
+  std::int64_t BlocksAnalysed() const { return blocksAnalysed_; }
+
   PixelSurface& Image2() { return image2_; }  // the Hell display
   PixelSurface& Image3() { return image3_; }  // the spectrum strip
 
@@ -101,6 +106,7 @@ class Receiver : private AnalysisEvents {
   int levelSensitivity_ = 0;
   PixelSurface image2_{kHellWidth, kHellHeight};
   PixelSurface image3_{kStripWidth, kStripHeight};
+  std::int64_t blocksAnalysed_ = 0;
 };
 
 }  // namespace tarnwick

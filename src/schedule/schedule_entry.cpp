@@ -76,7 +76,8 @@ void Schedule::BitBtn4Click() {
   controls_.SetVisible(C::Panel6, true);
 
   // A refused entry leaves the slot as it was: a slot still armed keeps the time it was
-  // accepted with, rather than acting at a time the operator was just told is wrong. A start
+  // accepted with, rather than acting at a time the operator was just told is wrong. An accepted
+  // one replaces the slot's text in the strip, which shows the time that acts and no other. A start
   // is the next time the clock reads it; a stop is the first after its start, which in the
   // hour summer time's end shows twice may be the second showing.
   bool beaconStartAccepted = false;
@@ -87,7 +88,7 @@ void Schedule::BitBtn4Click() {
         controls_.MessageBox(kStationTitle, kBeforeNow);
         return;
       }
-      controls_.InsertText(C::Edit9, shown);
+      ShowInStrip(C::Edit9, shown);
       SetSlotTime(kRecordStart, entry, *at);
       state_.RecordStartArmed = true;
       controls_.SetEnabled(C::Timer4, true);
@@ -101,7 +102,7 @@ void Schedule::BitBtn4Click() {
         controls_.MessageBox(kStationTitle, kBeforeStart);
         return;
       }
-      controls_.InsertText(C::Edit10, shown);
+      ShowInStrip(C::Edit10, shown);
       SetSlotTime(kRecordStop, entry, *at);
       state_.RecordStopArmed = true;
       break;
@@ -112,7 +113,7 @@ void Schedule::BitBtn4Click() {
         controls_.MessageBox(kStationTitle, kBeforeNow);
         return;
       }
-      AppendToStrip(C::Edit11, shown);
+      ShowInStrip(C::Edit11, shown);
       SetSlotTime(kBeaconStart, entry, *at);
       controls_.SetEnabled(C::Panel7, true);
       controls_.SetVisible(C::Panel7, true);
@@ -127,7 +128,7 @@ void Schedule::BitBtn4Click() {
         controls_.MessageBox(kStationTitle, kBeforeStart);
         return;
       }
-      controls_.InsertText(C::Edit12, shown);
+      ShowInStrip(C::Edit12, shown);
       SetSlotTime(kBeaconStop, entry, *at);
       state_.BeaconStopArmed = true;
       break;

@@ -74,6 +74,31 @@ void Station::BitBtn1Click() {
   controls_.GiveFocus(C::Memo1);
 }
 
+bool Station::KeepCallsign(std::string_view typed, std::string& error) {
+  if (state_->TxActive) {
+    error = "Not while transmitting: press Tx OFF first";
+    return false;
+  }
+  std::string callsign;
+  if (!CallsignOfBox(typed, callsign)) {
+    error = "Invalid Callsign ! Enter one word of at most 14 characters";
+    return false;
+  }
+  const std::filesystem::path path = folder_ / kConfigurationFileName;
+  const std::string port =
+      ConfigurationPortWordOf(configuredPtt_.empty() ? std::string("NONE") : configuredPtt_);
+  if (!WriteConfigurationFile(path, ConfigurationText(callsign, port), error)) {
+    error = "Cannot create file " + path.string() + ": " + error;
+    return false;
+  }
+  // The callsign set here replaces the command line's, as at the Set-Up panel's OK.
+  callsignOverride_.reset();
+  ReadConfigurationFile();
+  BuildIdent();
+  startedWithoutConfiguration_ = false;
+  return true;
+}
+
 void Station::BitBtn2Click() {
   using C = Component;
   controls_.GiveFocus(C::Memo1);

@@ -119,7 +119,7 @@ void Station::FormActivate() {
   RestoreDisplays();
   // Last, with the window ready: the slots left armed by the station's last run.
   schedule_.RestoreSlots();
-  if (startUpWatcher_) startUpWatcher_();
+  for (const auto& watcher : startUpWatchers_) watcher();
 }
 
 void Station::SuperviseDevices() {
@@ -164,8 +164,8 @@ void Station::LoadConfiguration() {
     // An unreadable file, or something that is not a file at all, is treated as a missing
     // one: the operator gets the same advice and the station starts without a port instead
     // of trying to open one of no name.
-    controls_.MessageBox(kStationTitle,
-                         "No Configuration File !\nRun Set Up if you want to Transmit");
+    controls_.MessageBox(kStationTitle, kNoConfigurationText);
+    startedWithoutConfiguration_ = true;
     state_->Callsign.clear();
     state_->PttPort = "NONE";
     controls_.SelectItem(Component::RadioGroup2, 4);

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "audio/streams/sound_device.h"
 #include "audio/streams/sound_streams.h"
@@ -104,8 +105,16 @@ class Station {
     receiver_.SetLevelWatcher(std::move(watcher));
   }
   // Called on the window's thread when FormActivate has run: the settings are read, the
-  // streams opened and the slots restored, so what the state says is the station's own.
-  void WatchStartUp(std::function<void()> watcher) { startUpWatcher_ = std::move(watcher); }
+  // streams opened and the slots restored, so what the state says is the station's own. Each
+  // watcher given is called, in the order given.
+  void WatchStartUp(std::function<void()> watcher) {
+    startUpWatchers_.push_back(std::move(watcher));
+  }
+  // The box of a first start, with no configuration file.
+  static constexpr std::string_view kNoConfigurationText =
+      "No Configuration File !\nRun Set Up if you want to Transmit";
+  // Whether the last start found no configuration file (and said so).
+  bool StartedWithoutConfiguration() const { return startedWithoutConfiguration_; }
 
   // Start-up, settings and the end.
   void FormActivate();
@@ -172,6 +181,13 @@ class Station {
   // at once where the station runs on a sound card (a file given for this run stays until the
   // next start); an output chosen during a transmission is taken at the next one.
   bool KeepSoundDevices(const std::string& input, const std::string& output, std::string& error);
+  // Keeps the callsign as the Set-Up panel's OK does, in QUAMBIX.INI with the PTT the files
+  // hold, and identifies with it from now on. False, with `error` one line, for a callsign that
+  // is not one word of at most 14 characters, a file that cannot be written, or while on the
+  // air (the ident would change under a transmission).
+  bool KeepCallsign(std::string_view typed, std::string& error);
+  // The callsign the files hold, before the command line's for this run.
+  const std::string& ConfiguredCallsign() const { return configuredCallsign_; }
   // Keys the PTT held, with no audio, until EndPttTest: refused while transmitting, with no PTT
   // or with one not held, and when keying fails (its reason in `error`).
   bool StartPttTest(std::string& error);
@@ -292,7 +308,8 @@ class Station {
   bool displaySaveFailureTold_ = false;
   std::function<void(double)> dialWatcher_;
   std::function<void(const Tuning&)> tuningWatcher_;
-  std::function<void()> startUpWatcher_;
+  std::vector<std::function<void()>> startUpWatchers_;
+  bool startedWithoutConfiguration_ = false;
   std::optional<std::string> pttOverride_;
   std::optional<std::string> callsignOverride_;
   // The callsign QUAMBIX.INI holds, before the command line's for this run.

@@ -25,6 +25,7 @@ void Transmitter::FetchNextCharacter() {
         --takenCount_;
       }
       taken_[static_cast<std::size_t>(takenCount_++)] = Taken{taken[0], elements};
+      recent_[static_cast<std::size_t>(recentEnd_++ % kRecentTaken)] = taken[0];
     }
     return;
   }
@@ -66,6 +67,14 @@ std::string Transmitter::UnsentCharacters() const {
   std::string unsent;
   for (int i = first; i < takenCount_; ++i) unsent += taken_[static_cast<std::size_t>(i)].code;
   return unsent;
+}
+
+std::string Transmitter::RecentlyTaken() const {
+  std::string recent;
+  for (std::int64_t i = std::max<std::int64_t>(0, recentEnd_ - kRecentTaken); i < recentEnd_; ++i) {
+    recent += recent_[static_cast<std::size_t>(i % kRecentTaken)];
+  }
+  return recent;
 }
 
 }  // namespace tarnwick

@@ -33,6 +33,7 @@ void Transmitter::TxOn() {
   state_.QueueCount = 0;
   state_.ElementQueue.fill(0);
   takenCount_ = 0;
+  recentEnd_ = 0;
   // A tone element dropped with the queue releases the key line it was holding, as at a
   // fresh start (this matters when a beacon starts over a running transmission).
   ptt_.SetKeyLine(false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -55,8 +56,12 @@ class Transmitter {
   // with it. The characters already taken from the transmit text but not wholly sent go back
   // to its front, so the text not yet on the air is all in the box for the next Tx ON.
   void EndAfterFault();
-  // Those characters, in sending order.
+  // Those characters, in sending order: the first is the one on the air now.
   std::string UnsentCharacters() const;
+  // The last kRecentTaken characters this transmission has taken from the transmit text, in
+  // sending order: with those unsent, what has gone on the air (the window shows it).
+  static constexpr int kRecentTaken = 16;
+  std::string RecentlyTaken() const;
 
  private:
   // A running beacon is over, by its text's end or by the operator's Tx OFF.
@@ -82,6 +87,9 @@ class Transmitter {
   };
   std::array<Taken, 8> taken_{};
   int takenCount_ = 0;
+  // The characters taken, the newest at recentEnd_ - 1 (a ring: nothing allocated per character).
+  std::array<char, kRecentTaken> recent_{};
+  std::int64_t recentEnd_ = 0;
 };
 
 }  // namespace tarnwick

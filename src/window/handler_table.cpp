@@ -4,6 +4,7 @@
 
 #include "station/station.h"
 #include "window/deep_hell_panel.h"
+#include "window/on_air_marks.h"
 
 namespace tarnwick {
 
@@ -18,6 +19,8 @@ void WireStation(MainWindow& window, Station& station) {
   station.WatchInputLevel([&window](const InputLevelReading& reading, int sensitivity) {
     window.ShowInputLevel(reading, sensitivity);
   });
+  // On the air and recording, said in the menu bar's corner (owned by the menu bar).
+  new OnAirMarks(window, station.State(), station.Transmit());
   WireDisplayChoices(window, station);
 }
 

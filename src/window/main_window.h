@@ -129,6 +129,9 @@ class MainWindow : public QMainWindow, public Controls {
   // File, "PTT and Sound Devices...": opens the dialog the station wires to it. Enabled as Set
   // Up is, so never on the air.
   QAction* PttDialogAction() const { return pttDialogAction_; }
+  // File, "Set-Up Assistant...": the callsign, the PTT and the sound devices, page by page, as
+  // offered at a first start. Enabled as Set Up is.
+  QAction* SetUpAssistantAction() const { return setUpAssistantAction_; }
   // The rig's dial frequency put right by the dial offset, with the radio frequencies (upper
   // sideband: dial plus audio) of the Hell channels and the strip, and the channels' audio
   // frequencies put right for the sound card's clock; a dial not known hides it and brings back
@@ -175,7 +178,11 @@ class MainWindow : public QMainWindow, public Controls {
   void BuildComponents();
   void BuildMenuItem(Component c, Component parent, std::string_view caption, bool hasItems);
   void BuildTimer(Component c);
+  // Each caption drawn small enough to stand inside its place, at the zoom of the moment.
+  void FitCaptions();
   void FitLabel(Component c);
+  void FitButton(Component c);
+  void FitField(Component c);
   // What the window shows beyond its components (window_layout.h): a label placed in layout
   // pixels, zoomed with the rest.
   struct Mark {
@@ -192,6 +199,12 @@ class MainWindow : public QMainWindow, public Controls {
   void FitZoom();
   void ApplyTextZoom(double zoom);
   void FitOpenDialog();
+  // The file dialog's icons, its places' list and its columns, grown with its text.
+  static void GrowOpenDialogParts(QFileDialog& dialog, double grow);
+  // The icons of buttons and lists at the desktop's size.
+  static constexpr int kDesktopIconPixels = 16;
+  // The file dialog's buttons at the desktop's size, as the dialog's own description has them.
+  static constexpr int kDialogButtonPixels = 22;
   double ZoomToFit(QSize room) const;
   QSize MaximisedInside() const;
   QFont MenuFont(double zoom) const;
@@ -205,6 +218,7 @@ class MainWindow : public QMainWindow, public Controls {
   void BuildDeepView();
   void ShowAbout();
   bool ShowChannelTip(const QPoint& at, const QPoint& globalAt);
+  void ShowChannelTip(int channel, QWidget* pointedAt, const QPoint& globalAt);
   void FollowHellDisplay();
   void ApplyColours();
   void StackLabelsBeneath();
@@ -248,6 +262,7 @@ class MainWindow : public QMainWindow, public Controls {
   QAction* deepViewAction_ = nullptr;
   QAction* automaticContrastAction_ = nullptr;
   bool deepViewShown_ = false;
+  QAction* setUpAssistantAction_ = nullptr;
   Tuning tuning_{};
   WarningBoxes warnings_;
   MessageBoxHook messageBoxHook_;

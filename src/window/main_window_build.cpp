@@ -3,15 +3,18 @@
 #include <QFont>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
+#include <QStyleOption>
 #include <algorithm>
 #include <vector>
 
 #include "controls/window_layout.h"
+#include "window/caption_fit.h"
 #include "window/image_view.h"
 #include "window/main_window.h"
 #include "window/panel.h"
@@ -48,6 +51,25 @@ bool BreaksLines(Component memo) {
     if (c == memo) return false;
   }
   return true;
+}
+
+// The lamp's caption stands centred at its top, clear of its edges and of the input's level that
+// the lamp's lower half tells.
+constexpr Component kLampCaptions[] = {Component::Label7};
+constexpr int kLampMargin = 2;
+// A button's caption keeps this far from its edges, in the layout's pixels: its bevel and a
+// pixel of air.
+constexpr int kButtonBevel = 3;
+
+// The boxes the station writes and the operator only reads: the schedule's strip and the keyed
+// ident's notice. Each shows its whole text, drawn smaller where it is longer than the box ("12:05
+// Mon Jan 04 2027 every 3 min" in the beacon's 121 pixels).
+constexpr Component kFittedFields[] = {Component::Edit2, Component::Edit9, Component::Edit10,
+                                       Component::Edit11, Component::Edit12};
+
+bool IsLampCaption(Component c) {
+  return std::find(std::begin(kLampCaptions), std::end(kLampCaptions), c) !=
+         std::end(kLampCaptions);
 }
 
 QSlider* MakeSlider(const layout::SliderLayout& s, QWidget* parent) {
@@ -97,6 +119,7 @@ void MainWindow::BuildComponents() {
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         label->setMargin(0);
         label->setIndent(0);
+        if (IsLampCaption(c)) label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         part.widget = label;
         break;
       }
@@ -214,12 +237,63 @@ void MainWindow::BuildTimer(Component c) {
   At(c).timer = timer;
 }
 
+void MainWindow::FitCaptions() {
+  for (Component field : kFittedFields) FitField(field);
+  for (const layout::ComponentLayout& row : layout::kComponents) {
+    if (row.kind == K::Label) FitLabel(row.component);
+    if (row.kind == K::Button || row.kind == K::OkButton || row.kind == K::CancelButton) {
+      FitButton(row.component);
+    }
+  }
+}
+
+void MainWindow::FitField(Component c) {
+  auto* field = static_cast<QLineEdit*>(At(c).widget);
+  QStyleOptionFrame option;
+  option.initFrom(field);
+  option.rect = field->rect();
+  option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
+  const QMargins margins = field->textMargins();
+  // Qt keeps two pixels each side of a box's text, and one for the caret.
+  const int room =
+      field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field).width() -
+      margins.left() - margins.right() - 2 * 2 - 1;
+  field->setFont(FontToFit(field->parentWidget()->font(), field->text(), room));
+}
+
 void MainWindow::FitLabel(Component c) {
-  // A label is as wide as its place, or as its caption where that is wider: the station sets
-  // longer captions than its labels first show (the title of the date panel starts empty).
+  // A label keeps its place, and its caption is drawn small enough to stand inside it, clear of
+  // any picture the place reaches into ("Max." lies a pixel into the spectrum strip). A label
+  // laid out narrower than a letter is a title the station sets later (the date panel's, which
+  // starts empty): it takes its panel's width, with the margin it has on the left on the right.
+  const layout::ComponentLayout& row = layout::LayoutOf(c);
   auto* label = static_cast<QLabel*>(At(c).widget);
-  const int captionWidth = label->fontMetrics().horizontalAdvance(label->text());
-  label->resize(std::max(Scaled(layout::LayoutOf(c).width), captionWidth), label->height());
+  const QWidget* parent = label->parentWidget();
+  const int left = Scaled(row.x);
+  const int right =
+      row.width < layout::kLineHeight ? parent->width() - left : Scaled(row.x + row.width);
+  label->resize(right - left, label->height());
+  if (IsLampCaption(c)) label->setMargin(Scaled(kLampMargin));
+  int room = right - left - 2 * label->margin();
+  for (const layout::ComponentLayout& image : layout::kComponents) {
+    const QWidget* picture = At(image.component).widget;
+    // (A picture whose last column the label starts on, the recording view's under
+    // "Threshold", is passed over: the caption cannot stand clear of it.)
+    if (image.kind != K::Image || picture->parentWidget() != parent || picture->x() <= left ||
+        !picture->geometry().intersects(label->geometry())) {
+      continue;
+    }
+    room = std::min(room, picture->x() - Scaled(1) - left);
+  }
+  label->setFont(FontToFit(parent->font(), label->text(), room));
+}
+
+void MainWindow::FitButton(Component c) {
+  // The caption within the button's bevel, beside its glyph where it has one.
+  auto* button = static_cast<QPushButton*>(At(c).widget);
+  int room = button->width() - 2 * Scaled(kButtonBevel);
+  if (!button->icon().isNull()) room -= button->iconSize().width() + Scaled(kButtonBevel);
+  button->setFont(FontToFit(button->parentWidget()->font(), button->text(), room));
 }
 
 void MainWindow::ApplyColours() {
@@ -316,9 +390,11 @@ MainWindow::MainWindow() {
   scrollArea_->installEventFilter(this);
 
   BuildComponents();
-  for (const layout::ComponentLayout& row : layout::kComponents) {
-    if (row.kind == K::Label) FitLabel(row.component);
+  for (Component field : kFittedFields) {
+    QObject::connect(static_cast<QLineEdit*>(At(field).widget), &QLineEdit::textChanged, this,
+                     [this, field] { FitField(field); });
   }
+  FitCaptions();
   ApplyColours();
   StackLabelsBeneath();
   SetTabOrder();

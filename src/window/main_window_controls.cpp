@@ -135,6 +135,7 @@ void MainWindow::SetCaption(Component c, std::string_view text) {
     case K::OkButton:
     case K::CancelButton:
       static_cast<QPushButton*>(part.widget)->setText(caption);
+      FitButton(c);
       break;
     case K::Panel:
       static_cast<Panel*>(part.widget)->SetCaption(caption);

@@ -1,10 +1,12 @@
 // What the window shows the operator beyond its components: each slider's value, the numbers
 // and frequencies of the Hell channels, and the release in the About box.
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSlider>
 #include <QToolTip>
 #include <algorithm>
@@ -14,7 +16,10 @@
 #include "receiver/input_level.h"
 #include "receiver/live_display.h"
 #include "receiver/receiver_settings.h"
+#include "window/box_places.h"
+#include "window/caption_fit.h"
 #include "window/deep_hell_panel.h"
+#include "window/fitted_message_box.h"
 #include "window/main_window.h"
 #include "window/text_boxes/station_text.h"
 
@@ -27,24 +32,28 @@ QString Megahertz(double hertz) {
   return QString::number(std::round(hertz) / 1e6, 'f', 6);
 }
 
-// The channel's frequencies put right by the tuning: its audio frequencies for the sound card's
-// clock, and with the dial known its radio frequencies for the dial's offset too.
+// One short line each, so that the tip stands in the narrow room right of the picture: with the
+// dial known the channel's radio frequencies put right by the dial's offset, and its audio
+// frequencies put right for the sound card's clock.
 QString ChannelText(int channel, const Tuning& tuning) {
   const ChannelFrequencies band = HellChannelFrequencies(channel);
   const double low = tuning.AudioHz(band.low);
   const double high = tuning.AudioHz(band.high);
-  QString text = QStringLiteral("Channel %1: %2 to %3 Hz")
-                     .arg(channel)
-                     .arg(low, 0, 'f', 1)
-                     .arg(high, 0, 'f', 1);
+  QString text = QStringLiteral("Channel %1").arg(channel);
   if (tuning.DialKnown()) {
-    text = QStringLiteral("Channel %1: %2 to %3 MHz (%4 to %5 Hz)")
-               .arg(channel)
-               .arg(Megahertz(tuning.RadioHz(band.low)), Megahertz(tuning.RadioHz(band.high)))
-               .arg(low, 0, 'f', 1)
-               .arg(high, 0, 'f', 1);
+    text += QStringLiteral("\n%1 to %2 MHz")
+                .arg(Megahertz(tuning.RadioHz(band.low)), Megahertz(tuning.RadioHz(band.high)));
   }
+  text += QStringLiteral("\n%1 to %2 Hz").arg(low, 0, 'f', 1).arg(high, 0, 'f', 1);
   return text;
+}
+
+// The tooltip Qt has shown, a window of its own.
+QWidget* ShownTip() {
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    if (top->inherits("QTipLabel") && top->isVisible()) return top;
+  }
+  return nullptr;
 }
 
 QLabel* MakeMarkLabel(const QString& name, const QString& text, QWidget* parent) {
@@ -101,6 +110,7 @@ void MainWindow::BuildMarks() {
     mark.widget->lower();
   }
   At(Component::Image2).widget->installEventFilter(this);
+  for (QWidget* mark : channelMarks_) mark->installEventFilter(this);
   FollowHellDisplay();
 }
 
@@ -117,8 +127,40 @@ bool MainWindow::ShowChannelTip(const QPoint& at, const QPoint& globalAt) {
   const int row = static_cast<int>(at.y() / zoom_);
   const int channel = row / kHellChannelHeight;
   if (row < 0 || channel >= kHellChannels) return false;
-  QToolTip::showText(globalAt, ChannelText(channel, tuning_), At(Component::Image2).widget);
+  ShowChannelTip(channel, At(Component::Image2).widget, globalAt);
   return true;
+}
+
+void MainWindow::ShowChannelTip(int channel, QWidget* pointedAt, const QPoint& globalAt) {
+  // Beside the picture, right of the channel's number and level with it: shown at the pointer,
+  // the tip stood over the newest columns of the received text, which the picture draws at
+  // its right edge, or over the very channel pointed at. Where the screen ends sooner, the tip
+  // comes left as far as the numbers and no further.
+  QToolTip::showText(globalAt, ChannelText(channel, tuning_), pointedAt);
+  auto* tip = static_cast<QLabel*>(ShownTip());
+  const QWidget* mark = channelMarks_[static_cast<std::size_t>(channel)];
+  const QScreen* where = mark->screen();
+  if (tip == nullptr || where == nullptr) return;
+  const QRect number(mark->mapToGlobal(QPoint(0, 0)), mark->size());
+  const QRect free = where->availableGeometry();
+  // The tip's frame, where a window manager gives it one, is the window manager's.
+  const QSize border = (tip->frameGeometry().size() - tip->size()).expandedTo(QSize(0, 0));
+  // Too wide for that room even so (the rig's frequencies on a small screen), its text is drawn
+  // smaller, its own frame measured again at each size. (The tip is Qt's, shown again for the
+  // next pointer: it starts from the tips' font each time.)
+  tip->setFont(QToolTip::font());
+  tip->resize(tip->sizeHint());
+  const int room = free.right() + 1 - number.left() - border.width();
+  for (int tries = 0; tries < 8 && tip->width() > room; ++tries) {
+    const int frame = tip->width() - CaptionWidth(tip->fontMetrics(), tip->text());
+    tip->setFont(FontToFit(tip->font(), tip->text(), room - frame - tries));
+    tip->resize(tip->sizeHint());
+  }
+  const QSize outer = tip->size() + border;
+  const int x = std::min(number.right() + 1 + Scaled(2), free.right() + 1 - outer.width());
+  const int y = number.center().y() - outer.height() / 2;
+  tip->move(std::max(number.left(), x),
+            std::max(free.top(), std::min(y, free.bottom() + 1 - outer.height())));
 }
 
 void MainWindow::ShowTuning(const Tuning& tuning) {
@@ -222,6 +264,11 @@ void MainWindow::BuildPttDialogItem() {
   QAction* setUp = At(Component::SetUp1).action;
   pttDialogAction_->setEnabled(setUp->isEnabled());
   QObject::connect(setUp, &QAction::enabledChanged, pttDialogAction_, &QAction::setEnabled);
+  setUpAssistantAction_ = new QAction(QStringLiteral("Set-Up Ass&istant..."), this);
+  setUpAssistantAction_->setObjectName(QStringLiteral("SetUpAssistant1"));
+  At(Component::SendFile1).menu->insertAction(pttDialogAction_, setUpAssistantAction_);
+  setUpAssistantAction_->setEnabled(setUp->isEnabled());
+  QObject::connect(setUp, &QAction::enabledChanged, setUpAssistantAction_, &QAction::setEnabled);
 }
 
 void MainWindow::ShowAbout() {
@@ -232,13 +279,14 @@ void MainWindow::ShowAbout() {
               "\nA station program for amateur-radio Hellschreiber at very low speeds.\nQt %1")
               .arg(QString::fromLatin1(qVersion()));
   // Not modal: an About box left open holds up nothing.
-  auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("About Tarnwick"), text,
-                              QMessageBox::Ok, this);
+  auto* box = new FittedMessageBox(QMessageBox::Information, QStringLiteral("About Tarnwick"), text,
+                                   QMessageBox::Ok, this);
   box->setObjectName(QStringLiteral("AboutBox"));
   box->setTextFormat(Qt::PlainText);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setModal(false);
   box->show();
+  PlaceApartFromOpenBoxes(*box);
 }
 
 }  // namespace tarnwick

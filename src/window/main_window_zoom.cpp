@@ -1,21 +1,29 @@
 // The whole layout drawn at one zoom: fonts, places and pictures scaled together, so that the
 // window fills a large screen and every component keeps its place relative to the others. The
 // menu bar, the message boxes, the file dialog and the tooltips grow with it.
-#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFontInfo>
+#include <QHeaderView>
 #include <QHelpEvent>
+#include <QIcon>
+#include <QLayout>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
 #include <QTimer>
+#include <QToolButton>
 #include <QToolTip>
+#include <QTreeView>
 #include <algorithm>
 #include <cmath>
 #include <iostream>
@@ -25,6 +33,7 @@
 #include "window/image_view.h"
 #include "window/main_window.h"
 #include "window/radio_group.h"
+#include "window/scaled_style.h"
 
 namespace tarnwick {
 
@@ -157,14 +166,13 @@ void MainWindow::ApplyZoom(double zoom) {
                         Scaled(row.y + row.height) - top);
     if (auto* group = dynamic_cast<RadioGroup*>(widget)) group->SetZoom(zoom);
     if (auto* image = dynamic_cast<ImageView*>(widget)) image->SetZoom(zoom);
-    if (row.kind == K::OkButton || row.kind == K::CancelButton) {
-      const int icon = style()->pixelMetric(QStyle::PM_ButtonIconSize);
-      static_cast<QAbstractButton*>(widget)->setIconSize(QSize(icon, icon) * zoom);
-    }
   }
-  for (const layout::ComponentLayout& row : layout::kComponents) {
-    if (row.kind == K::Label) FitLabel(row.component);
+  // The style's own pixels (a radio button's dot, a slider's thumb, the OK glyph) grow with the
+  // layout's text, as they stand beside the desktop's text at the desktop's zoom.
+  if (ScaledStyle* style = ScaledStyle::OfApplication()) {
+    style->SetScale(*content_, zoom / DesktopZoom());
   }
+  FitCaptions();
   for (const Mark& mark : marks_) {
     const int left = Scaled(mark.x);
     const int top = Scaled(mark.y);
@@ -179,6 +187,9 @@ void MainWindow::ApplyZoom(double zoom) {
 void MainWindow::ApplyTextZoom(double zoom) {
   const QFont menu = MenuFont(zoom);
   menuBar()->setFont(menu);
+  if (ScaledStyle* style = ScaledStyle::OfApplication()) {
+    style->SetScale(*menuBar(), menu.pointSizeF() / style->DesktopPoints());
+  }
   // The menus drop down as windows of their own, which take nothing from the window's font.
   // The style widens an item's margin for its check mark with the font but not the menu, which
   // then cuts the middle out of the longest captions: the menu is kept wide enough for them.
@@ -198,7 +209,9 @@ void MainWindow::ApplyTextZoom(double zoom) {
   const QFont dialogs = DialogFont(zoom);
   if (openDialog_ != nullptr) FitOpenDialog();
   // A message box has no owner window to take a font from (and the station's boxes are made
-  // where they are needed); the application's font for message boxes reaches every one.
+  // where they are needed): the application's font for message boxes reaches every one, and the
+  // station's own dialogs take it too (DialogsFont). (Not every dialog: the file dialog made at
+  // a large font keeps the sizes of its parts, and is sized apart.)
   if (QApplication::font("QMessageBox") != dialogs) {
     QApplication::setFont(dialogs, "QMessageBox");
     // A box already open (one of start-up's, shown before the window was maximised) takes the
@@ -207,6 +220,8 @@ void MainWindow::ApplyTextZoom(double zoom) {
       if (auto* box = qobject_cast<QMessageBox*>(top)) {
         box->setFont(dialogs);
         box->adjustSize();
+      } else if (auto* dialog = qobject_cast<QDialog*>(top); dialog && dialog != openDialog_) {
+        dialog->setFont(dialogs);
       }
     }
   }
@@ -220,7 +235,55 @@ void MainWindow::FitOpenDialog() {
   if (!openDialogSize_.isValid()) openDialogSize_ = openDialog_->sizeHint();
   const double grow = dialogs.pointSizeF() / QFontInfo(QApplication::font()).pointSizeF();
   openDialog_->setFont(dialogs);
+  // Its parts first, so that its least size is theirs at the new font.
+  GrowOpenDialogParts(*openDialog_, std::max(1.0, grow));
+  // Its least size follows the new font only once its layout has measured it again.
+  if (openDialog_->layout() != nullptr) openDialog_->layout()->activate();
   openDialog_->resize(openDialogSize_ * std::max(1.0, grow));
+}
+
+void MainWindow::GrowOpenDialogParts(QFileDialog& dialog, double grow) {
+  // The dialog's own parts are sized in pixels the font does not reach: its buttons and their
+  // icons and its lists' icons stood at 16 to 22 pixels beside text of 40, the places beside the
+  // files cut "Computer" to "Compu...", and the columns' headers read "Si Ty Dat".
+  const QFontMetrics metrics(dialog.font());
+  const int icon = static_cast<int>(std::lround(kDesktopIconPixels * grow));
+  for (auto* button : dialog.findChildren<QToolButton*>()) {
+    button->setIconSize(QSize(icon, icon));
+    // The style's icons of these buttons are pixmaps of the desktop's size, which an icon never
+    // enlarges: each is given its largest, enlarged.
+    if (button->icon().actualSize(QSize(icon, icon)).height() < icon) {
+      const QPixmap largest = button->icon().pixmap(QSize(icon, icon));
+      if (!largest.isNull()) {
+        button->setIcon(
+            QIcon(largest.scaled(icon, icon, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+      }
+    }
+    // The dialog's own description fixes them at 22 pixels square, about an icon of 16.
+    const int side = static_cast<int>(std::lround(kDialogButtonPixels * grow));
+    button->setFixedSize(side, side);
+  }
+  for (auto* view : dialog.findChildren<QAbstractItemView*>()) {
+    view->setIconSize(QSize(icon, icon));
+    auto* tree = qobject_cast<QTreeView*>(view);
+    if (tree == nullptr || tree->model() == nullptr) continue;
+    QHeaderView* header = tree->header();
+    for (int column = 0; column < header->count(); ++column) {
+      const QString title = tree->model()->headerData(column, Qt::Horizontal).toString();
+      // Room for the title, the sort arrow and the margins about them.
+      const int wanted = metrics.horizontalAdvance(title) + 3 * metrics.height();
+      if (header->sectionSize(column) < wanted) header->resizeSection(column, wanted);
+    }
+  }
+  if (auto* places = dialog.findChild<QListView*>(QStringLiteral("sidebar"))) {
+    int widest = 0;
+    for (int row = 0; row < places->model()->rowCount(); ++row) {
+      const QString place = places->model()->index(row, 0).data().toString();
+      widest = std::max(widest, metrics.horizontalAdvance(place));
+    }
+    // Beside the icon, with a margin of a line's height at each end.
+    places->setMinimumWidth(widest + icon + 3 * metrics.height());
+  }
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -230,6 +293,14 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       if (const double zoom = FixedZoomOnScreen(); zoom != zoom_) ApplyZoom(zoom);
     } else {
       FitZoom();
+    }
+  }
+  if (event->type() == QEvent::ToolTip) {
+    const auto mark = std::find(channelMarks_.begin(), channelMarks_.end(), watched);
+    if (mark != channelMarks_.end()) {
+      ShowChannelTip(static_cast<int>(mark - channelMarks_.begin()), *mark,
+                     static_cast<const QHelpEvent*>(event)->globalPos());
+      return true;
     }
   }
   if (watched == At(Component::Image2).widget) {

@@ -1,10 +1,13 @@
 #include "window/radio_group.h"
 
+#include <QEvent>
 #include <QPainter>
+#include <QStyleOption>
 #include <algorithm>
 #include <cmath>
 
 #include "controls/window_layout.h"
+#include "window/caption_fit.h"
 #include "window/text_boxes/station_text.h"
 
 namespace tarnwick {
@@ -26,7 +29,7 @@ RadioGroup::RadioGroup(const QString& caption, std::span<const std::string_view>
 
 void RadioGroup::SetCaption(const QString& caption) {
   caption_ = caption;
-  update();
+  FitCaptions();
 }
 
 int RadioGroup::Selected() const {
@@ -67,8 +70,10 @@ void RadioGroup::paintEvent(QPaintEvent*) {
   painter.setPen(palette().color(QPalette::Light));
   painter.drawRect(1, top + 1, w - 2, h - top - 2);
   if (caption_.isEmpty()) return;
-  const QString text = QLatin1Char(' ') + caption_ + QLatin1Char(' ');
-  const QRect textRect(Scaled(6), 0, fontMetrics().horizontalAdvance(text), lineHeight);
+  const QString text = CaptionText();
+  painter.setFont(captionFont_);
+  const QRect textRect(Scaled(kCaptionIndent), 0,
+                       QFontMetrics(captionFont_).horizontalAdvance(text), lineHeight);
   painter.fillRect(textRect, palette().color(QPalette::Window));
   painter.setPen(
       palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
@@ -93,6 +98,34 @@ void RadioGroup::PlaceItems() {
     buttons_[static_cast<size_t>(i)]->setGeometry(Scaled(8), topMargin + i * itemHeight, itemWidth,
                                                   itemHeight);
   }
+  FitCaptions();
+}
+
+void RadioGroup::FitCaptions() {
+  // The items share one size, the largest at which each stands whole beside its dot: a column
+  // of captions in three sizes would look like a mistake.
+  QFont items = font();
+  for (QRadioButton* button : buttons_) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const int room =
+        button->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, button).width();
+    const QFont fitted = FontToFit(font(), button->text(), room);
+    if (fitted.pointSizeF() < items.pointSizeF()) items = fitted;
+  }
+  for (QRadioButton* button : buttons_) button->setFont(items);
+  captionFont_ = FontToFit(font(), CaptionText(), width() - 2 * Scaled(kCaptionIndent));
+  update();
+}
+
+QString RadioGroup::CaptionText() const {
+  return QLatin1Char(' ') + caption_ + QLatin1Char(' ');
+}
+
+void RadioGroup::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::FontChange) FitCaptions();
 }
 
 }  // namespace tarnwick

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QButtonGroup>
+#include <QFont>
 #include <QRadioButton>
 #include <QString>
 #include <QWidget>
@@ -25,6 +26,9 @@ class RadioGroup : public QWidget {
   // Selects an item; -1 (or less) selects none, an index past the last selects the last.
   void Select(int index);
   int Count() const { return static_cast<int>(buttons_.size()); }
+  // The caption as it stands in the frame's line, and the font it is drawn in there.
+  QString CaptionText() const;
+  const QFont& CaptionFont() const { return captionFont_; }
   QRadioButton* Item(int index) const { return buttons_[static_cast<size_t>(index)]; }
 
   // The window's zoom: the caption's line and the items' indent grow with it.
@@ -36,12 +40,17 @@ class RadioGroup : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  // The caption starts this far into the frame's line, in the layout's pixels.
+  static constexpr int kCaptionIndent = 6;
   void PlaceItems();
+  void FitCaptions();
   int Scaled(int pixels) const;
 
   QString caption_;
+  QFont captionFont_;
   QButtonGroup group_;
   std::vector<QRadioButton*> buttons_;
   std::function<void(int)> onSelected_;

@@ -2,6 +2,9 @@
 
 #include <QTime>
 
+#include "window/box_places.h"
+#include "window/fitted_message_box.h"
+
 namespace tarnwick {
 
 WarningBoxes::~WarningBoxes() {
@@ -21,12 +24,13 @@ void WarningBoxes::Show(const QString& title, const QString& text) {
           QStringLiteral("Raised %1 times, the last at %2.")
               .arg(open.raised)
               .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
+      open.box->Fit();
       return;
     }
     open_.erase(it);
   }
   // No owner: the warning is a window of its own, shown even while the main window is not.
-  auto* box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok);
+  auto* box = new FittedMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok);
   box->setTextFormat(Qt::PlainText);
   box->setWindowModality(Qt::NonModal);
   box->setAttribute(Qt::WA_DeleteOnClose);
@@ -38,6 +42,7 @@ void WarningBoxes::Show(const QString& title, const QString& text) {
   });
   open_[key] = Open{box, 1};
   box->show();
+  PlaceApartFromOpenBoxes(*box);
 }
 
 int WarningBoxes::OpenCount() const {

@@ -8,6 +8,8 @@
 
 namespace tarnwick {
 
+class FittedMessageBox;
+
 // The station's warning boxes. A box is shown and left open, never waited for: the handler
 // that found the fault goes on at once, and with it receiving, recording, grabbing, the
 // schedule and the transmission, whether or not anybody is there to press OK.
@@ -32,7 +34,7 @@ class WarningBoxes {
 
  private:
   struct Open {
-    QPointer<QMessageBox> box;
+    QPointer<FittedMessageBox> box;
     int raised = 0;
   };
   std::map<std::pair<QString, QString>, Open> open_;

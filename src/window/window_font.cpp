@@ -1,5 +1,6 @@
 #include "window/window_font.h"
 
+#include <QApplication>
 #include <QFontInfo>
 
 #include "controls/window_layout.h"
@@ -31,6 +32,10 @@ std::string WindowFontNote() {
   note += (drawn.family() + QLatin1Char(' ') + drawn.styleName()).toStdString();
   note += " instead and may not fit their places";
   return note;
+}
+
+QFont DialogsFont() {
+  return QApplication::font("QMessageBox");
 }
 
 }  // namespace tarnwick

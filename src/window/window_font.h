@@ -14,4 +14,9 @@ QFont WindowFont();
 // the face drawn and the package; empty when the face is there.
 std::string WindowFontNote();
 
+// The font of the station's boxes and dialogs: the desktop's, grown with the window's text once
+// that outgrows it. The window keeps it as the application's font for message boxes, which
+// reaches a box wherever it is made; a dialog of the station's takes it when it opens.
+QFont DialogsFont();
+
 }  // namespace tarnwick

@@ -230,6 +230,39 @@ TEST_F(ScheduleTest, TheStripShowsTheArmedStopAfterARefusedOne) {
   EXPECT_EQ(s.BeaconStopTime, (LocalDateTime{2026, 3, 28, 22, 40, 0}));
 }
 
+// A slot set again shows its new time alone: the strip's box used to keep the text of every
+// time it was given, one after the other ("... every 3 min12:10 ..."), and showed the tail of
+// that, a time that no longer acts beside the one that does.
+TEST_F(ScheduleTest, ASlotSetAgainShowsItsNewTimeAlone) {
+  const struct {
+    int slot;
+    C box;
+    LocalDateTime first;
+    LocalDateTime again;
+    const char* shown;
+  } cases[] = {
+      {1, C::Edit9, {2026, 3, 28, 22, 0, 0}, {2026, 3, 28, 22, 5, 0}, "22:05 Sat Mar 28 2026"},
+      {2, C::Edit10, {2026, 3, 28, 23, 0, 0}, {2026, 3, 28, 23, 5, 0}, "23:05 Sat Mar 28 2026"},
+      {3, C::Edit11, {2026, 3, 28, 22, 10, 0}, {2026, 3, 28, 22, 20, 0}, "22:20 Sat Mar 28 2026"},
+      {4, C::Edit12, {2026, 3, 28, 23, 10, 0}, {2026, 3, 28, 23, 20, 0}, "23:20 Sat Mar 28 2026"},
+  };
+  for (const auto& c : cases) {
+    Enter(c.slot, c.first);
+    if (c.slot == 3) {
+      controls.InsertText(C::Edit14, "3");
+      schedule.BitBtn5Click();
+      ASSERT_EQ(controls.Text(C::Edit11), "22:10 Sat Mar 28 2026 every 3 min");
+    }
+    Enter(c.slot, c.again);
+    EXPECT_EQ(controls.Text(c.box), c.shown) << NameOf(c.box);
+  }
+  EXPECT_TRUE(Messages().empty());
+  // The beacon's repeat, given again with its text, follows the new time.
+  controls.InsertText(C::Edit14, "3");
+  schedule.BitBtn5Click();
+  EXPECT_EQ(controls.Text(C::Edit11), "22:20 Sat Mar 28 2026 every 3 min");
+}
+
 TEST_F(ScheduleTest, ABeaconStartOpensTheTextPanelWhichKeeps99Characters) {
   Enter(3, {2026, 3, 28, 23, 15, 0});
   EXPECT_TRUE(s.BeaconStartArmed);
@@ -288,12 +321,6 @@ TEST_F(ScheduleTest, CancelClearsTheBoxesAndChangesNoSlot) {
   EXPECT_FALSE(s.BeaconStartArmed);
   EXPECT_FALSE(controls.IsVisible(C::Panel6));
   EXPECT_EQ(controls.FocusedControl(), C::Memo1);
-}
-
-TEST_F(ScheduleTest, StatusTextsFollowTheEarlierOnes) {
-  Enter(1, {2026, 3, 28, 22, 0, 0});
-  Enter(1, {2026, 3, 29, 6, 5, 0});
-  EXPECT_EQ(controls.Text(C::Edit9), "22:00 Sat Mar 28 202606:05 Sun Mar 29 2026");
 }
 
 TEST_F(ScheduleTest, EventsDueTogetherActInOrderAndARefusedBeaconLeavesThePollRunning) {

@@ -47,6 +47,23 @@ TEST_F(TextFetchTest, LineBreaksAndCharactersWithoutAGlyphAreTakenOutAndAddNothi
   EXPECT_EQ(s.ElementQueue, fresh->ElementQueue);
 }
 
+// What the window shows as sent: the last characters taken, in order, those without a glyph
+// left out; a new transmission starts afresh.
+TEST_F(TextFetchTest, TheLastCharactersTakenAreKeptInSendingOrder) {
+  Type("CQ\nCQ DE G4ABC G4ABC K");
+  for (int i = 0; i < 24; ++i) {
+    tx.FetchNextCharacter();
+    s.QueueCount = 0;  // sent: the queue takes the next character from the start again
+  }
+  ASSERT_EQ(Memo1(), "");
+  EXPECT_EQ(tx.RecentlyTaken(), "DE G4ABC G4ABC K");  // the newest 16 of the 21 with a glyph
+  Type("VVV");
+  st.station->Button4Click();
+  EXPECT_EQ(tx.RecentlyTaken(), "");
+  tx.FetchNextCharacter();
+  EXPECT_EQ(tx.RecentlyTaken(), "V");
+}
+
 TEST_F(TextFetchTest, AnEmptyTextEndsARunningBeaconOnceAndOnlyOnce) {
   int identsStarted = 0;
   tx.SetIdentStarter([&] { ++identsStarted; });

@@ -119,9 +119,11 @@ TEST_F(MainWindowTest, ComponentsStandAtTheirPlaces) {
   EXPECT_EQ(window.Content()->size(), QSize(633, 409));
 }
 
+// The date panel's title, laid out 3 pixels wide to be set as the panel opens, takes the panel's
+// width with the same margin on either side.
 TEST_F(MainWindowTest, ALabelWidensForACaptionLongerThanItsPlace) {
   auto* title = static_cast<QLabel*>(Widget(C::Label36));
-  EXPECT_EQ(title->width(), 3);
+  EXPECT_EQ(title->width(), 169 - 2 * 9);
   window.SetCaption(C::Label36, "SETUP RECORDING START");
   EXPECT_GE(title->width(), title->fontMetrics().horizontalAdvance(title->text()));
   EXPECT_EQ(title->pos(), QPoint(9, 9));
@@ -159,7 +161,9 @@ TEST_F(MainWindowTest, TheMenuBarHoldsTheMenusWithTheirAccessLetters) {
     Component menu;
     QStringList items;
   } menus[] = {
-      {C::SendFile1, {"&Send File", "&PTT and Sound Devices...", "&About Tarnwick", "E&xit"}},
+      {C::SendFile1,
+       {"&Send File", "Set-Up Ass&istant...", "&PTT and Sound Devices...", "&About Tarnwick",
+        "E&xit"}},
       {C::Recording1,
        {"Set Up Recording Start Time", "Set Up Recording Stop Time", "Play Recording"}},
       {C::Beaconing1, {"Set Up Beacon Start Time", "Set Up Beacon Stop Time"}},
@@ -555,10 +559,10 @@ TEST_F(MainWindowTest, ThePicturesAreDrawnOnTheWindowsThreadAlone) {
   window.AttachSurface(C::Image2, nullptr);
 }
 
-// The two "Max." captions reach a pixel into the spectrum strip, and at most zooms the ink of
-// their full stop with them. The strip moves with every block: its redraw must not paint the
-// captions (nor the window behind them) again, and the screen must still show their ink over
-// the strip's pixels as a caption drawn over the strip would.
+// The two "Max." captions' places reach a pixel into the spectrum strip, and the ink of their
+// full stop once did too; the caption is now drawn clear of the strip. The strip moves with every
+// block: its redraw must not paint the captions (nor the window behind them) again, and the screen
+// must still show what of them lies over the strip's pixels as a caption drawn over it would.
 TEST_F(MainWindowTest, TheStripsRedrawLeavesTheMaxCaptionsAloneAndStillShowsTheirInkOverIt) {
   window.resize(1400, 1000);
   PixelSurface strip(30, 256);
@@ -620,9 +624,7 @@ TEST_F(MainWindowTest, TheStripsRedrawLeavesTheMaxCaptionsAloneAndStillShowsThei
         }
       }
     }
-    if (zoom == 1.0) {
-      EXPECT_GT(inkedPixels, 0) << "the full stops reach the strip at zoom 1";
-    }
+    EXPECT_EQ(inkedPixels, 0) << "the full stops touch the strip at zoom " << zoom;
   }
   window.SetZoom(1.0);
   window.AttachSurface(C::Image3, nullptr);

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,8 +17,10 @@
 #include <QTest>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "base/settings_file.h"
+#include "window/rig_model_box.h"
 #include "window_station.h"
 
 namespace tarnwick {
@@ -26,6 +30,10 @@ using C = Component;
 using testing::WaitUntil;
 
 constexpr const char* kById = "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0";
+const std::vector<SoundDeviceEntry> kDevices = {
+    {"USB Audio CODEC: Audio (hw:1,0)", "the sound card itself, past any sound server"},
+    {"pulse", "the PulseAudio sound server (or PipeWire standing in for it)"},
+    {"default", "ALSA's default: the sound server, where one runs"}};
 
 std::string FileText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -41,12 +49,14 @@ class PttDialogTest : public ::testing::Test {
   bool Start(const std::string& config) {
     if (!w.Start(config)) return false;
     WirePttDialog(w.window, *w.station, [] {
-      return PttDialogLists{{{"NONE", "NONE"},
-                             {"COM1", "COM1 (/dev/ttyS0)"},
-                             {"COM2", "COM2 (/dev/ttyS1)"},
-                             {kById, std::string(kById) + " (ttyUSB0)"}},
-                            {"USB Audio CODEC: Audio (hw:1,0)", "default"},
-                            {"USB Audio CODEC: Audio (hw:1,0)", "default"}};
+      return PttDialogLists{
+          {{"NONE", "NONE"},
+           {"COM1", "COM1 (/dev/ttyS0)"},
+           {"COM2", "COM2 (/dev/ttyS1)"},
+           {kById, std::string(kById) + " (ttyUSB0)"}},
+          kDevices,
+          kDevices,
+          {{1, "Hamlib", "Dummy"}, {1035, "Yaesu", "FT-991"}, {3073, "Icom", "IC-7300"}}};
     });
     return true;
   }
@@ -95,7 +105,7 @@ TEST_F(PttDialogTest, EachChoiceIsKeptWhereSetUpAndTheSettingsFileKeepIt) {
   EXPECT_EQ(Field<QComboBox>(dialog, "PttKind")->currentText(), "rigctld");
   EXPECT_EQ(Field<QLineEdit>(dialog, "PttPort")->text(), "4599");
   EXPECT_EQ(Field<QComboBox>(dialog, "InputDevice")->currentText(),
-            "USB Audio CODEC: Audio (hw:1,0)");
+            "USB Audio CODEC: Audio (hw:1,0) - the sound card itself, past any sound server");
   Field<QComboBox>(dialog, "PttKind")->setCurrentIndex(1);
   Field<QComboBox>(dialog, "PttSerialPort")->setCurrentIndex(1);  // COM2
   Field<QComboBox>(dialog, "InputDevice")->setCurrentIndex(0);    // Default
@@ -121,6 +131,79 @@ TEST_F(PttDialogTest, EachChoiceIsKeptWhereSetUpAndTheSettingsFileKeepIt) {
   EXPECT_EQ(Ini(), "G4ABC USB3");
   EXPECT_EQ(w.serial.openPort, "USB3");
   EXPECT_TRUE(w.shown.boxes.empty());
+}
+
+// Choosing a rig asked for Hamlib's model number: the models are listed by maker and name, and
+// any part of either, or of the number, finds one; the number is what is kept.
+TEST_F(PttDialogTest, ARigIsFoundByMakerAndNameAndKeptByItsNumber) {
+  ASSERT_TRUE(Start("G4ABC COM1"));
+  PttDialog* dialog = Open();
+  Field<QComboBox>(dialog, "PttKind")->setCurrentIndex(3);
+  auto* model = Field<RigModelBox>(dialog, "PttModel");
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(model->count(), 3);
+  EXPECT_EQ(model->itemText(1), "Yaesu FT-991 (1035)");
+  QCompleter* finder = model->completer();
+  ASSERT_NE(finder, nullptr);
+  // The list of models found is a window of its own, in the box's text.
+  QFont big = model->font();
+  big.setPointSizeF(big.pointSizeF() * 2);
+  model->setFont(big);
+  EXPECT_EQ(finder->popup()->font().pointSizeF(), big.pointSizeF());
+  const struct {
+    const char* typed;
+    std::vector<QString> found;
+  } cases[] = {
+      {"ft-99", {"Yaesu FT-991 (1035)"}},
+      {"icom", {"Icom IC-7300 (3073)"}},
+      {"1035", {"Yaesu FT-991 (1035)"}},
+      {"ic-", {"Icom IC-7300 (3073)"}},
+  };
+  for (const auto& c : cases) {
+    finder->setCompletionPrefix(c.typed);
+    std::vector<QString> found;
+    for (int row = 0; finder->setCurrentRow(row); ++row)
+      found.push_back(finder->currentCompletion());
+    EXPECT_EQ(found, c.found) << c.typed;
+  }
+  model->setCurrentIndex(1);
+  Field<QLineEdit>(dialog, "PttRigDevice")->setText("/dev/ttyUSB0");
+  w.serial.existingPorts.insert("hamlib:1035:/dev/ttyUSB0");
+  Press(dialog, QDialogButtonBox::Apply);
+  EXPECT_EQ(Conf(), "ptt = hamlib:1035:/dev/ttyUSB0\n") << dialog->Result().toStdString();
+
+  // Opened again, the rig kept is shown by its name; a number the list does not hold is taken
+  // as the number it is.
+  dialog->reject();
+  ASSERT_TRUE(WaitUntil([&] { return w.window.findChild<PttDialog*>("PttDialog") == nullptr; }));
+  dialog = Open();
+  model = Field<RigModelBox>(dialog, "PttModel");
+  EXPECT_EQ(model->currentText(), "Yaesu FT-991 (1035)");
+  model->setEditText("2");
+  EXPECT_EQ(model->ModelNumber(), "2");
+}
+
+// "Default / pulse / default": each entry says what it is.
+TEST_F(PttDialogTest, EachSoundDeviceSaysWhatItIs) {
+  ASSERT_TRUE(Start("G4ABC COM1"));
+  PttDialog* dialog = Open();
+  for (const char* name : {"InputDevice", "OutputDevice"}) {
+    auto* devices = Field<QComboBox>(dialog, name);
+    ASSERT_EQ(devices->count(), 4);
+    std::set<QString> texts;
+    for (int i = 0; i < devices->count(); ++i) texts.insert(devices->itemText(i));
+    EXPECT_EQ(texts.size(), 4u) << "no two alike";
+    EXPECT_TRUE(devices->itemText(0).startsWith("Default - "))
+        << devices->itemText(0).toStdString();
+    EXPECT_EQ(devices->itemText(2),
+              "pulse - the PulseAudio sound server (or PipeWire standing in for it)");
+    EXPECT_EQ(devices->itemText(3), "default - ALSA's default: the sound server, where one runs");
+  }
+  // What is kept is the device's name.
+  Field<QComboBox>(dialog, "InputDevice")->setCurrentIndex(2);
+  Press(dialog, QDialogButtonBox::Apply);
+  EXPECT_EQ(Conf(), "input-device = pulse\n");
+  EXPECT_EQ(w.capture.card, "pulse");
 }
 
 TEST_F(PttDialogTest, BadFieldsAreRefusedAndTheDialogStaysOpen) {
@@ -149,9 +232,13 @@ TEST_F(PttDialogTest, BadFieldsAreRefusedAndTheDialogStaysOpen) {
     PttDialog* dialog = Open();
     Field<QComboBox>(dialog, "PttKind")->setCurrentIndex(c.kind);
     // The other fields of the kind are good, so only the one named is wrong.
-    Field<QLineEdit>(dialog, "PttModel")->setText("1");
+    Field<RigModelBox>(dialog, "PttModel")->ShowModel("1");
     Field<QLineEdit>(dialog, "PttRigDevice")->setText("/dev/ttyUSB0");
-    Field<QLineEdit>(dialog, c.field)->setText(c.value);
+    if (auto* model = Field<RigModelBox>(dialog, c.field)) {
+      model->setEditText(c.value);
+    } else {
+      Field<QLineEdit>(dialog, c.field)->setText(c.value);
+    }
     Press(dialog, QDialogButtonBox::Ok);
     testing::Settle();
     EXPECT_TRUE(dialog->isVisible());
@@ -172,12 +259,12 @@ TEST_F(PttDialogTest, TheDialPutRightIsKeptAndMovesEveryFrequencyTheWindowShows)
   auto* dialMark = w.window.Content()->findChild<QLabel*>("DialMark");
   ASSERT_NE(channel5, nullptr);
   ASSERT_NE(dialMark, nullptr);
-  EXPECT_EQ(channel5->toolTip(), "Channel 5: 995.9 to 999.9 Hz");
+  EXPECT_EQ(channel5->toolTip(), "Channel 5\n995.9 to 999.9 Hz");
   // The rig tells its dial, as a rig's own control does from its thread.
   ASSERT_TRUE(w.serial.dialNotice);
   w.serial.dialNotice(10138700.0);
   ASSERT_TRUE(WaitUntil([&] { return dialMark->isVisible(); }));
-  EXPECT_EQ(channel5->toolTip(), "Channel 5: 10.139696 to 10.139700 MHz (995.9 to 999.9 Hz)");
+  EXPECT_EQ(channel5->toolTip(), "Channel 5\n10.139696 to 10.139700 MHz\n995.9 to 999.9 Hz");
   EXPECT_EQ(dialMark->text().toStdString(),
             "Dial 10.138700 MHz USB    Hell channels 10.139669 to 10.139721 MHz\n"
             "Strip 10.139358 to 10.140047 MHz");
@@ -190,7 +277,7 @@ TEST_F(PttDialogTest, TheDialPutRightIsKeptAndMovesEveryFrequencyTheWindowShows)
   // The PTT opened again drops the dial until the rig tells it again.
   w.serial.dialNotice(10138700.0);
   ASSERT_TRUE(WaitUntil([&] { return dialMark->isVisible(); }));
-  EXPECT_EQ(channel5->toolTip(), "Channel 5: 10.139701 to 10.139705 MHz (995.9 to 999.9 Hz)");
+  EXPECT_EQ(channel5->toolTip(), "Channel 5\n10.139701 to 10.139705 MHz\n995.9 to 999.9 Hz");
   EXPECT_EQ(dialMark->text().toStdString(),
             "Dial 10.138705 MHz USB    Hell channels 10.139674 to 10.139726 MHz\n"
             "Strip 10.139363 to 10.140052 MHz");
@@ -203,7 +290,7 @@ TEST_F(PttDialogTest, TheDialPutRightIsKeptAndMovesEveryFrequencyTheWindowShows)
   Press(dialog, QDialogButtonBox::Ok);
   EXPECT_EQ(Conf(), "sound-clock-ppm = 100\n");
   EXPECT_EQ(w.State().SoundClockPpm, 100.0);
-  EXPECT_EQ(channel5->toolTip(), "Channel 5: 996.0 to 1000.0 Hz")
+  EXPECT_EQ(channel5->toolTip(), "Channel 5\n996.0 to 1000.0 Hz")
       << "995.91 and 999.95 Hz measured";
 
   // Kept for the next start.

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <cstdio>
 
+#include "window/scaled_style.h"
+
 namespace {
 
 // The offscreen platform says at every window that it cannot pass size hints on, raise a window
@@ -28,6 +30,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" TARNWICK_UI_SCREENS);
   }
   QApplication application(argc, argv);
+  // The station's style, as the station installs it.
+  QApplication::setStyle(new tarnwick::ScaledStyle);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

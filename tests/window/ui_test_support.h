@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QScreen>
 #include <QThread>
 #include <deque>
 #include <optional>
@@ -23,6 +24,15 @@ bool WaitUntil(Condition done, int ms = 3000) {
     QThread::msleep(1);
   }
   return true;
+}
+
+// One of the test platform's two screens, "4K" (3840 x 2160) and "laptop" (1280 x 800), from
+// offscreen_screens.json; nullptr where the platform has no such screen.
+inline QScreen* ScreenNamed(const char* name) {
+  for (QScreen* screen : QGuiApplication::screens()) {
+    if (screen->name() == QLatin1String(name)) return screen;
+  }
+  return nullptr;
 }
 
 // Lets the event loop run for a moment: queued calls, paints and the like.

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSlider>
 #include <QToolTip>
 
@@ -75,9 +76,9 @@ TEST_F(WindowMarksTest, TheHellChannelsAreNumberedBesideThePictureWithTheirFrequ
     EXPECT_GE(middle, hell.top() + 28 * channel + 10) << channel;
     EXPECT_LE(middle, hell.top() + 28 * channel + 18) << channel;
   }
-  EXPECT_EQ(marks[5]->toolTip(), "Channel 5: 995.9 to 999.9 Hz");
-  EXPECT_EQ(marks[0]->toolTip(), "Channel 0: 969.0 to 973.0 Hz");
-  EXPECT_EQ(marks[9]->toolTip(), "Channel 9: 1017.4 to 1021.5 Hz");
+  EXPECT_EQ(marks[5]->toolTip(), "Channel 5\n995.9 to 999.9 Hz");
+  EXPECT_EQ(marks[0]->toolTip(), "Channel 0\n969.0 to 973.0 Hz");
+  EXPECT_EQ(marks[9]->toolTip(), "Channel 9\n1017.4 to 1021.5 Hz");
 
   std::vector<QLabel*> all = marks;
   all.push_back(Mark("TrackBar1Readout"));
@@ -140,9 +141,9 @@ TEST_F(WindowMarksTest, ThePictureTellsTheChannelUnderThePointer) {
   const struct {
     int row;
     const char* tip;
-  } cases[] = {{5 * 28 + 3, "Channel 5: 995.9 to 999.9 Hz"},
-               {27, "Channel 0: 969.0 to 973.0 Hz"},
-               {279, "Channel 9: 1017.4 to 1021.5 Hz"}};
+  } cases[] = {{5 * 28 + 3, "Channel 5\n995.9 to 999.9 Hz"},
+               {27, "Channel 0\n969.0 to 973.0 Hz"},
+               {279, "Channel 9\n1017.4 to 1021.5 Hz"}};
   for (const auto& c : cases) {
     const QPoint at(100, 2 * c.row + 1);
     QHelpEvent help(QEvent::ToolTip, at, hell->mapToGlobal(at));
@@ -150,6 +151,55 @@ TEST_F(WindowMarksTest, ThePictureTellsTheChannelUnderThePointer) {
     EXPECT_EQ(QToolTip::text(), c.tip) << c.row;
     QToolTip::hideText();
   }
+  window.SetZoom(1.0);
+}
+
+// The channel's tip, pointed at by its number or in the picture, stands beside the picture,
+// level with the channel: at the pointer it covered the received text, the newest of which the
+// picture draws at its right edge. On the laptop's screen, maximised, and on the 4K screen, with
+// the rig's dial told (the longest tip) and without.
+TEST_F(WindowMarksTest, AChannelsTipStandsBesideThePictureLevelWithTheChannel) {
+  const struct {
+    const char* screen;
+    double dialHz;
+  } cases[] = {{"laptop", 0.0}, {"laptop", 14070000.0}, {"4K", 0.0}, {"4K", 14070000.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.screen) + (c.dialHz > 0 ? " with the dial" : ""));
+    QScreen* screen = testing::ScreenNamed(c.screen);
+    if (screen == nullptr) GTEST_SKIP() << "needs the offscreen platform's two screens";
+    window.setScreen(screen);
+    window.setGeometry(screen->availableGeometry());
+    window.SetZoom(std::nullopt);
+    window.ShowTuning(Tuning{c.dialHz, 0.0, 0.0});
+    Settle();
+    QWidget* hell = window.WidgetOf(C::Image2);
+    const QRect picture(hell->mapToGlobal(QPoint(0, 0)), hell->size());
+    for (int channel : {0, 4, 9}) {
+      QLabel* number = Mark(QStringLiteral("ChannelMark%1").arg(channel));
+      const int level = number->mapToGlobal(number->rect().center()).y();
+      const QPoint inPicture(hell->width() - 5,
+                             static_cast<int>((28 * channel + 14) * window.Zoom()));
+      for (QWidget* pointed : {static_cast<QWidget*>(number), hell}) {
+        const QPoint at = pointed == hell ? inPicture : number->rect().center();
+        QHelpEvent help(QEvent::ToolTip, at, pointed->mapToGlobal(at));
+        QApplication::sendEvent(pointed, &help);
+        QWidget* tip = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+          if (top->inherits("QTipLabel") && top->isVisible()) tip = top;
+        }
+        ASSERT_NE(tip, nullptr) << channel;
+        EXPECT_TRUE(QToolTip::text().startsWith(QStringLiteral("Channel %1").arg(channel)));
+        EXPECT_FALSE(tip->geometry().intersects(picture)) << "channel " << channel;
+        EXPECT_LE(tip->geometry().top(), level) << channel;
+        EXPECT_GE(tip->geometry().bottom(), level) << channel;
+        EXPECT_TRUE(screen->availableGeometry().contains(tip->frameGeometry())) << channel;
+        QToolTip::hideText();
+        Settle();
+      }
+    }
+  }
+  window.ShowTuning(Tuning{});
+  window.setScreen(testing::ScreenNamed("4K"));
   window.SetZoom(1.0);
 }
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,9 @@ struct WindowStation {
   std::unique_ptr<Station> station;  // goes before the window it drives
   // The displays chosen kept in the folder's settings file, as the station program keeps them.
   bool keepDisplays = false;
+  // Wires more of the station to the window, once the station is built and before the
+  // window's first activation starts it.
+  std::function<void()> beforeShow;
 
   // Writes the configuration file (unless `config` is empty), builds the station on the
   // window and shows it; the window's first activation starts the station. False when
@@ -44,6 +48,7 @@ struct WindowStation {
         folder.Path());
     if (keepDisplays) station->KeepDisplaysInSettings();
     WireStation(window, *station);
+    if (beforeShow) beforeShow();
     shown.Show();
     return WaitUntil([&] { return window.IsEnabled(Component::Timer2); });
   }

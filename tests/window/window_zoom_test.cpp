@@ -23,15 +23,8 @@ namespace tarnwick {
 namespace {
 
 using C = Component;
+using testing::ScreenNamed;
 using testing::Settle;
-
-// The test platform's two screens (offscreen_screens.json).
-QScreen* ScreenNamed(const char* name) {
-  for (QScreen* screen : QGuiApplication::screens()) {
-    if (screen->name() == QLatin1String(name)) return screen;
-  }
-  return nullptr;
-}
 
 class WindowZoomTest : public ::testing::Test {
  protected:

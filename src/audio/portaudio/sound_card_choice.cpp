@@ -117,4 +117,36 @@ std::vector<std::string> SoundDeviceNamesOf(SoundDirection direction) {
   return names;
 }
 
+std::string SoundDeviceDescription(std::string_view name) {
+  // ALSA's plug-in devices of alsa-lib's own configuration (alsa.conf and the cards' files) and
+  // of the sound servers' plug-ins, as PortAudio lists them.
+  static constexpr std::pair<std::string_view, std::string_view> kOwnWays[] = {
+      {"default", "ALSA's default: the sound server, where one runs"},
+      {"pulse", "the PulseAudio sound server (or PipeWire standing in for it)"},
+      {"pipewire", "the PipeWire sound server"},
+      {"jack", "the JACK sound server"},
+      {"sysdefault", "the first sound card, past any sound server"},
+      {"dmix", "the first card's output, shared"},
+      {"dsnoop", "the first card's input, shared"},
+      {"front", "the first card's front output"},
+      {"hdmi", "the first card's HDMI output"},
+      {"iec958", "the first card's digital output"},
+      {"spdif", "the first card's digital output"},
+      {"samplerate", "ALSA's rate converter, to the default"},
+      {"speexrate", "ALSA's rate converter, to the default"},
+      {"lavrate", "ALSA's rate converter, to the default"},
+      {"upmix", "ALSA's channel mixer, to the default"},
+      {"vdownmix", "ALSA's channel mixer, to the default"},
+  };
+  for (const auto& [way, said] : kOwnWays) {
+    if (name == way) return std::string(said);
+  }
+  if (name.starts_with("surround")) return "the first card's surround output";
+  // "NAME: DEVICE (hw:C,D)": the card's own device, which takes only the rates it has.
+  if (name.find("(hw:") != std::string_view::npos) {
+    return "the sound card itself, past any sound server";
+  }
+  return {};
+}
+
 }  // namespace tarnwick

@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarnwick {
@@ -29,5 +30,11 @@ void WriteSoundDeviceList(std::ostream& out);
 // The names of the devices with channels in `direction`, in PortAudio's order. Needs an open
 // PortAudioSession.
 std::vector<std::string> SoundDeviceNamesOf(SoundDirection direction);
+
+// What a device of that name is, in a few words for a person choosing one: ALSA lists its own
+// ways to a card beside the cards, under names that tell an operator little ("pulse",
+// "default", "sysdefault", "dmix"). A card's own device, "USB Audio CODEC: Audio (hw:1,0)", is
+// said to be the card itself; a name ALSA does not give its own ways, nothing.
+std::string SoundDeviceDescription(std::string_view name);
 
 }  // namespace tarnwick

@@ -5,7 +5,9 @@
 #include <QTimer>
 #include <iostream>
 #include <string>
+#include <vector>
 
+#include "keying/rig_models.h"
 #include "keying/serial_port_list.h"
 #include "process/way_out/way_out.h"
 #include "programs/station/capture_notices.h"
@@ -19,6 +21,8 @@
 #include "window/image_view.h"
 #include "window/locale_date_time_format.h"
 #include "window/main_window.h"
+#include "window/scaled_style.h"
+#include "window/set_up_assistant.h"
 #include "window/startup_report.h"
 #include "window/window_font.h"
 
@@ -48,6 +52,17 @@ void SayOfGrabs(MainWindow& window, const std::string& text, bool firstFault) {
   }
 }
 
+// The sound devices present, each with a word of what it is.
+std::vector<SoundDeviceEntry> DescribedDevices(PortAudioSession* session,
+                                               SoundDirection direction) {
+  std::vector<SoundDeviceEntry> devices;
+  for (std::string& name : SoundDeviceNames(session, direction)) {
+    std::string description = SoundDeviceDescription(name);
+    devices.push_back({std::move(name), std::move(description)});
+  }
+  return devices;
+}
+
 }  // namespace
 
 int RunWithWindow(int argc, char** argv, StationRun& run) {
@@ -61,6 +76,8 @@ int RunWithWindow(int argc, char** argv, StationRun& run) {
   // the operator's too, turns shared memory off.)
   if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
   QApplication application(argc, argv);
+  // The style's own pixels grow with the window's text (window/scaled_style.h).
+  QApplication::setStyle(new ScaledStyle);
   // Told in the window's About box; the caption keeps the layout's own.
   QApplication::setApplicationVersion(
       QString::fromLatin1(kVersion.data(), static_cast<qsizetype>(kVersion.size())));
@@ -71,6 +88,9 @@ int RunWithWindow(int argc, char** argv, StationRun& run) {
     std::cerr << "tarnwick: " << note << "\n";
   }
   const LocaleDateTimeFormat dateTimeFormat;
+  // Every rig model Hamlib has, for the PTT dialog and the set-up assistant: listed before the
+  // station opens any rig.
+  const std::vector<RigModel> rigModels = ListRigModels();
   Station station(window,
                   StationDevices{.capture = *sound.capture,
                                  .playback = *sound.playback,
@@ -85,10 +105,12 @@ int RunWithWindow(int argc, char** argv, StationRun& run) {
   if (options.ptt) station.OverridePtt(*options.ptt);
   if (options.callsign) station.OverrideCallsign(*options.callsign);
   WireStation(window, station);
-  WirePttDialog(window, station, [session = sound.session.get()] {
-    return PttDialogLists{ListSerialPorts("/"), SoundDeviceNames(session, SoundDirection::Input),
-                          SoundDeviceNames(session, SoundDirection::Output)};
-  });
+  const auto presentLists = [session = sound.session.get(), &rigModels] {
+    return PttDialogLists{ListSerialPorts("/"), DescribedDevices(session, SoundDirection::Input),
+                          DescribedDevices(session, SoundDirection::Output), rigModels};
+  };
+  WirePttDialog(window, station, presentLists);
+  WireSetUpAssistant(window, station, presentLists);
   windowThread.ShowErrorsIn(&window);
   // The devices that come and go are looked at twice a second.
   QTimer supervision;

@@ -305,6 +305,36 @@ TEST(SoundCardChoiceTest, AWordNamesItsDeviceAndACardPluggedInAgain) {
   }
 }
 
+// ALSA lists its own ways to a card beside the cards, under names that tell an operator little:
+// each says what it is; a card's own device says so, and a name ALSA does not give, nothing.
+TEST(SoundDeviceDescriptionTest, AlsasOwnDevicesAndTheCardsSayWhatTheyAre) {
+  const struct {
+    const char* name;
+    const char* said;  // a part of what is said, or "" for nothing
+  } cases[] = {
+      {"default", "default"},
+      {"pulse", "PulseAudio"},
+      {"pipewire", "PipeWire"},
+      {"sysdefault", "past any sound server"},
+      {"dmix", "shared"},
+      {"surround51", "surround"},
+      {"HDA Intel PCH: ALC892 Analog (hw:0,0)", "the sound card itself"},
+      {"USB Audio CODEC: USB Audio (hw:2,0)", "the sound card itself"},
+      {"My Loopback", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string said = SoundDeviceDescription(c.name);
+    if (*c.said == '\0') {
+      EXPECT_EQ(said, "");
+    } else {
+      EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    }
+  }
+  // "Default", "pulse" and "default" were three entries of the same look: now each its own.
+  EXPECT_NE(SoundDeviceDescription("pulse"), SoundDeviceDescription("default"));
+}
+
 // What tells PortAudio to look at the devices again: a card's ALSA device coming or going, or a
 // sound server's socket made anew (a server started, or restarted after a crash that left the
 // old socket behind).
