@@ -6,7 +6,7 @@ namespace tarnwick {
 
 namespace {
 
-constexpr std::string_view kPictures[] = {"hell", "waterfall", "spectrum"};
+constexpr std::string_view kPictures[] = {"hell", "waterfall", "spectrum", "deep"};
 // "20261215T202100Z-"
 constexpr std::size_t kStampLength = 17;
 

@@ -12,6 +12,7 @@
 #include "publish/grabs/band_waterfall.h"
 #include "publish/grabs/grab_scales.h"
 #include "publish/grabs/hell_column_times.h"
+#include "publish/grabs/line_history.h"
 #include "publish/grabs/waterfall_stack.h"
 #include "state/station_description.h"
 
@@ -145,6 +146,39 @@ TEST(GrabScales, TheDialOffsetAndTheCardsClockPutEveryFrequencyRight) {
   EXPECT_GT(card.back().position, plain.back().position) << "1 Hz lower on the picture";
 }
 
+// The finer waterfalls stand under the same scale stretched to their height: the QRSS view's,
+// two rows a line, twice as high.
+TEST(GrabScales, TheFrequencyScaleStretchesToTheWaterfallsHeight) {
+  const std::vector<ScaleMark> own = WaterfallFrequencyMarks(Tuning{});
+  const std::vector<ScaleMark> tall = WaterfallFrequencyMarks(Tuning{}, 2 * kWaterfallHeight);
+  ASSERT_EQ(tall.size(), own.size());
+  for (std::size_t k = 0; k < own.size(); ++k) {
+    EXPECT_EQ(tall[k].text, own[k].text);
+    EXPECT_NEAR(tall[k].position, 2.0 * WaterfallY(970.0 + 5.0 * static_cast<double>(k)), 0.51);
+  }
+}
+
+// The deep view's picture: a tick at the middle of every line's cell, and every fourth line's
+// frequency, the line of the 1000 Hz tone among them.
+TEST(GrabScales, MarkEveryLineOfTheDeepViewAndNameEveryFourth) {
+  const std::vector<ScaleMark> audio = DeepLineMarks(Tuning{});
+  ASSERT_EQ(audio.size(), 80u);
+  int named = 0;
+  for (std::size_t line = 0; line < audio.size(); ++line) {
+    EXPECT_EQ(audio[line].position, 14 * (79 - static_cast<int>(line)) + 7)
+        << line << ": the highest line at the top, as the channels";
+    named += audio[line].text.empty() ? 0 : 1;
+  }
+  EXPECT_EQ(named, 20);
+  EXPECT_EQ(audio[2].text, "970.3 Hz");
+  EXPECT_EQ(audio[46].text, "999.9 Hz") << "the line of the 1000 Hz tone, at 999.95 Hz";
+  EXPECT_EQ(audio[45].text, "");
+  EXPECT_EQ(DeepLineMarks(Tuning{7040000.0})[46].text, "7.041000 MHz");
+  // Put right by the dial's offset and the sound card's clock, as the channels' are.
+  EXPECT_EQ(DeepLineMarks(Tuning{7040000.0, 10.0})[46].text, "7.041010 MHz");
+  EXPECT_EQ(DeepLineMarks(Tuning{0.0, 0.0, 100.0})[46].text, "1000.0 Hz");
+}
+
 TEST(GrabScales, MarkTheTimeInWholeMinutesSpacedForTheirLabels) {
   // 2026-12-15 20:20:01 UTC on, a block every 0.3715 s, with a gap of two minutes (a
   // transmission) after 20:21:53.
@@ -166,6 +200,15 @@ TEST(GrabScales, MarkTheTimeInWholeMinutesSpacedForTheirLabels) {
   for (const ScaleMark& m : WaterfallTimeMarks(band, 0, 500)) labels.push_back(m.text);
   EXPECT_EQ(labels, (std::vector<std::string>{"20:25"}));
   EXPECT_TRUE(WaterfallTimeMarks(band, 799, 64).empty());
+  // The finer waterfall's history of lines is marked as the station's history of rows.
+  LineHistory lines(80, 1000, 1);
+  t = kStart + 1.0;
+  for (int b = 0; b < 800; ++b) {
+    lines.Add(std::vector<float>(80, 0.0f), t);
+    t += 4096.0 / 11025.0;
+    if (b == 300) t += 120.0;
+  }
+  EXPECT_EQ(WaterfallTimeMarks(lines, 0, 64), WaterfallTimeMarks(band, 0, 64));
 }
 
 TEST(GrabScales, TheCaptionSaysWhoWhereWhatAndWhen) {
