@@ -3,7 +3,8 @@
 # screen of 1280 x 800 (the size of a small laptop's): the station receiving a weak slow-Hell
 # signal (docs/receiving.png), on the air with a page received behind it
 # (docs/station-1280x800.png), its deep view of a signal too weak for the channels
-# (docs/deep-view.png) and the PTT dialog (docs/ptt-dialog.png). Needs Xvfb, xdotool and
+# (docs/deep-view.png, shown from the start as tarnwick.conf keeps it) and the PTT dialog
+# (docs/ptt-dialog.png). Needs Xvfb, xdotool and
 # ImageMagick's import; uses the build in build/ or the one BUILD names.
 #   scripts/docs-screenshots.sh [OUT-FOLDER]       (default: docs/)
 set -euo pipefail
@@ -54,12 +55,9 @@ Stop() {
   : >station.err
 }
 Shot() { import -window root "$out/$1"; }
-# The menu bar's titles at this screen's zoom, in screen pixels.
-Menu() {
-  case "$1" in
-    File) xdotool mousemove 25 13 click 1 ;;
-    View) xdotool mousemove 366 13 click 1 ;;
-  esac
+# The File menu's title at this screen's zoom, in screen pixels.
+FileMenu() {
+  xdotool mousemove 31 15 click 1
   sleep 0.7
 }
 
@@ -77,18 +75,15 @@ sleep 3
 Shot station-1280x800.png
 Stop
 
+# The deep view paints only while it is shown: shown from the start, as tarnwick.conf keeps it.
+echo "deep-view = on" >tarnwick.conf
 Start --capture-wav weaker.wav --pace max --playback-wav tx.wav
-Menu View
-xdotool key d
-sleep 1.5
 Shot deep-view.png
-# Back as it was, so that the deep view kept in tarnwick.conf does not follow the next start.
-Menu View
-xdotool key d
 Stop
+rm tarnwick.conf
 
 Start --capture-wav weak.wav --pace max --playback-wav tx.wav
-Menu File
+FileMenu
 xdotool key p
 sleep 1.5
 Shot ptt-dialog.png
