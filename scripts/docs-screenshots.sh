@@ -4,8 +4,8 @@
 # signal (docs/receiving.png), on the air with a page received behind it
 # (docs/station-1280x800.png), its deep view of a signal too weak for the channels
 # (docs/deep-view.png, shown from the start as tarnwick.conf keeps it) and the PTT dialog
-# (docs/ptt-dialog.png). Needs Xvfb, xdotool and
-# ImageMagick's import; uses the build in build/ or the one BUILD names.
+# (docs/ptt-dialog.png). Needs Xvfb, xdotool and ImageMagick's import; uses the build in build/
+# or the one BUILD names.
 #   scripts/docs-screenshots.sh [OUT-FOLDER]       (default: docs/)
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
