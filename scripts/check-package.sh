@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from a build folder (default build/), has lintian check it (an
 # error fails the check; warnings are shown), installs it as a clean Debian 12 machine would
 # (apt pulls in the libraries it needs), and checks that both programs run from their

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes the documents' pictures of the window anew, from the station as built, on a virtual
 # screen of 1280 x 800 (the size of a small laptop's): the station receiving a weak slow-Hell
 # signal (docs/receiving.png), on the air with a page received behind it

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The licence's SPDX line at the top of every source file: added where it is missing, or, with
 # --check, the files without it listed (exit status 1 if there are any). The test suite runs
 # the check, so that a new file cannot come in without it.
@@ -32,7 +33,7 @@ CommentOf() {
     CMakeLists.txt | */CMakeLists.txt | *.cmake | *.sh | *.py | *.service.in) echo "#" ;;
     *)
       # Scripts named without an extension (.ci/run, the package's maintainer scripts).
-      if [[ "$(head -c 2 "$file")" == "#!" ]]; then echo "#"; fi
+      if [[ "$(head -c 2 "$file" | tr -d '\0')" == "#!" ]]; then echo "#"; fi
       ;;
   esac
 }
@@ -51,7 +52,7 @@ while IFS= read -r -d '' file; do
   fi
   line="$comment $licence"
   temporary="$file.spdx"
-  if [[ "$(head -c 2 "$file")" == "#!" ]]; then
+  if [[ "$(head -c 2 "$file" | tr -d '\0')" == "#!" ]]; then
     { head -n 1 "$file"; echo "$line"; tail -n +2 "$file"; } >"$temporary"
   else
     { echo "$line"; cat "$file"; } >"$temporary"

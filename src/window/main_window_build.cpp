@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Building the window from its layout tables.
 #include <QFileDialog>
 #include <QFont>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The manual pages against the programs themselves: every option and every exit status that a
 // program's --help tells is in its page, and the page tells of none the program does not have.
 #include <gtest/gtest.h>

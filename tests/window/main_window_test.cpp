@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as a person meets it: places, captions, menus, timers, keys, stacking, scrolling,
 // the pictures, and the real message boxes and file dialog.
 #include "window/main_window.h"

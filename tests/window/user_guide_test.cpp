@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user's guide from the window: the item beside About, and where it finds the guide.
 #include "window/user_guide.h"
 
