@@ -167,6 +167,7 @@ class MainWindow : public QMainWindow, public Controls {
   void BuildMenuItem(Component c, Component parent, std::string_view caption, bool hasItems);
   void BuildTimer(Component c);
   // Each caption drawn small enough to stand inside its place, at the zoom of the moment.
+  void FitClockNote();
   void FitCaptions();
   void FitLabel(Component c);
   void FitButton(Component c);

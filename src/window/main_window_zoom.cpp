@@ -178,6 +178,7 @@ void MainWindow::ApplyZoom(double zoom) {
     mark.widget->setGeometry(left, top, Scaled(mark.x + mark.width) - left,
                              Scaled(mark.y + mark.height) - top);
   }
+  FitClockNote();
   LayLabelsUnderPictures();
   ApplyTextZoom(zoom);
 }
