@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,8 @@ class QScrollArea;
 class QLabel;
 
 namespace tarnwick {
+
+class GrownFileIcons;
 
 class ImageView;
 
@@ -230,7 +233,8 @@ class MainWindow : public QMainWindow, public Controls {
   QScrollArea* scrollArea_ = nullptr;
   QWidget* content_ = nullptr;
   QFileDialog* openDialog_ = nullptr;
-  QSize openDialogSize_;  // its size at the desktop's own text size
+  QSize openDialogSize_;                       // its size at the desktop's own text size
+  std::unique_ptr<GrownFileIcons> fileIcons_;  // the dialog's, which goes before them
   QTimer refresh_;
   QElapsedTimer sinceRefresh_;  // since the images were last looked at
   bool activationScheduled_ = false;

@@ -29,6 +29,7 @@
 #include <iostream>
 
 #include "controls/window_layout.h"
+#include "window/grown_file_icons.h"
 #include "window/image_view.h"
 #include "window/main_window.h"
 #include "window/radio_group.h"
@@ -233,6 +234,11 @@ void MainWindow::FitOpenDialog() {
   openDialog_->setFont(dialogs);
   // Its parts first, so that its least size is theirs at the new font.
   GrowOpenDialogParts(*openDialog_, std::max(1.0, grow));
+  if (fileIcons_ != nullptr) {
+    fileIcons_->SetSide(static_cast<int>(std::lround(kDesktopIconPixels * std::max(1.0, grow))));
+    // The places took their icons as the dialog was made: taken again, at the new size.
+    openDialog_->setSidebarUrls(openDialog_->sidebarUrls());
+  }
   // Its least size follows the new font only once its layout has measured it again.
   if (openDialog_->layout() != nullptr) openDialog_->layout()->activate();
   openDialog_->resize(openDialogSize_ * std::max(1.0, grow));

@@ -191,6 +191,10 @@ TEST_F(WindowScalingTest, TheFileDialogsIconsPlacesAndColumnsGrowWithItsText) {
     const QString place = places->model()->index(row, 0).data().toString();
     EXPECT_GE(places->minimumWidth(), metrics.horizontalAdvance(place) + places->iconSize().width())
         << place.toStdString();
+    // "Computer" comes only as a small pixmap, which stood a speck beside the folders' icons.
+    const QIcon icon = places->model()->index(row, 0).data(Qt::DecorationRole).value<QIcon>();
+    EXPECT_GE(icon.actualSize(places->iconSize()).height(), metrics.height() * 0.7)
+        << place.toStdString();
   }
   const auto* files = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
   ASSERT_NE(files, nullptr);
