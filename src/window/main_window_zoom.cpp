@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QDialog>
 #include <QEvent>
 #include <QFileDialog>
@@ -13,6 +14,7 @@
 #include <QIcon>
 #include <QLayout>
 #include <QListView>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -270,10 +272,22 @@ void MainWindow::GrowOpenDialogParts(QFileDialog& dialog, double grow) {
     auto* tree = qobject_cast<QTreeView*>(view);
     if (tree == nullptr || tree->model() == nullptr) continue;
     QHeaderView* header = tree->header();
+    // What each column is to hold whole, as the dialog measures its columns at the desktop's
+    // text (a name of 26 w's, a size of "128.88 GB"), and a text file's type and a date as this
+    // desktop writes them: measured at the desktop's text only, the names read "bea...txt", the
+    // types "plai...ment" and the dates "4 Jan 20...17:53:30".
+    const QString held[] = {
+        QStringLiteral("wwwwwwwwwwwwwwwwwwwwwwwwww"), QStringLiteral("128.88 GB"),
+        QStringLiteral("plain text document"),
+        QLocale::system().toString(QDateTime(QDate(2027, 12, 28), QTime(23, 59, 59)),
+                                   QLocale::ShortFormat)};
     for (int column = 0; column < header->count(); ++column) {
       const QString title = tree->model()->headerData(column, Qt::Horizontal).toString();
-      // Room for the title, the sort arrow and the margins about them.
-      const int wanted = metrics.horizontalAdvance(title) + 3 * metrics.height();
+      // Room for the title, the sort arrow and the margins about them, and for what it holds.
+      int wanted = metrics.horizontalAdvance(title) + 3 * metrics.height();
+      if (column < static_cast<int>(std::size(held))) {
+        wanted = std::max(wanted, metrics.horizontalAdvance(held[column]) + metrics.height());
+      }
       if (header->sectionSize(column) < wanted) header->resizeSection(column, wanted);
     }
   }
