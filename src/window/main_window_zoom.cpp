@@ -21,6 +21,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSplitter>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -288,7 +289,9 @@ void MainWindow::GrowOpenDialogParts(QFileDialog& dialog, double grow) {
       if (column < static_cast<int>(std::size(held))) {
         wanted = std::max(wanted, metrics.horizontalAdvance(held[column]) + metrics.height());
       }
-      if (header->sectionSize(column) < wanted) header->resizeSection(column, wanted);
+      // Set, not only grown: the toolkit keeps the columns of the last dialog in its settings,
+      // and a dialog last shown at 4K opened at 1280 x 800 with a name column 1189 pixels wide.
+      header->resizeSection(column, wanted);
     }
   }
   if (auto* places = dialog.findChild<QListView*>(QStringLiteral("sidebar"))) {
@@ -298,7 +301,13 @@ void MainWindow::GrowOpenDialogParts(QFileDialog& dialog, double grow) {
       widest = std::max(widest, metrics.horizontalAdvance(place));
     }
     // Beside the icon, with a margin of a line's height at each end.
-    places->setMinimumWidth(widest + icon + 3 * metrics.height());
+    const int width = widest + icon + 3 * metrics.height();
+    places->setMinimumWidth(width);
+    // And no wider: the places' width is kept with the columns (520 pixels from a dialog at 4K
+    // took half the dialog at 1280 x 800); the files take the rest.
+    if (auto* splitter = qobject_cast<QSplitter*>(places->parentWidget())) {
+      splitter->setSizes({width, std::max(width, splitter->width() - width)});
+    }
   }
 }
 

@@ -221,6 +221,29 @@ TEST_F(WindowScalingTest, TheFileDialogsIconsPlacesAndColumnsGrowWithItsText) {
   }
 }
 
+// The toolkit keeps the file dialog's columns and places' width from one dialog to the next: a
+// dialog last shown at 4K opened at 1280 x 800 with its places over half of it and a name
+// column of 1189 pixels. Each zoom sets them for its own text.
+TEST_F(WindowScalingTest, TheFileDialogsColumnsAndPlacesFollowTheZoomBothWays) {
+  window.SetZoom(5.0);
+  Settle();
+  QFileDialog* dialog = window.OpenDialog();
+  window.SetZoom(1.5);
+  Settle();
+  dialog->show();
+  Settle();
+  const QFontMetrics metrics(dialog->font());
+  const auto* files = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+  ASSERT_NE(files, nullptr);
+  EXPECT_LE(files->header()->sectionSize(0),
+            metrics.horizontalAdvance(QStringLiteral("wwwwwwwwwwwwwwwwwwwwwwwwww")) +
+                3 * metrics.height());
+  const auto* places = dialog->findChild<QListView*>(QStringLiteral("sidebar"));
+  ASSERT_NE(places, nullptr);
+  EXPECT_LE(places->width(), files->width()) << "the places beside the files, not over them";
+  dialog->hide();
+}
+
 // The dark pixels of a picture, an arrow drawn: their bounds.
 QRect InkOf(const QImage& drawn) {
   QRect ink;
