@@ -13,7 +13,8 @@
 # older commit, to compare). The machine should be otherwise quiet;
 # on a shared machine run it twice and compare.
 #   SECONDS_MEASURED=60 scripts/performance-report.sh
-# IDLE_ONLY=1 measures only the idle station (and its yardstick, bench/redraw_floor);
+# IDLE_ONLY=1 measures only the idle station, with the deep view off and on (and its
+# yardstick, bench/redraw_floor);
 # IDLE_ROUNDS=N measures them in turn N times (3 unless told) and gives the medians;
 # STATION_OPTIONS passes options to it (--scale 1).
 # The idle station is measured twice: on a WAV file, and, when PulseAudio is installed, on its
@@ -206,11 +207,23 @@ station_cpus=()
 floor_cpus=()
 station_wakes=()
 floor_wakes=()
+deep_cpus=()
 for round in $(seq "$rounds"); do
   echo "== Idle station receiving a WAV file in real time under Xvfb (${measured} s after ${settle} s), round $round of $rounds"
   measure "${station[@]}" --capture-wav "$work/signal.wav" --playback-wav "$work/out.wav"
   station_cpus+=("$(last_cpu)")
   station_wakes+=("$(last_wakes)")
+  # The same with the deep view shown in the Hell display's place (View, "Deep View", kept in
+  # the folder's tarnwick.conf): its analysis of every block and its picture's redraws, beside
+  # the plain station (DEEP_VIEW=0 leaves that out).
+  if [ "${DEEP_VIEW:-1}" != "0" ]; then
+    echo "deep-view = on" >"$work/tarnwick.conf"
+    echo
+    echo "== The same with the deep view shown (${measured} s after ${settle} s), round $round of $rounds"
+    measure "${station[@]}" --capture-wav "$work/signal.wav" --playback-wav "$work/out.wav"
+    rm -f "$work/tarnwick.conf"
+    deep_cpus+=("$(last_cpu)")
+  fi
   if [ -x "$floor" ]; then
     echo
     echo "== Yardstick: a bare Qt Widgets program redrawing a strip the size of the station's once a block, round $round of $rounds"
@@ -230,6 +243,14 @@ median() {
 span() { printf '%s\n' "$@" | sort -g | awk 'NR == 1 { a = $1 } { b = $1 } END { printf "%.3g-%.3g", a, b }'; }
 echo "== Idle, medians of $rounds rounds (their range)"
 echo "the station: $(median "${station_cpus[@]}") % of a core ($(span "${station_cpus[@]}")), $(median "${station_wakes[@]}") wake-ups a second, all threads"
+if [ "${#deep_cpus[@]}" -gt 0 ]; then
+  deep_ratios=()
+  for i in "${!station_cpus[@]}"; do
+    deep_ratios+=("$(awk -v a="${deep_cpus[$i]}" -v b="${station_cpus[$i]}" 'BEGIN { if (b > 0) printf "%.4f", a / b }')")
+  done
+  echo "the station with the deep view shown: $(median "${deep_cpus[@]}") % of a core ($(span "${deep_cpus[@]}"))"
+  echo "deep view on against off: $(median "${deep_ratios[@]}") times ($(span "${deep_ratios[@]}"))"
+fi
 if [ "${#floor_cpus[@]}" -gt 0 ]; then
   ratios=()
   for i in "${!station_cpus[@]}"; do

@@ -291,6 +291,18 @@ constexpr MarkLayout ChannelMarkOf(int channel) {
 // the Hell display, shown while a rig tells its dial.
 inline constexpr MarkLayout kDialMark = {8, 20, 420, 32};
 
+// The deep view, chosen from the View menu, in the Hell display's place: its picture exactly
+// where Image2 is, half of its 80 lines at a time (7 rows a line, so 40 lines in 280); the
+// scroll bar over the band in the gap to the left of the picture, which only the recording
+// view's band numbers use; and the numbers of every fourth line shown, in the channel numbers'
+// places and spacing, each level with the middle of its line.
+inline constexpr MarkLayout kDeepPicture = {8, 56, 521, 280};
+inline constexpr MarkLayout kDeepScroll = {0, 56, 8, 280};
+inline constexpr int kDeepLineMarkCount = 10;
+constexpr MarkLayout DeepLineMarkOf(int mark) {
+  return {530, 56 + 28 * mark + 11, 13, 13};
+}
+
 // The system clock's word, in the strip at the top between the schedule's times and the speed,
 // shown while the clock is not to be trusted with the pictures' and the schedule's times.
 inline constexpr MarkLayout kClockMark = {402, 0, 124, 16};

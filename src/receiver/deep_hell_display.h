@@ -1,9 +1,12 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 #include "base/pixel_surface.h"
-#include "state/station_state.h"
 #include "receiver/deep_view.h"
 #include "receiver/noise_floor_contrast.h"
+#include "state/station_state.h"
 
 namespace tarnwick {
 
@@ -15,6 +18,12 @@ namespace tarnwick {
 // the view's own grey scale from the noise it measures.
 inline constexpr int kDeepCellHeight = 14;
 inline constexpr int kDeepHellHeight = kDeepLineCount * kDeepCellHeight;
+// The page at half height, for a screen: 80 cells of 14 rows stand 1120 rows high, four times
+// the ten channels' 280. Each pixel of the font is two blocks, two rows of a cell, so a cell
+// drawn as 7 rows, each the mean grey of two neighbouring rows, still shows every pixel of a
+// character, and half the band stands in the channels' height at a size that reads.
+inline constexpr int kDeepHalfCellHeight = kDeepCellHeight / 2;
+inline constexpr int kDeepHalfHeight = kDeepLineCount * kDeepHalfCellHeight;
 
 // Paints `lines` in `contrast`'s shades into column `x` of `page`, at row `cellRow` (0..13)
 // of every line's cell.
@@ -36,15 +45,36 @@ class DeepHellDisplay {
   void Analyse(const AudioBlock& block);
 
   const PixelSurface& Page() const { return page_; }
+  // The page at half height (kDeepHalfHeight rows), kept in step with it: row r of a cell of
+  // this picture is the mean grey of rows 2r and 2r + 1 of the page's cell.
+  const PixelSurface& HalfPage() const { return halfPage_; }
   const DeepView& View() const { return view_; }
   const NoiseFloorContrast& Contrast() const { return contrast_; }
   // The cell row the next block paints: 13 down to 0.
   int CellRow() const { return cellRow_; }
+  // The next block paints cell row `row` (0..13): the view keeps in step with the station's
+  // own Hell display (its HellRow), so that a text stands at the same height in both.
+  void AlignCellRow(int row);
+
+  // Which pages the blocks paint: both at first. A page left out stands as it was painted last
+  // and costs nothing, not even its move to the left every 14 blocks (about a millisecond for
+  // the whole page, whose memory a column a block leaves cold): the grabs want the whole page,
+  // the window only the half-height one while it shows it.
+  void PaintPages(bool page, bool halfPage) {
+    paintPage_ = page;
+    paintHalfPage_ = halfPage;
+  }
 
  private:
   DeepView view_;
   NoiseFloorContrast contrast_{DeepViewContrast()};
   PixelSurface page_;
+  PixelSurface halfPage_;
+  // The grey of every row of the page's right-hand column, painted or not: what the half-height
+  // page is made of.
+  std::array<std::array<std::uint8_t, kDeepCellHeight>, kDeepLineCount> column_;
+  bool paintPage_ = true;
+  bool paintHalfPage_ = true;
   int cellRow_ = kDeepCellHeight - 1;
 };
 

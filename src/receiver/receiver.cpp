@@ -45,13 +45,30 @@ void Receiver::Timer2Timer() {
   if (!state_.InputBlockReady) return;
   // The poll stays off for the pass, so a slow pass is never entered twice.
   controls_.SetEnabled(Component::Timer2, false);
+  const int hellRow = state_.HellRow;
   overloadedPass_ = false;
-  AnalyseInputBlock(state_, &image3_, image2_, *this);
+  AnalyseInputBlock(state_, &image3_, image2_, *this,
+                    automaticContrast_ ? &hellContrast_ : nullptr);
   ++blocksAnalysed_;
   levelMeter_.Measure(state_.SpectrumRow, overloadedPass_);
   UpdateInputLevel();
+  if (deepRunning_) {
+    deep_->AlignCellRow(hellRow);
+    deep_->Analyse(state_.InputBlock);
+  }
+  if (afterPass_) afterPass_();
   state_.InputBlockReady = false;
   controls_.SetEnabled(Component::Timer2, true);
+}
+
+void Receiver::RunDeepView(bool halfPage, bool page) {
+  deepRunning_ = halfPage || page;
+  deep_->PaintPages(page, halfPage);
+}
+
+void Receiver::SetAutomaticContrast(bool on) {
+  if (on && !automaticContrast_) hellContrast_ = NoiseFloorContrast(HellChannelContrast());
+  automaticContrast_ = on;
 }
 
 void Receiver::UpdateInputLevel() {

@@ -2,11 +2,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "audio/streams/sound_streams.h"
 #include "base/pixel_surface.h"
 #include "controls/controls.h"
 #include "receiver/analysis_pass.h"
+#include "receiver/deep_hell_display.h"
+#include "receiver/hell_auto_contrast.h"
 #include "receiver/input_level.h"
 #include "state/station_state.h"
 
@@ -15,6 +18,11 @@ namespace tarnwick {
 // The receive side on the window's thread: the analysis pass of each captured block, the
 // spectrum strip, the ten Hell channels, the overload lamp and the two shading sliders.
 // The pictures are plain pixel memory; the window polls their Generation() and redraws.
+//
+// Beside them, two choices of the operator that leave the station's own analysis, its rows and
+// its recording as they are: the deep view of the channels' band (deep_hell_display.h), fed
+// every captured block after the pass while it runs, and the channels' grey from the noise
+// floor instead of the sliders (hell_auto_contrast.h). Both are off at start.
 class Receiver : private AnalysisEvents {
  public:
   static constexpr int kStripWidth = 30;
@@ -43,6 +51,22 @@ class Receiver : private AnalysisEvents {
 
   // The recording's turn in every pass, with SpectrumRow filled and before the Hell column.
   void SetAppendRecord(std::function<void()> append) { appendRecord_ = std::move(append); }
+  // Called after every pass, and after the deep view has taken the block when it runs, with
+  // InputBlock still holding the block.
+  void SetAfterPass(std::function<void()> after) { afterPass_ = std::move(after); }
+
+  // Whether the deep view takes each block, and which of its pages it paints: the half-height
+  // one for the window, the whole one for the grabs. With neither it does not run, and its
+  // pages stand as they are. Each block paints the row of its cells that the Hell display's
+  // column paints (HellRow), so a text stands at the same height in both.
+  void RunDeepView(bool halfPage, bool page);
+  bool DeepViewRunning() const { return deepRunning_; }
+  const DeepHellDisplay& Deep() const { return *deep_; }
+
+  // The ten channels shaded by the noise floor they measure (true) or by the two sliders
+  // (false, as the station starts). Switched on, the scale measures afresh.
+  void SetAutomaticContrast(bool on);
+  bool AutomaticContrast() const { return automaticContrast_; }
   // Called when what the station says of the input's level (state's InputLevel) has changed,
   // after a pass or a move of the Sensitivity, with the Sensitivity it was judged for.
   void SetLevelWatcher(std::function<void(const InputLevelReading&, int sensitivity)> watcher) {
@@ -68,6 +92,13 @@ class Receiver : private AnalysisEvents {
   Controls& controls_;
   SoundStreams& streams_;
   std::function<void()> appendRecord_;
+  std::function<void()> afterPass_;
+  // Made with the receiver, so that the window can show it from the start; its page is 521
+  // columns, as the Hell display's.
+  std::unique_ptr<DeepHellDisplay> deep_ = std::make_unique<DeepHellDisplay>(kHellWidth);
+  bool deepRunning_ = false;
+  NoiseFloorContrast hellContrast_{HellChannelContrast()};
+  bool automaticContrast_ = false;
   std::function<void(const InputLevelReading&, int)> levelWatcher_;
   InputLevelMeter levelMeter_;
   bool overloadedPass_ = false;

@@ -41,6 +41,9 @@ Station::Station(Controls& controls, const StationDevices& devices, std::filesys
     recorder_.AppendRecord();
     if (spectrumWatcher_) spectrumWatcher_(state_->SpectrumRow);
   });
+  receiver_.SetAfterPass([this] {
+    if (blockWatcher_) blockWatcher_(state_->InputBlock);
+  });
   transmitter_.SetIdentStarter([this] { ident_.StartIdent(); });
   transmitter_.SetIdentEnder([this] { ident_.EndRunningIdent(); });
   streams_.SetFailureNotice([this] { supervisor_.SoundFailed(); });
@@ -113,6 +116,7 @@ void Station::FormActivate() {
   receiver_.SetInitialShading();
   supervisor_.Begin();
   if (clockWatch_) clockWatch_->Begin();
+  RestoreDisplays();
   // Last, with the window ready: the slots left armed by the station's last run.
   schedule_.RestoreSlots();
   for (const auto& watcher : startUpWatchers_) watcher();

@@ -228,6 +228,26 @@ class Station {
   void WatchSpectrum(std::function<void(const SpectrumRowArray&)> watcher) {
     spectrumWatcher_ = std::move(watcher);
   }
+  // Called after every analysis pass, and after the deep view's turn, with the captured block,
+  // on the window's thread: what the grabs' finer waterfall is made of.
+  void WatchBlock(std::function<void(const AudioBlock&)> watcher) {
+    blockWatcher_ = std::move(watcher);
+  }
+
+  // The displays the operator chooses beside the specified ones (display_settings.cpp): the
+  // deep view in place of the ten channels, and the channels' automatic contrast. Both are off
+  // unless chosen. The station proper keeps each choice in the settings file of its folder and
+  // FormActivate restores it (KeepDisplaysInSettings, called before FormActivate).
+  void KeepDisplaysInSettings() { keepDisplays_ = true; }
+  void ShowDeepView(bool on);
+  bool DeepViewShown() const { return deepViewShown_; }
+  void SetAutomaticContrast(bool on);
+  bool AutomaticContrast() const { return receiver_.AutomaticContrast(); }
+  // The deep view analyses every block from now on, shown or not: the grabs publish it.
+  void RunDeepViewAlways();
+  // Called on the window's thread whenever a choice of display changes, by the operator or by
+  // start-up's restore: the window shows what is chosen.
+  void WatchDisplays(std::function<void()> watcher) { displaysWatcher_ = std::move(watcher); }
 
   StationState& State() { return *state_; }
   const StationState& State() const { return *state_; }
@@ -249,6 +269,10 @@ class Station {
   // The Set-Up panel's port item chosen replaces the PTT kept in the settings file.
   bool ForgetPttSetting(std::string& error);
   void SetDial(double hertz);
+  void RestoreDisplays();
+  // Writes one display choice into the settings file; a failure is told once, until a save
+  // works again.
+  void KeepDisplay(const char* key, const char* value);
   // The tuning kept in the settings file, read at start-up; a value that cannot be read is
   // said on the notes and taken as 0.
   void UseTuningSettings();
@@ -276,6 +300,12 @@ class Station {
   DeviceSupervisor supervisor_;
   std::unique_ptr<ClockWatch> clockWatch_;
   std::function<void(const SpectrumRowArray&)> spectrumWatcher_;
+  std::function<void(const AudioBlock&)> blockWatcher_;
+  std::function<void()> displaysWatcher_;
+  bool keepDisplays_ = false;
+  bool deepViewShown_ = false;
+  bool deepViewAlways_ = false;
+  bool displaySaveFailureTold_ = false;
   std::function<void(double)> dialWatcher_;
   std::function<void(const Tuning&)> tuningWatcher_;
   std::vector<std::function<void()>> startUpWatchers_;

@@ -3,6 +3,7 @@
 #include <QAction>
 
 #include "station/station.h"
+#include "window/deep_hell_panel.h"
 #include "window/on_air_marks.h"
 
 namespace tarnwick {
@@ -20,6 +21,24 @@ void WireStation(MainWindow& window, Station& station) {
   });
   // On the air and recording, said in the menu bar's corner (owned by the menu bar).
   new OnAirMarks(window, station.State(), station.Transmit());
+  WireDisplayChoices(window, station);
+}
+
+void WireDisplayChoices(MainWindow& window, Station& station) {
+  window.DeepPanel()->Attach(&station.Receive().Deep().HalfPage());
+  QObject::connect(
+      window.DeepViewAction(), &QAction::triggered, &window,
+      [&window, &station](bool on) { RunGuarded(window, [&] { station.ShowDeepView(on); }); });
+  QObject::connect(window.AutomaticContrastAction(), &QAction::triggered, &window,
+                   [&window, &station](bool on) {
+                     RunGuarded(window, [&] { station.SetAutomaticContrast(on); });
+                   });
+  // What the station holds is what the window shows, whether the menu chose it or start-up
+  // restored it.
+  station.WatchDisplays([&window, &station] {
+    window.ShowDeepView(station.DeepViewShown());
+    window.ShowAutomaticContrast(station.AutomaticContrast());
+  });
 }
 
 void WirePttDialog(MainWindow& window, Station& station,

@@ -107,6 +107,9 @@ void WireHandlers(MainWindow& window, Target& target) {
 // dial put right) in the frequencies the window shows, and its input's level in the overload
 // lamp.
 void WireStation(MainWindow& window, Station& station);
+// The View menu's choices on the station, and the deep view's picture in its panel (a part of
+// WireStation).
+void WireDisplayChoices(MainWindow& window, Station& station);
 
 // File, "PTT and Sound Devices...": the dialog on the station, offering what `presentLists`
 // finds when it opens (the serial ports and the sound devices present then).

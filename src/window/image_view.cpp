@@ -119,8 +119,17 @@ void ImageView::paintEvent(QPaintEvent* event) {
   for (const QRect& area : event->region().subtracted(QRegion(pictureArea)))
     painter.fillRect(area, palette().window());
   if (surface_ != nullptr) {
-    for (const QRect& area : event->region().intersected(QRegion(pictureArea)))
+    // Each part clipped to itself: under the clip of a region of several rectangles (a control
+    // laid a pixel over the picture cuts one out, as the Speed group does at the top right of
+    // the Hell display's place) the raster engine gives up its plain copy and fills the part
+    // scan line by scan line on its pool of threads, waking eight of them three times a block
+    // (the deep view's picture, whose top rows always meet it, then cost the idle station
+    // twice as much as the Hell display).
+    for (const QRect& area : event->region().intersected(QRegion(pictureArea))) {
+      painter.setClipRect(area);
       DrawPart(painter, area);
+    }
+    painter.setClipping(false);
     shownGeneration_ = surface_->Generation();
     shownOnce_ = true;
   }

@@ -29,8 +29,8 @@ class QLabel;
 
 namespace tarnwick {
 
+class DeepHellPanel;
 class GrownFileIcons;
-
 class ImageView;
 
 // The station's one window, `Form1`: every component at its fixed pixel place (window_layout.h),
@@ -146,6 +146,17 @@ class MainWindow : public QMainWindow, public Controls {
   // in its tooltip; an empty note hides it.
   void ShowClockNote(const std::string& note, const std::string& line);
 
+  // The View menu (main_window_deep.cpp): "Deep View", which shows the deep view in the Hell
+  // display's place, and "Automatic Contrast" of the ten channels. Both checkable; the station
+  // wires what they do, and the window shows what it is told.
+  QAction* DeepViewAction() const { return deepViewAction_; }
+  QAction* AutomaticContrastAction() const { return automaticContrastAction_; }
+  DeepHellPanel* DeepPanel() const { return deepPanel_; }
+  // The deep view in the Hell display's place (true), or the ten channels; the View menu's
+  // items checked to match. The deep view shows only where the Hell display would.
+  void ShowDeepView(bool on);
+  void ShowAutomaticContrast(bool on);
+
  protected:
   bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -207,6 +218,7 @@ class MainWindow : public QMainWindow, public Controls {
   void BuildMarks();
   void BuildAboutItem();
   void BuildPttDialogItem();
+  void BuildDeepView();
   void ShowAbout();
   bool ShowChannelTip(const QPoint& at, const QPoint& globalAt);
   void ShowChannelTip(int channel, QWidget* pointedAt, const QPoint& globalAt);
@@ -227,6 +239,7 @@ class MainWindow : public QMainWindow, public Controls {
   bool PressPanelButton(bool okButton);
   void RefreshImages();
   void RefreshSoon();
+  bool CoveredByDeepView(Component image) const;
 
   std::array<Part, kComponentCount> parts_{};
   std::array<std::array<std::function<void()>, kWindowEventCount>, kComponentCount> handlers_{};
@@ -248,6 +261,11 @@ class MainWindow : public QMainWindow, public Controls {
   QLabel* clockMark_ = nullptr;
   QLabel* levelMark_ = nullptr;
   QAction* pttDialogAction_ = nullptr;
+  DeepHellPanel* deepPanel_ = nullptr;
+  QMenu* viewMenu_ = nullptr;
+  QAction* deepViewAction_ = nullptr;
+  QAction* automaticContrastAction_ = nullptr;
+  bool deepViewShown_ = false;
   QAction* setUpAssistantAction_ = nullptr;
   Tuning tuning_{};
   WarningBoxes warnings_;

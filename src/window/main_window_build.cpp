@@ -406,6 +406,7 @@ MainWindow::MainWindow() {
   LayLabelsUnderPictures();
   BuildAboutItem();
   BuildPttDialogItem();
+  BuildDeepView();
   // The transmit text box is first in the tab order: typing goes there from the start.
   At(Component::Memo1).widget->setFocus(Qt::OtherFocusReason);
 

@@ -6,6 +6,7 @@
 #include <QSlider>
 
 #include "controls/window_layout.h"
+#include "window/deep_hell_panel.h"
 #include "window/image_view.h"
 #include "window/main_window.h"
 #include "window/radio_group.h"
@@ -176,11 +177,22 @@ ImageView* MainWindow::ImageOf(Component c) const {
 void MainWindow::RefreshImages() {
   bool redrawn = false;
   for (const layout::ComponentLayout& row : layout::kComponents) {
-    if (row.kind == K::Image && ImageOf(row.component)->RefreshIfChanged()) redrawn = true;
+    if (row.kind == K::Image && !CoveredByDeepView(row.component) &&
+        ImageOf(row.component)->RefreshIfChanged()) {
+      redrawn = true;
+    }
   }
+  if (deepPanel_ != nullptr && deepPanel_->View()->RefreshIfChanged()) redrawn = true;
   // Only a redraw counts towards the limit, not a look that found nothing.
   if (redrawn) sinceRefresh_.start();
   refresh_.start(kIdleRefreshMs);
+}
+
+bool MainWindow::CoveredByDeepView(Component image) const {
+  // The Hell display beneath the deep view is not looked at: what its blocks paint meanwhile
+  // is gathered in its changed area and drawn when it is seen again. (Looked at, its page's
+  // move every 14 blocks would be compared and copied row by row for nothing.)
+  return image == Component::Image2 && deepPanel_ != nullptr && deepPanel_->isVisible();
 }
 
 void MainWindow::RefreshSoon() {
@@ -192,8 +204,12 @@ void MainWindow::RefreshSoon() {
   // wake-up later.
   bool painted = false;
   for (const layout::ComponentLayout& row : layout::kComponents) {
-    if (row.kind == K::Image && ImageOf(row.component)->MayHaveChanged()) painted = true;
+    if (row.kind == K::Image && !CoveredByDeepView(row.component) &&
+        ImageOf(row.component)->MayHaveChanged()) {
+      painted = true;
+    }
   }
+  if (deepPanel_ != nullptr && deepPanel_->View()->MayHaveChanged()) painted = true;
   if (!painted) return;
   const qint64 since = sinceRefresh_.isValid() ? sinceRefresh_.elapsed() : kRefreshMs;
   if (since >= kRefreshMs) {

@@ -19,6 +19,7 @@
 #include "receiver/receiver_settings.h"
 #include "window/box_places.h"
 #include "window/caption_fit.h"
+#include "window/deep_hell_panel.h"
 #include "window/fitted_message_box.h"
 #include "window/main_window.h"
 #include "window/text_boxes/station_text.h"
@@ -122,7 +123,9 @@ void MainWindow::FollowHellDisplay() {
   // The numbers belong to the live Hell display: the recording view's picture, wider, stands
   // where they are.
   const bool shown = !At(Component::Image2).widget->isHidden();
-  for (QWidget* mark : channelMarks_) mark->setVisible(shown);
+  // The deep view, when chosen, stands where the Hell display is and hides with it.
+  if (deepPanel_ != nullptr) deepPanel_->setVisible(shown && deepViewShown_);
+  for (QWidget* mark : channelMarks_) mark->setVisible(shown && !deepViewShown_);
 }
 
 bool MainWindow::ShowChannelTip(const QPoint& at, const QPoint& globalAt) {
@@ -171,6 +174,7 @@ void MainWindow::ShowTuning(const Tuning& tuning) {
   for (int channel = 0; channel < static_cast<int>(channelMarks_.size()); ++channel) {
     channelMarks_[static_cast<std::size_t>(channel)]->setToolTip(ChannelText(channel, tuning_));
   }
+  if (deepPanel_ != nullptr) deepPanel_->ShowTuning(tuning_);
   if (dialMark_ == nullptr) return;
   if (!tuning_.DialKnown()) {
     dialMark_->hide();

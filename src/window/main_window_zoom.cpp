@@ -32,6 +32,7 @@
 #include <iostream>
 
 #include "controls/window_layout.h"
+#include "window/deep_hell_panel.h"
 #include "window/grown_file_icons.h"
 #include "window/image_view.h"
 #include "window/main_window.h"
@@ -183,6 +184,7 @@ void MainWindow::ApplyZoom(double zoom) {
                              Scaled(mark.y + mark.height) - top);
   }
   FitClockNote();
+  if (deepPanel_ != nullptr) deepPanel_->SetZoom(zoom);
   LayLabelsUnderPictures();
   ApplyTextZoom(zoom);
 }
@@ -197,15 +199,18 @@ void MainWindow::ApplyTextZoom(double zoom) {
   // The style widens an item's margin for its check mark with the font but not the menu, which
   // then cuts the middle out of the longest captions: the menu is kept wide enough for them.
   const QFontMetrics metrics(menu);
-  for (const Part& part : parts_) {
-    if (part.menu == nullptr) continue;
-    part.menu->setFont(menu);
+  const auto fitMenu = [&](QMenu* items) {
+    items->setFont(menu);
     int widest = 0;
-    for (const QAction* item : part.menu->actions()) {
+    for (const QAction* item : items->actions()) {
       widest = std::max(widest, metrics.horizontalAdvance(QString(item->text()).remove('&')));
     }
-    part.menu->setMinimumWidth(widest + 3 * metrics.height());
+    items->setMinimumWidth(widest + 3 * metrics.height());
+  };
+  for (const Part& part : parts_) {
+    if (part.menu != nullptr) fitMenu(part.menu);
   }
+  if (viewMenu_ != nullptr) fitMenu(viewMenu_);
   const QFont dialogs = DialogFont(zoom);
   if (openDialog_ != nullptr) FitOpenDialog();
   // A message box has no owner window to take a font from (and the station's boxes are made

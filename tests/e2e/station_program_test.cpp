@@ -17,6 +17,7 @@
 #include "fakes/fake_station.h"
 #include "hell_passes.h"
 #include "publish/pictures/grab_pictures.h"
+#include "receiver/deep_hell_display.h"
 #include "receiver/receiver_settings.h"
 
 namespace tarnwick {
@@ -114,6 +115,35 @@ TEST_F(StationProgramTest, AFirstStartThatNobodyAnswersStillReceivesAndGrabs) {
   const QImage hell = testing::HellDisplayOfGrab(grabbed);
   const auto heard = testing::PassesOf(hell, (hell.width() - 1) * kHellCellHeight);
   EXPECT_TRUE(testing::HeardAsSent(sentPasses, heard));
+
+  // The deep view, grabbed beside it, is the deep view tarnwick-cli paints of the same file,
+  // pixel for pixel: the same blocks through the same view and grey scale, its newest column
+  // at the right edge of the page.
+  ASSERT_NO_FATAL_FAILURE(RunCli({"hell", heardWav, Path("deep.png").string(), "--deep"}));
+  const QImage whole(QString::fromStdString(Path("deep.png").string()));
+  const QImage deep(QString::fromStdString((grabs / "latest-deep.png").string()));
+  ASSERT_FALSE(whole.isNull());
+  // Under it the Hell picture's time scale: the page spans the same columns.
+  ASSERT_EQ(deep.size(), QSize(kGrabAreaLeft + 521 + kGrabRightMargin,
+                               kGrabAreaTop + 1120 + kGrabTimeScaleHeight));
+  const int heardBlocks = static_cast<int>(samples.size()) / kBlockLength;
+  // Columns whose 14 blocks were all heard; the page's right edge goes on holding the one
+  // before until the next blocks paint over it, where the file's picture is white.
+  const int whole14 = heardBlocks / kHellCellHeight;
+  const int right = 520 - whole14;
+  ASSERT_GE(right, 0);
+  ASSERT_GE(whole.width(), whole14);
+  int differing = 0;
+  for (int c = 0; c < whole14; ++c) {
+    for (int y = 0; y < whole.height(); ++y) {
+      // The grab stands the lines the other way up, the highest at the top.
+      const int shownY =
+          kDeepCellHeight * (kDeepLineCount - 1 - y / kDeepCellHeight) + y % kDeepCellHeight;
+      differing +=
+          deep.pixel(kGrabAreaLeft + right + c, kGrabAreaTop + shownY) != whole.pixel(c, y);
+    }
+  }
+  EXPECT_EQ(differing, 0) << "of " << whole14 << " columns";
 }
 
 // The window asks for DejaVu Sans in its semi-condensed cut, which only fonts-dejavu-extra

@@ -132,6 +132,27 @@ TEST(SteadyStateAllocationTest, APassFeedingThePublishedWaterfallAllocatesNothin
   EXPECT_DOUBLE_EQ(band.TimeAt(15), heard) << "the newest pass is the last column";
 }
 
+// The station as it grabs and shows the deep view: the pass with the channels shaded by their
+// noise floor, the deep view's block and both its pages, and its lines into the grabs' history.
+TEST(SteadyStateAllocationTest, APassWithTheDeepViewAndItsHistoryAllocatesNothing) {
+  testing::FakeStation s{"G4ABC NONE"};
+  s.Start();
+  s.station->ShowDeepView(true);
+  s.station->SetAutomaticContrast(true);
+  LineHistory lines(kDeepLineCount, 16, 1);
+  double heard = 0.0;
+  s.station->WatchBlock([&](const AudioBlock&) {
+    lines.Add(s.station->Receive().Deep().View().Lines(), heard += 0.37);
+  });
+  const auto noise = testing::NoisyTone(8 * kBlockLength, 6);
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(s.CaptureOneBlock(testing::BlockAt(noise, i)));
+  for (int i = 0; i < 40; ++i) {
+    s.capture.Finish(testing::BlockAt(noise, i % 8));
+    EXPECT_EQ(AllocationsOf([&] { s.station->Timer2Timer(); }), 0) << "pass " << i;
+  }
+  EXPECT_EQ(lines.Count(), 16);
+}
+
 // The deep view beside the pass: its filter, window, transform, grey scale and page are all
 // taken when it is made.
 TEST(SteadyStateAllocationTest, ADeepViewBlockAllocatesNothing) {

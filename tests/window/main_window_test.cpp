@@ -148,7 +148,15 @@ TEST_F(MainWindowTest, TheWindowHasItsCaptionFontAndRestoredPlace) {
 TEST_F(MainWindowTest, TheMenuBarHoldsTheMenusWithTheirAccessLetters) {
   QStringList bar;
   for (QAction* action : window.menuBar()->actions()) bar << action->text();
-  EXPECT_EQ(bar, QStringList({"File", "Set Up", "Recording", "Beaconing"}));
+  // The layout's four, and the View menu of the displays beside the specified ones after them.
+  EXPECT_EQ(bar, QStringList({"File", "Set Up", "Recording", "Beaconing", "&View"}));
+  QStringList view;
+  for (QAction* action : window.menuBar()->actions().back()->menu()->actions()) {
+    view << action->text();
+    EXPECT_TRUE(action->isCheckable()) << action->text().toStdString();
+    EXPECT_FALSE(action->isChecked()) << "the specified display is the start";
+  }
+  EXPECT_EQ(view, QStringList({"&Deep View", "&Automatic Contrast"}));
   const struct {
     Component menu;
     QStringList items;
@@ -353,6 +361,44 @@ TEST_F(MainWindowTest, ASmallerWindowScrollsOverTheContent) {
   EXPECT_FALSE(area->verticalScrollBar()->isVisible());
   EXPECT_EQ(window.Content()->mapTo(&window, QPoint(0, 0)).y(), window.menuBar()->height())
       << "the content starts right below the menu bar";
+}
+
+// The wake-ups of the toolkit's pooled threads so far: each task handed to them wakes one.
+long PooledWakeUps() {
+  long wakeUps = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name != "Thread (pooled)") continue;
+    std::ifstream status(task.path() / "status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) wakeUps += std::stol(line.substr(24));
+    }
+  }
+  return wakeUps;
+}
+
+// A control laid a pixel over a picture (the Speed group over the top right corner of the Hell
+// display's place, and so over the deep view's top rows, which every block's column reaches)
+// cuts the part to redraw into several rectangles: each is drawn as plainly as a whole part,
+// not scan line by scan line on the toolkit's threads, three tasks a thread a block.
+TEST_F(MainWindowTest, APartCutByAControlOverThePictureIsDrawnWithoutTheToolkitsThreads) {
+  PixelSurface hell(521, 280);
+  hell.SetPixel(520, 100, kBlack);
+  window.AttachSurface(C::Image2, &hell);
+  ImageView* view = window.ImageOf(C::Image2);
+  const QRect column(view->width() - 3, 0, 3, view->height());
+  const QRegion cut = QRegion(column) - QRegion(view->width() - 2, 0, 2, 2);
+  ASSERT_EQ(cut.rectCount(), 2);
+  // A screen's pixels, as the X server's backing store holds them.
+  QImage screen(view->size(), QImage::Format_RGB32);
+  view->render(&screen, QPoint(), cut);
+  const long before = PooledWakeUps();
+  for (int i = 0; i < 10; ++i) view->render(&screen, QPoint(), cut);
+  EXPECT_EQ(PooledWakeUps(), before);
+  EXPECT_EQ(screen.pixel(view->width() - 1, static_cast<int>(100.5 * window.Zoom())), qRgb(0, 0, 0))
+      << "drawn all the same";
 }
 
 TEST_F(MainWindowTest, OnlyTheChangedPartIsRedrawnAndNothingPaintedMeanwhileIsMissed) {

@@ -32,6 +32,8 @@ struct WindowStation {
   ShownWindow shown;
   MainWindow& window = shown.window;
   std::unique_ptr<Station> station;  // goes before the window it drives
+  // The displays chosen kept in the folder's settings file, as the station program keeps them.
+  bool keepDisplays = false;
   // Wires more of the station to the window, once the station is built and before the
   // window's first activation starts it.
   std::function<void()> beforeShow;
@@ -44,6 +46,7 @@ struct WindowStation {
     station = std::make_unique<Station>(
         window, StationDevices{capture, playback, serial, clock, windowThread, &dateTimeFormat},
         folder.Path());
+    if (keepDisplays) station->KeepDisplaysInSettings();
     WireStation(window, *station);
     if (beforeShow) beforeShow();
     shown.Show();

@@ -11,7 +11,7 @@ std::string LengthText(std::int64_t seconds) {
   if (seconds < 120) return std::to_string(seconds) + " s";
   if (seconds < 3600) {
     std::string text = std::to_string(seconds / 60) + " min";
-    if (seconds % 60 != 0) text += " " + std::to_string(seconds % 60) + " s";
+    if (seconds % 60 != 0) text.append(" ").append(std::to_string(seconds % 60)).append(" s");
     return text;
   }
   return std::to_string(seconds / 3600) + " h " + std::to_string(seconds % 3600 / 60) + " min";

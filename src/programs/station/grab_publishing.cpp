@@ -47,6 +47,24 @@ void GrabPublishing::Heard(const SpectrumRowArray& rows, int hellRow) {
   hellTimes_.Add(now, hellRow);
 }
 
+void GrabPublishing::AddDeep(const DeepHellDisplay& deep, bool qrss) {
+  deep_ = &deep;
+  if (qrss) qrss_ = std::make_unique<QrssView>();
+  lines_ = std::make_unique<LineHistory>(
+      LineHistory::ForPeriod(qrss_ ? kQrssLineCount : kDeepLineCount, minutes_));
+  grabber_.AddDeep(deep.Page());
+  grabber_.UseFineWaterfall(qrss_ ? QrssViewWaterfall(*lines_) : DeepViewWaterfall(*lines_));
+}
+
+void GrabPublishing::HeardBlock(const AudioBlock& block) {
+  if (!lines_) return;
+  if (qrss_) {
+    lines_->Add(qrss_->Analyse(block), utcNow_());
+  } else {
+    lines_->Add(deep_->View().Lines(), utcNow_());
+  }
+}
+
 void GrabPublishing::Start() {
   Tick();
 }

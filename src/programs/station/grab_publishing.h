@@ -9,8 +9,11 @@
 #include "publish/grabs/band_history.h"
 #include "publish/grabs/grab_period.h"
 #include "publish/grabs/hell_column_times.h"
+#include "publish/grabs/line_history.h"
 #include "publish/grabs/waterfall_stack.h"
 #include "publish/pictures/picture_grabber.h"
+#include "receiver/deep_hell_display.h"
+#include "receiver/qrss_view.h"
 
 namespace tarnwick::app {
 
@@ -38,6 +41,12 @@ class GrabPublishing {
   // Each block the station hears, before its Hell pixel is painted (`hellRow` the row it goes
   // to).
   void Heard(const SpectrumRowArray& rows, int hellRow);
+  // The deep view's page as a third picture, and the period's waterfall painted from its lines
+  // (0.67 Hz apart), or with `qrss` from the QRSS view's (0.17 Hz), instead of the station's
+  // own. `deep` must outlive this.
+  void AddDeep(const DeepHellDisplay& deep, bool qrss);
+  // Each captured block, after the deep view's turn: the finer waterfall's lines.
+  void HeardBlock(const AudioBlock& block);
   // Arms the grabs: the first at the end of the period the station starts in.
   void Start();
   // Once the station has started (its Hell display white, its callsign read): the page's first
@@ -55,6 +64,9 @@ class GrabPublishing {
   HellColumnTimes hellTimes_;
   WaterfallStack stack_;
   PictureGrabber grabber_;
+  const DeepHellDisplay* deep_ = nullptr;
+  std::unique_ptr<QrssView> qrss_;
+  std::unique_ptr<LineHistory> lines_;
   GrabRounds rounds_;
   std::unique_ptr<GrabSends> sends_;
   GrabSchedule schedule_;

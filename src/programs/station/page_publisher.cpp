@@ -10,6 +10,7 @@ void PagePublisher::TakePictures(std::time_t when, const GrabPictures& pictures)
   for (const GrabPicture& picture : pictures) {
     if (picture.what == "hell") hellPng_ = picture.png;
     if (picture.what == "waterfall") waterfallPng_ = picture.png;
+    if (picture.what == "deep") deepPng_ = picture.png;
   }
 }
 
@@ -26,9 +27,11 @@ void PagePublisher::Publish() {
   content->status = StatusText(lines);
   content->page =
       PageHtml(state_, lines, picturesUtc_, hellPng_ ? PngSize(*hellPng_) : PagePicture{},
-               waterfallPng_ ? PngSize(*waterfallPng_) : PagePicture{}, kRefreshSeconds);
+               waterfallPng_ ? PngSize(*waterfallPng_) : PagePicture{}, kRefreshSeconds,
+               deepPng_ ? PngSize(*deepPng_) : PagePicture{});
   content->hellPng = hellPng_;
   content->waterfallPng = waterfallPng_;
+  content->deepPng = deepPng_;
   server_.Publish(std::move(content));
 }
 

@@ -42,6 +42,7 @@ class PagePublisher {
   std::time_t picturesUtc_ = 0;
   std::shared_ptr<const std::string> hellPng_;
   std::shared_ptr<const std::string> waterfallPng_;
+  std::shared_ptr<const std::string> deepPng_;
 };
 
 }  // namespace tarnwick::app

@@ -33,6 +33,10 @@ PublishedPictures::PublishedPictures(const StationOptions& options, const GrabSe
                          options.grabUploadAll, options.grabCommand}};
     grabs_ = std::make_unique<GrabPublishing>(std::move(setup), hell, station.State(), windowThread,
                                               page_.get(), std::move(say), UtcNow);
+    // The deep view is published whether the window shows it or not.
+    station.RunDeepViewAlways();
+    grabs_->AddDeep(station.Receive().Deep(), options.grabQrss);
+    station.WatchBlock([this](const AudioBlock& block) { grabs_->HeardBlock(block); });
     grabs_->Start();
   }
   if (page_) {

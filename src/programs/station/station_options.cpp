@@ -49,13 +49,16 @@ const char* const kStationUsage =
     "  --scale F                draw the window at this zoom, from 0.5 to 8, as far as the\n"
     "                           screen holds it (default: fit the window; 1 is the layout's\n"
     "                           own size)\n"
-    "  --grab DIR               save the Hell display and a waterfall of its band as PNG files\n"
-    "                           in DIR at the end of each grab period and at exit, named by\n"
-    "                           the period's UTC start and as latest-hell.png and\n"
-    "                           latest-waterfall.png; latest-stack.png and latest-24h.png too\n"
+    "  --grab DIR               save the Hell display, its deep view and a waterfall of its\n"
+    "                           band as PNG files in DIR at the end of each grab period and\n"
+    "                           at exit, named by the period's UTC start and as\n"
+    "                           latest-hell.png, latest-deep.png and latest-waterfall.png;\n"
+    "                           latest-stack.png and latest-24h.png too\n"
     "  --grab-every MINUTES     the grab period (default 10), kept to the clock: a period of\n"
     "                           N minutes starts at a multiple of N past the hour, UTC\n"
     "  --grab-keep DAYS         remove the pictures --grab saved more than DAYS days ago\n"
+    "  --grab-qrss              the waterfall in lines 0.17 Hz apart, for QRSS and DFCW,\n"
+    "                           instead of 0.67 Hz\n"
     "  --grab-upload URL        send the latest pictures after each grab to the folder URL\n"
     "                           (sftp://, ftp://, ftps://, http(s):// PUT); the key, netrc and\n"
     "                           known hosts are named in tarnwick.conf, never in the URL\n"
@@ -115,9 +118,10 @@ ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
   bool gaveGrabEvery = false;
   bool gaveCaptureRate = false;
   // "--pace=max" means what "--pace max" means.
-  const OptionWords split = SplitOptionWords(argc, argv,
-                                             {"--help", "--list-devices", "--version", "--desktop",
-                                              "--headless", "--record", "--grab-upload-all"});
+  const OptionWords split =
+      SplitOptionWords(argc, argv,
+                       {"--help", "--list-devices", "--version", "--desktop", "--headless",
+                        "--record", "--grab-qrss", "--grab-upload-all"});
   if (!split.error.empty()) {
     parsed.error = split.error;
     return parsed;
@@ -148,6 +152,10 @@ ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
     }
     if (arg == "--desktop") {
       o.desktop = true;
+      continue;
+    }
+    if (arg == "--grab-qrss") {
+      o.grabQrss = true;
       continue;
     }
     if (arg == "--headless") {
@@ -283,6 +291,9 @@ ParsedOptions ParseStationOptions(int argc, const char* const* argv) {
     parsed.error = "--grab-every needs --grab DIR or --serve";
   }
   if (o.grabKeepDays > 0.0 && o.grabFolder.empty()) parsed.error = "--grab-keep needs --grab DIR";
+  if (o.grabQrss && o.grabFolder.empty() && !o.serve) {
+    parsed.error = "--grab-qrss needs --grab DIR or --serve";
+  }
   // There is no window to zoom.
   if (o.headless && o.scale) parsed.error = "--scale needs the window: not with --headless";
   if (o.sound.captureChannel > 0 && o.sound.captureWav.empty()) {

@@ -22,6 +22,9 @@ struct StationOptions {
   std::string grabFolder;
   double grabEveryMinutes = 10.0;
   double grabKeepDays = 0.0;
+  // The grabs' waterfall in the QRSS view's lines, 0.17 Hz apart, instead of the deep view's
+  // 0.67 Hz: for QRSS and DFCW signals a few tenths of a hertz wide.
+  bool grabQrss = false;
   // After each grab: its pictures sent to the folder of a server (the latest names, and the
   // time-named ones too with grabUploadAll), and a command run with the new files' paths after
   // its words; none without.

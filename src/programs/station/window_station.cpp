@@ -101,6 +101,7 @@ int RunWithWindow(int argc, char** argv, StationRun& run) {
                                  .clockSync = &run.clockSync},
                   run.folder);
   station.KeepScheduleInSettings();
+  station.KeepDisplaysInSettings();
   if (options.ptt) station.OverridePtt(*options.ptt);
   if (options.callsign) station.OverrideCallsign(*options.callsign);
   WireStation(window, station);

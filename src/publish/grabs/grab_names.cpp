@@ -6,7 +6,7 @@ namespace tarnwick {
 
 namespace {
 
-constexpr std::string_view kPictures[] = {"hell", "waterfall", "spectrum"};
+constexpr std::string_view kPictures[] = {"hell", "waterfall", "spectrum", "deep"};
 // "20261215T202100Z-"
 constexpr std::size_t kStampLength = 17;
 
@@ -44,7 +44,7 @@ std::string GrabFileName(std::time_t when, std::string_view what, int copy) {
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
   std::string name(stamp);
-  if (copy > 1) name += "-" + std::to_string(copy);
+  if (copy > 1) name.append("-").append(std::to_string(copy));
   return name + "-" + std::string(what) + ".png";
 }
 

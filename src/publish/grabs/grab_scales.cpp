@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "publish/grabs/band_waterfall.h"
+#include "receiver/deep_hell_display.h"
 
 namespace tarnwick {
 
@@ -54,6 +55,10 @@ std::vector<ScaleMark> HellChannelMarks(const Tuning& tuning) {
 }
 
 std::vector<ScaleMark> WaterfallFrequencyMarks(const Tuning& tuning) {
+  return WaterfallFrequencyMarks(tuning, kWaterfallHeight);
+}
+
+std::vector<ScaleMark> WaterfallFrequencyMarks(const Tuning& tuning, int height) {
   // Round frequencies as the scale writes them: radio hertz with the dial, audio without; each
   // stands where the station measures a tone of that frequency.
   const double dial = tuning.DialKnown() ? tuning.DialHz() : 0.0;
@@ -63,17 +68,44 @@ std::vector<ScaleMark> WaterfallFrequencyMarks(const Tuning& tuning) {
   const auto first = static_cast<long long>(std::ceil(lowest / kTickHz)) * kTickHz;
   for (long long hz = first; hz <= highest; hz += kTickHz) {
     const double measured = tuning.MeasuredHz(static_cast<double>(hz) - dial);
-    const auto y = static_cast<int>(std::lround(WaterfallY(measured)));
+    const auto y = static_cast<int>(std::lround(WaterfallY(measured) * height / kWaterfallHeight));
     marks.push_back(
         ScaleMark{y, hz % kLabelHz == 0 ? FrequencyText(measured, tuning, 0) : std::string{}});
   }
   return marks;
 }
 
-std::vector<ScaleMark> WaterfallTimeMarks(const BandHistory& history, int first, int spacing) {
+std::vector<ScaleMark> DeepLineMarks(const Tuning& tuning) {
+  constexpr int kLabelledEvery = 4;
+  constexpr int kFirstLabelled = 2;
+  std::vector<ScaleMark> marks;
+  for (int line = 0; line < kDeepLineCount; ++line) {
+    const bool labelled = line % kLabelledEvery == kFirstLabelled;
+    marks.push_back(
+        ScaleMark{kDeepCellHeight * (kDeepLineCount - 1 - line) + kDeepCellHeight / 2,
+                  labelled ? FrequencyText(DeepLineHz(line), tuning, 1) : std::string{}});
+  }
+  return marks;
+}
+
+namespace {
+
+// The time scale of either history: both keep the time of each column's last block.
+template <class History>
+std::vector<ScaleMark> TimeMarksOf(const History& history, int first, int spacing) {
   std::vector<double> times;
   for (int i = std::max(first, 0); i < history.Count(); ++i) times.push_back(history.TimeAt(i));
   return TimeMarks(times, spacing);
+}
+
+}  // namespace
+
+std::vector<ScaleMark> WaterfallTimeMarks(const BandHistory& history, int first, int spacing) {
+  return TimeMarksOf(history, first, spacing);
+}
+
+std::vector<ScaleMark> WaterfallTimeMarks(const LineHistory& history, int first, int spacing) {
+  return TimeMarksOf(history, first, spacing);
 }
 
 std::vector<ScaleMark> TimeMarks(std::span<const double> times, int spacing) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "publish/grabs/band_history.h"
+#include "publish/grabs/line_history.h"
 #include "receiver/live_display.h"
 #include "state/station_description.h"
 #include "state/tuning.h"
@@ -46,6 +47,14 @@ std::vector<ScaleMark> HellChannelMarks(const Tuning& tuning);
 // Positions are pixel rows of the waterfall (kWaterfallHeight high), the higher frequencies
 // at the top.
 std::vector<ScaleMark> WaterfallFrequencyMarks(const Tuning& tuning);
+// The same scale stretched over a waterfall `height` rows high.
+std::vector<ScaleMark> WaterfallFrequencyMarks(const Tuning& tuning, int height);
+
+// The deep view's lines on its Hell picture (80 cells of 14 rows, turned over as the channels
+// are: line 79, the highest, at the top): a tick at the middle of each line's cell, the frequency
+// written at every fourth (lines 2, 6, .., 78, the 1000 Hz line 46 among them), put right by
+// `tuning`.
+std::vector<ScaleMark> DeepLineMarks(const Tuning& tuning);
 
 // The time scale under the waterfall showing the columns first .. Count() - 1 of `history`:
 // a labelled mark ("18:20", UTC) at the first column of each new step of whole minutes, the
@@ -53,6 +62,7 @@ std::vector<ScaleMark> WaterfallFrequencyMarks(const Tuning& tuning);
 // pixels apart on average. Columns of a gap (a transmission) are not there, so a mark stands
 // at the first column heard after its minute.
 std::vector<ScaleMark> WaterfallTimeMarks(const BandHistory& history, int first, int spacing);
+std::vector<ScaleMark> WaterfallTimeMarks(const LineHistory& history, int first, int spacing);
 
 // The same time scale for any picture whose column i was heard at times[i] (UTC seconds; NaN
 // for a column not heard at all, which gets no mark).

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "publish/grabs/band_history.h"
+#include "publish/grabs/band_waterfall.h"
 #include "receiver/deep_view.h"
 #include "receiver/noise_floor_contrast.h"
 #include "receiver/qrss_view.h"
@@ -30,6 +31,16 @@ LineLayout DeepViewLayout() {
 
 LineLayout QrssViewLayout() {
   return {kQrssLineCount, QrssLineHz(0), kQrssLineHz};
+}
+
+FineWaterfall DeepViewWaterfall(const LineHistory& history) {
+  return {history, DeepViewLayout(), DeepViewLooks(history.BlocksPerColumn()), kWaterfallHeight,
+          kDeepLineHz};
+}
+
+FineWaterfall QrssViewWaterfall(const LineHistory& history) {
+  return {history, QrssViewLayout(), QrssViewLooks(history.BlocksPerColumn()), 2 * kQrssLineCount,
+          kQrssLineHz};
 }
 
 double LooksOfMean(std::span<const float> window, int hop, int blocks) {
@@ -83,19 +94,24 @@ void PaintLineWaterfall(const LineHistory& history, int first, const LineLayout&
   contrast.MeasureAll(values, scratch);
 
   const int lines = std::min(layout.count, history.Lines());
+  // A row more than half a line beyond the view's outer lines is where the view does not
+  // listen: it stays white rather than repeat the outer line (the QRSS view's lines begin
+  // 0.75 Hz above the picture's lower edge, nine rows of its 640).
+  constexpr int kNotHeard = -1;
   std::vector<int> lineOfRow(static_cast<std::size_t>(picture.Height()));
   for (int y = 0; y < picture.Height(); ++y) {
     const double line =
         std::round((LineWaterfallHz(y, picture.Height()) - layout.firstHz) / layout.spacingHz);
     lineOfRow[static_cast<std::size_t>(y)] =
-        static_cast<int>(std::clamp(line, 0.0, static_cast<double>(lines - 1)));
+        line < 0.0 || line > lines - 1 ? kNotHeard : static_cast<int>(line);
   }
   for (int x = 0; x < columns; ++x) {
     const std::span<const float> column = history.ColumnAt(first + x);
     for (int y = 0; y < picture.Height(); ++y) {
+      const int line = lineOfRow[static_cast<std::size_t>(y)];
       picture.SetPixel(
           x, y,
-          contrast.Shade(column[static_cast<std::size_t>(lineOfRow[static_cast<std::size_t>(y)])]));
+          line == kNotHeard ? kWhite : contrast.Shade(column[static_cast<std::size_t>(line)]));
     }
   }
 }

@@ -38,6 +38,22 @@ double QrssViewLooks(int blocksPerColumn);
 // The frequency at the middle of pixel row `y` of a waterfall `height` rows high.
 double LineWaterfallHz(int y, int height);
 
+// The finer waterfall of the grabs, by the view whose lines fill `history`: where its lines lie,
+// the looks at the noise a column of the history holds, and the picture's height. The deep
+// view's 80 lines stand in the station's own waterfall's 280 rows, 3.5 rows a line; the QRSS
+// view's 320 lines in 640 rows, two a line, under the same scale stretched. (At one row a line
+// every row's middle would fall halfway between two lines, and rounding would show some lines
+// twice and drop others.)
+struct FineWaterfall {
+  const LineHistory& history;
+  LineLayout layout;
+  double looks = 1.0;
+  int height = 0;
+  double lineHz = 0.0;  // the lines' spacing, as the caption tells it
+};
+FineWaterfall DeepViewWaterfall(const LineHistory& history);
+FineWaterfall QrssViewWaterfall(const LineHistory& history);
+
 // Paints the columns `first` .. history.Count() − 1 into the picture's columns 0, 1, ...: each
 // pixel row shows the line nearest to its frequency. The grey scale is measured from all the
 // values painted: white from the mean of the noise up (its lower quartile, raised by what

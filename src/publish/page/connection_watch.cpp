@@ -13,18 +13,24 @@ using Clock = std::chrono::steady_clock;
 
 // The client's address without its port, the same for every connection from one machine (an
 // IPv4 address seen through an IPv6 socket counts as itself).
+std::string KeyOf(char family, const void* bytes, std::size_t length) {
+  std::string key(1, family);
+  key.append(static_cast<const char*>(bytes), length);
+  return key;
+}
+
 std::string AddressKey(const sockaddr* address) {
   if (address == nullptr) return "?";
   if (address->sa_family == AF_INET) {
     const auto& v4 = *reinterpret_cast<const sockaddr_in*>(address);
-    return "4" + std::string(reinterpret_cast<const char*>(&v4.sin_addr), sizeof v4.sin_addr);
+    return KeyOf('4', &v4.sin_addr, sizeof v4.sin_addr);
   }
   if (address->sa_family == AF_INET6) {
     const auto& v6 = *reinterpret_cast<const sockaddr_in6*>(address);
     if (IN6_IS_ADDR_V4MAPPED(&v6.sin6_addr)) {
-      return "4" + std::string(reinterpret_cast<const char*>(&v6.sin6_addr) + 12, 4);
+      return KeyOf('4', reinterpret_cast<const char*>(&v6.sin6_addr) + 12, 4);
     }
-    return "6" + std::string(reinterpret_cast<const char*>(&v6.sin6_addr), sizeof v6.sin6_addr);
+    return KeyOf('6', &v6.sin6_addr, sizeof v6.sin6_addr);
   }
   return "?";
 }

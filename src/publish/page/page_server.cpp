@@ -37,7 +37,7 @@ ConnectionNote* NoteOf(MHD_Connection* connection) {
 }
 
 // The parts of the content a path may name. Nothing else is ever served.
-enum class Part { Page, Status, HellPicture, WaterfallPicture };
+enum class Part { Page, Status, HellPicture, WaterfallPicture, DeepPicture };
 
 struct Route {
   std::string_view path;
@@ -51,6 +51,7 @@ constexpr Route kRoutes[] = {
     {"/status.txt", Part::Status, "text/plain; charset=utf-8"},
     {"/latest-hell.png", Part::HellPicture, "image/png"},
     {"/latest-waterfall.png", Part::WaterfallPicture, "image/png"},
+    {"/latest-deep.png", Part::DeepPicture, "image/png"},
 };
 
 const Route* RouteOf(std::string_view path) {
@@ -70,6 +71,8 @@ const std::string* PartOf(const PageContent& content, Part part) {
       return content.hellPng.get();
     case Part::WaterfallPicture:
       return content.waterfallPng.get();
+    case Part::DeepPicture:
+      return content.deepPng.get();
   }
   return nullptr;
 }
@@ -222,7 +225,8 @@ struct PageServer::Callbacks {
     const std::string* bytes = content ? PartOf(*content, route->part) : nullptr;
     if (bytes == nullptr || bytes->empty()) {
       return Reply(connection, MHD_HTTP_SERVICE_UNAVAILABLE,
-                   route->part == Part::HellPicture || route->part == Part::WaterfallPicture
+                   route->part == Part::HellPicture || route->part == Part::WaterfallPicture ||
+                           route->part == Part::DeepPicture
                        ? "No picture yet: it comes with the first grab.\n"
                        : "The station is starting.\n");
     }

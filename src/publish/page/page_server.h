@@ -21,6 +21,7 @@ struct PageContent {
   std::string status;  // text/plain, UTF-8
   std::shared_ptr<const std::string> hellPng;
   std::shared_ptr<const std::string> waterfallPng;
+  std::shared_ptr<const std::string> deepPng;
 };
 
 // The station's read-only web page, served by libmicrohttpd on a thread of its own. It answers

@@ -142,7 +142,7 @@ std::string StatusText(const std::vector<std::string>& lines) {
 
 std::string PageHtml(const StationState& state, const std::vector<std::string>& status,
                      std::time_t picturesUtc, PagePicture hell, PagePicture waterfall,
-                     int refreshSeconds) {
+                     int refreshSeconds, PagePicture deep) {
   const std::string call = Escaped(Callsign(state));
   std::string page =
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
@@ -172,6 +172,7 @@ std::string PageHtml(const StationState& state, const std::vector<std::string>& 
   };
   picture("hell", "latest-hell.png", "The Hell display", hell);
   picture("waterfall", "latest-waterfall.png", "The waterfall of the Hell channels", waterfall);
+  picture("deep", "latest-deep.png", "The deep view of the Hell channels' band", deep);
   page += "<p>This page shows itself again every " + std::to_string(refreshSeconds) +
           " s. It can only be looked at.</p>\n</body>\n</html>\n";
   return page;

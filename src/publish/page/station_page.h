@@ -23,16 +23,17 @@ std::vector<std::string> StatusLines(const StationState& state, std::time_t pict
 // The lines as the page's plain text.
 std::string StatusText(const std::vector<std::string>& lines);
 
-// The page: the status and the two pictures (grown to the page's width, never below their own
-// size, each pixel a square; a narrow screen scrolls them from their newest, right edge),
-// reloading itself every `refreshSeconds`. Pictures of 0 × 0 are not there yet.
+// The page: the status and the pictures (grown to the page's width, never below their own
+// size, each pixel a square; a narrow screen scrolls them from their newest, right edge): the
+// Hell display, the waterfall and, last as it is the tallest, the deep view; reloading itself
+// every `refreshSeconds`. Pictures of 0 × 0 are not there yet.
 struct PagePicture {
   int width = 0;
   int height = 0;
 };
 std::string PageHtml(const StationState& state, const std::vector<std::string>& status,
                      std::time_t picturesUtc, PagePicture hell, PagePicture waterfall,
-                     int refreshSeconds);
+                     int refreshSeconds, PagePicture deep = {});
 
 // The size a PNG file gives in its header, or 0 × 0 when the bytes are no PNG.
 PagePicture PngSize(const std::string& png);

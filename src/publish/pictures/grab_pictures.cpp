@@ -61,7 +61,8 @@ void DrawFrequencyScale(QPainter& painter, const CaptionPen& pen, QImage& image,
 }  // namespace
 
 QImage HellGrabImage(const PixelSurface& hell, const GrabCaptionLines& caption,
-                     const std::vector<ScaleMark>& channels, const std::vector<ScaleMark>* times) {
+                     const std::vector<ScaleMark>& channels, const std::vector<ScaleMark>* times,
+                     int stripHeight) {
   const int width = kGrabAreaLeft + hell.Width() + kGrabRightMargin;
   const int areaBottom = kGrabAreaTop + hell.Height();
   QImage image = Blank(width, areaBottom + (times == nullptr ? 0 : kGrabTimeScaleHeight));
@@ -74,10 +75,10 @@ QImage HellGrabImage(const PixelSurface& hell, const GrabCaptionLines& caption,
   // The channels turned over, each one kept as it reads: the highest at the top, as on the
   // waterfall under it and on the grabbers' pictures beside it.
   const QImage display = ImageOf(hell);
-  const int strips = hell.Height() / kHellChannelHeight;
+  const int strips = hell.Height() / stripHeight;
   for (int k = 0; k < strips; ++k) {
-    painter.drawImage(QPoint(kGrabAreaLeft, kGrabAreaTop + HellChannelTop(k, strips)), display,
-                      QRect(0, k * kHellChannelHeight, hell.Width(), kHellChannelHeight));
+    painter.drawImage(QPoint(kGrabAreaLeft, kGrabAreaTop + stripHeight * (strips - 1 - k)), display,
+                      QRect(0, k * stripHeight, hell.Width(), stripHeight));
   }
   return image;
 }

@@ -27,9 +27,11 @@ inline constexpr int kGrabAreaTop = kGrabCaptionHeight;
 // scale under it (no room for one without `times`). Its channels stand in the other order
 // from the window's, channel 0 (the lowest) at the bottom (HellChannelTop), each one's rows as
 // they are, so that the text reads as it does in the window.
+// The deep view's page goes the same way with `stripHeight` its lines' 14 rows.
 QImage HellGrabImage(const PixelSurface& hell, const GrabCaptionLines& caption,
                      const std::vector<ScaleMark>& channels,
-                     const std::vector<ScaleMark>* times = nullptr);
+                     const std::vector<ScaleMark>* times = nullptr,
+                     int stripHeight = kHellChannelHeight);
 
 // The waterfall with its caption, its frequency scale and its UTC time scale.
 QImage WaterfallGrabImage(const PixelSurface& waterfall, const GrabCaptionLines& caption,

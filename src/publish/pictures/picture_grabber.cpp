@@ -4,6 +4,7 @@
 #include <QImage>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "publish/grabs/band_waterfall.h"
 #include "publish/grabs/grab_scales.h"
 #include "publish/pictures/grab_pictures.h"
+#include "receiver/deep_hell_display.h"
 #include "receiver/receiver.h"
 
 namespace tarnwick {
@@ -34,12 +36,18 @@ std::shared_ptr<const std::string> PngOf(const QImage& image) {
 }
 
 // The waterfall of the columns of `history` heard from `from` to `to`, with its caption.
+// The station's own waterfall is shaded by the sliders, as the live strip is; the 24 hours,
+// remade whole from a day of periods, `byNoiseFloor`.
 QImage BandImage(const StationState& state, const BandHistory& history, double from, double to,
-                 const GrabCaptionLines& caption) {
+                 const GrabCaptionLines& caption, bool byNoiseFloor = false) {
   const int first = history.FirstAfter(from);
   const int end = std::max(first, history.FirstAfter(to));
   PixelSurface waterfall(end - first, kWaterfallHeight);
-  PaintBandWaterfall(state, history, first, waterfall);
+  if (byNoiseFloor) {
+    PaintBandWaterfallByNoiseFloor(history, first, waterfall);
+  } else {
+    PaintBandWaterfall(state, history, first, waterfall);
+  }
   std::vector<double> times;
   for (int i = first; i < end; ++i) times.push_back(history.TimeAt(i));
   return WaterfallGrabImage(waterfall, caption, WaterfallFrequencyMarks(TuningOf(state)),
@@ -50,7 +58,7 @@ QImage StackImage(const StationState& state, const WaterfallStack& stack,
                   const GrabCaptionLines& caption) {
   PixelSurface picture(stack.Columns(), kWaterfallHeight);
   picture.FillWhite();
-  PaintStackWaterfall(state, stack, picture);
+  PaintStackWaterfall(stack, picture);
   std::vector<double> times(static_cast<std::size_t>(stack.Columns()));
   BandHistory::Column mean{};
   for (int x = 0; x < stack.Columns(); ++x) {
@@ -61,13 +69,33 @@ QImage StackImage(const StationState& state, const WaterfallStack& stack,
                             TimeMarks(times, kTimeLabelSpacing));
 }
 
+// The finer waterfall of the columns of `fine` heard from `from` to `to`, with its caption.
+QImage FineImage(const StationState& state, const StationDescription& who,
+                 const FineWaterfall& fine, double from, double to) {
+  const LineHistory& history = fine.history;
+  const int first = history.FirstAfter(from);
+  const int end = std::max(first, history.FirstAfter(to));
+  PixelSurface waterfall(end - first, fine.height);
+  PaintLineWaterfall(history, first, fine.layout, fine.looks, waterfall);
+  std::vector<double> times;
+  for (int i = first; i < end; ++i) times.push_back(history.TimeAt(i));
+  char what[48];
+  std::snprintf(what, sizeof what, "waterfall %.2f Hz", fine.lineHz);
+  const Tuning tuning = TuningOf(state);
+  return WaterfallGrabImage(waterfall, GrabCaption(state.Callsign, who, tuning, what, from, to),
+                            WaterfallFrequencyMarks(tuning, fine.height),
+                            TimeMarks(times, kTimeLabelSpacing));
+}
+
 }  // namespace
 
 PictureGrabber::PictureGrabber(const PixelSurface& hell, const BandHistory& band,
                                const StationState& state)
     : hell_(hell), band_(band), state_(state) {}
 
-QImage PictureGrabber::HellImage(double to) const {
+QImage PictureGrabber::PageImage(const PixelSurface& page, std::string_view what,
+                                 const std::vector<ScaleMark>& marks, int stripHeight,
+                                 double to) const {
   const Tuning dial = TuningOf(state_);
   // Without the columns' times, the display is taken as heard to its left edge.
   double hellFrom = to - kHellSpanSeconds;
@@ -81,20 +109,39 @@ QImage PictureGrabber::HellImage(double to) const {
     hellFrom = heard ? heard->from : to;
     hellTo = heard ? heard->to : to;
   }
-  return HellGrabImage(hell_, GrabCaption(state_.Callsign, who_, dial, "Hell", hellFrom, hellTo),
-                       HellChannelMarks(dial), hellTimes_ != nullptr ? &hellTimes : nullptr);
+  return HellGrabImage(page, GrabCaption(state_.Callsign, who_, dial, what, hellFrom, hellTo),
+                       marks, hellTimes_ != nullptr ? &hellTimes : nullptr, stripHeight);
+}
+
+QImage PictureGrabber::HellImage(double to) const {
+  return PageImage(hell_, "Hell", HellChannelMarks(TuningOf(state_)), kHellChannelHeight, to);
+}
+
+QImage PictureGrabber::DeepImage(double to) const {
+  // The deep view's page spans the Hell display's columns, block for block; its lines are
+  // turned over one by one as the channels are.
+  if (deep_ == nullptr) return {};
+  return PageImage(*deep_, "deep view", DeepLineMarks(TuningOf(state_)), kDeepCellHeight, to);
+}
+
+QImage PictureGrabber::BandImageOf(const GrabPeriod& period) const {
+  if (fine_) return FineImage(state_, who_, *fine_, period.start, period.end);
+  return BandImage(
+      state_, band_, period.start, period.end,
+      GrabCaption(state_.Callsign, who_, TuningOf(state_), "waterfall", period.start, period.end));
 }
 
 GrabJob PictureGrabber::TakeForPage(const GrabPeriod& soFar) {
   QImage hell = HellImage(soFar.end);
-  QImage band = BandImage(
-      state_, band_, soFar.start, soFar.end,
-      GrabCaption(state_.Callsign, who_, TuningOf(state_), "waterfall", soFar.start, soFar.end));
+  QImage band = BandImageOf(soFar);
+  QImage deep = DeepImage(soFar.end);
   GrabJob job;
   job.when = static_cast<std::time_t>(std::floor(soFar.end));
   job.pageOnly = true;
-  job.encode = [hell = std::move(hell), band = std::move(band)] {
-    return GrabPictures{{"hell", PngOf(hell)}, {"waterfall", PngOf(band)}};
+  job.encode = [hell = std::move(hell), band = std::move(band), deep = std::move(deep)] {
+    GrabPictures pictures{{"hell", PngOf(hell)}, {"waterfall", PngOf(band)}};
+    if (!deep.isNull()) pictures.push_back({"deep", PngOf(deep)});
+    return pictures;
   };
   return job;
 }
@@ -105,8 +152,8 @@ GrabJob PictureGrabber::Take(const GrabPeriod& period) {
   const std::string& call = state_.Callsign;
 
   QImage hell = HellImage(to);
-  QImage band = BandImage(state_, band_, period.start, to,
-                          GrabCaption(call, who_, dial, "waterfall", period.start, to));
+  QImage band = BandImageOf(period);
+  QImage deep = DeepImage(to);
   QImage stack;
   if (stack_ != nullptr) {
     stack_->Add(band_, period);
@@ -118,16 +165,18 @@ GrabJob PictureGrabber::Take(const GrabPeriod& period) {
   QImage day;
   if (day_ != nullptr) {
     day = BandImage(state_, *day_, to - kDaySeconds, to,
-                    GrabCaption(call, who_, dial, "24 hours", to - kDaySeconds, to));
+                    GrabCaption(call, who_, dial, "24 hours", to - kDaySeconds, to),
+                    /*byNoiseFloor=*/true);
   }
   // The images are this job's alone: nothing else holds a reference that could change them
   // while the worker reads them.
   GrabJob job;
   job.when = static_cast<std::time_t>(std::floor(to));
   job.named = static_cast<std::time_t>(std::floor(period.start));
-  job.encode = [hell = std::move(hell), band = std::move(band), stack = std::move(stack),
-                day = std::move(day)] {
+  job.encode = [hell = std::move(hell), band = std::move(band), deep = std::move(deep),
+                stack = std::move(stack), day = std::move(day)] {
     GrabPictures pictures{{"hell", PngOf(hell)}, {"waterfall", PngOf(band)}};
+    if (!deep.isNull()) pictures.push_back({"deep", PngOf(deep)});
     if (!stack.isNull()) pictures.push_back({"stack", PngOf(stack), true});
     if (!day.isNull()) pictures.push_back({"24h", PngOf(day), true});
     return pictures;

@@ -126,6 +126,9 @@ TEST(StationOptions, WithoutArgumentsTheStationUsesTheSoundCardHere) {
   EXPECT_EQ(grab.options.grabKeepDays, 0.0) << "every grab kept unless told";
   EXPECT_FALSE(grab.options.serve) << "no page unless asked for";
   EXPECT_EQ(Parse({"--grab", "p", "--grab-keep=1.5"}).options.grabKeepDays, 1.5);
+  EXPECT_FALSE(grab.options.grabQrss) << "the deep view's lines unless told";
+  EXPECT_TRUE(Parse({"--grab", "p", "--grab-qrss"}).options.grabQrss);
+  EXPECT_TRUE(Parse({"--grab-qrss", "--serve", "8073"}).options.grabQrss);
 
   // The page is for this machine unless an address is given.
   const ParsedOptions local = Parse({"--serve", "8073"});
@@ -220,6 +223,8 @@ TEST(StationOptions, RefusesWhatItCannotUse) {
        "--grab-every needs a number of minutes above 0, not '0'"},
       {{"--grab-every", "5"}, "--grab-every needs --grab DIR or --serve"},
       {{"--grab-keep", "7"}, "--grab-keep needs --grab DIR"},
+      {{"--grab-qrss"}, "--grab-qrss needs --grab DIR or --serve"},
+      {{"--grab", "p", "--grab-qrss=yes"}, "--grab-qrss takes no value"},
       {{"--grab", "pics", "--grab-keep", "0"},
        "--grab-keep needs a number of days above 0, not '0'"},
       {{"--serve", "http"}, "--serve needs [ADDRESS:]PORT with a port from 0 to 65535, not 'http'"},

@@ -2,9 +2,11 @@
 // period, the waterfall's rows and the words and scales written beside the pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "publish/grabs/band_waterfall.h"
 #include "publish/grabs/grab_scales.h"
 #include "publish/grabs/hell_column_times.h"
+#include "publish/grabs/line_history.h"
 #include "publish/grabs/waterfall_stack.h"
 #include "state/station_description.h"
 
@@ -145,6 +148,39 @@ TEST(GrabScales, TheDialOffsetAndTheCardsClockPutEveryFrequencyRight) {
   EXPECT_GT(card.back().position, plain.back().position) << "1 Hz lower on the picture";
 }
 
+// The finer waterfalls stand under the same scale stretched to their height: the QRSS view's,
+// two rows a line, twice as high.
+TEST(GrabScales, TheFrequencyScaleStretchesToTheWaterfallsHeight) {
+  const std::vector<ScaleMark> own = WaterfallFrequencyMarks(Tuning{});
+  const std::vector<ScaleMark> tall = WaterfallFrequencyMarks(Tuning{}, 2 * kWaterfallHeight);
+  ASSERT_EQ(tall.size(), own.size());
+  for (std::size_t k = 0; k < own.size(); ++k) {
+    EXPECT_EQ(tall[k].text, own[k].text);
+    EXPECT_NEAR(tall[k].position, 2.0 * WaterfallY(970.0 + 5.0 * static_cast<double>(k)), 0.51);
+  }
+}
+
+// The deep view's picture: a tick at the middle of every line's cell, and every fourth line's
+// frequency, the line of the 1000 Hz tone among them.
+TEST(GrabScales, MarkEveryLineOfTheDeepViewAndNameEveryFourth) {
+  const std::vector<ScaleMark> audio = DeepLineMarks(Tuning{});
+  ASSERT_EQ(audio.size(), 80u);
+  int named = 0;
+  for (std::size_t line = 0; line < audio.size(); ++line) {
+    EXPECT_EQ(audio[line].position, 14 * (79 - static_cast<int>(line)) + 7)
+        << line << ": the highest line at the top, as the channels";
+    named += audio[line].text.empty() ? 0 : 1;
+  }
+  EXPECT_EQ(named, 20);
+  EXPECT_EQ(audio[2].text, "970.3 Hz");
+  EXPECT_EQ(audio[46].text, "999.9 Hz") << "the line of the 1000 Hz tone, at 999.95 Hz";
+  EXPECT_EQ(audio[45].text, "");
+  EXPECT_EQ(DeepLineMarks(Tuning{7040000.0})[46].text, "7.041000 MHz");
+  // Put right by the dial's offset and the sound card's clock, as the channels' are.
+  EXPECT_EQ(DeepLineMarks(Tuning{7040000.0, 10.0})[46].text, "7.041010 MHz");
+  EXPECT_EQ(DeepLineMarks(Tuning{0.0, 0.0, 100.0})[46].text, "1000.0 Hz");
+}
+
 TEST(GrabScales, MarkTheTimeInWholeMinutesSpacedForTheirLabels) {
   // 2026-12-15 20:20:01 UTC on, a block every 0.3715 s, with a gap of two minutes (a
   // transmission) after 20:21:53.
@@ -166,6 +202,15 @@ TEST(GrabScales, MarkTheTimeInWholeMinutesSpacedForTheirLabels) {
   for (const ScaleMark& m : WaterfallTimeMarks(band, 0, 500)) labels.push_back(m.text);
   EXPECT_EQ(labels, (std::vector<std::string>{"20:25"}));
   EXPECT_TRUE(WaterfallTimeMarks(band, 799, 64).empty());
+  // The finer waterfall's history of lines is marked as the station's history of rows.
+  LineHistory lines(80, 1000, 1);
+  t = kStart + 1.0;
+  for (int b = 0; b < 800; ++b) {
+    lines.Add(std::vector<float>(80, 0.0f), t);
+    t += 4096.0 / 11025.0;
+    if (b == 300) t += 120.0;
+  }
+  EXPECT_EQ(WaterfallTimeMarks(lines, 0, 64), WaterfallTimeMarks(band, 0, 64));
 }
 
 TEST(GrabScales, TheCaptionSaysWhoWhereWhatAndWhen) {
@@ -328,6 +373,81 @@ TEST(WaterfallStack, IsTheMeanOfEachPlaceOverTheLastPeriods) {
   EXPECT_FALSE(stack.MeanAt(161, mean)) << "the period's last place went unheard each time";
   EXPECT_EQ(stack.OldestStart(), 1797366120.0);
   EXPECT_EQ(stack.Newest().start, 1797366240.0);
+}
+
+// The stack and the 24 hours are shaded from the noise floor of what they paint, not by the
+// sliders: the same band heard at a quiet or a loud input (35 dB apart) paints the same picture,
+// its noise light and a weak steady carrier well darker, where the sliders' grey scale is fixed
+// in the input's units and moves the whole picture towards white or black with the level.
+TEST(NoiseFloorWaterfalls, PaintAWeakCarrierAlikeAtAQuietAndALoudInput) {
+  struct Case {
+    const char* what;
+    int blocks;
+    float carrier;  // its power over the mean noise of one bin, a block
+  };
+  constexpr int kCarrierRow = 9;
+  const GrabPeriod period{1797366000.0, 1797366060.0};
+  for (const Case c : {Case{"the stack of one period", 161, 3.0f},
+                       Case{"the 24 hours", 117 * 30, 1.2f}}) {
+    std::vector<PixelSurface> pictures;
+    for (const float level : {1.0f, 3162.0f}) {
+      std::mt19937 random(7);
+      std::exponential_distribution<float> noise(1.0f);
+      const bool stacked = c.blocks < 1000;
+      BandHistory band = BandHistory::ForPeriod(stacked ? 1.0 : 24 * 60.0);
+      for (int b = 0; b < c.blocks; ++b) {
+        SpectrumRowArray rows{};
+        for (int r = 0; r < BandHistory::kRows; ++r) {
+          // A spectrum row is the larger of its two bins' powers.
+          const float bins = std::max(noise(random), noise(random));
+          rows[static_cast<std::size_t>(BandHistory::kFirstRow + r)] =
+              level * (bins + (r == kCarrierRow ? c.carrier : 0.0f));
+        }
+        band.Add(rows, period.start + (b + 1) * 4096.0 / 11025.0);
+      }
+      if (stacked) {
+        WaterfallStack stack(1, 1.0);
+        stack.Add(band, period);
+        PixelSurface picture(stack.Columns(), kWaterfallHeight);
+        picture.FillWhite();
+        PaintStackWaterfall(stack, picture);
+        pictures.push_back(picture);
+      } else {
+        PixelSurface picture(band.Count(), kWaterfallHeight);
+        PaintBandWaterfallByNoiseFloor(band, 0, picture);
+        pictures.push_back(picture);
+      }
+    }
+    for (const PixelSurface& picture : pictures) {
+      std::vector<int> noise;
+      double carrier = 0.0;
+      int carrierPixels = 0;
+      const int carrierTop = (BandHistory::kRows - 1 - kCarrierRow) * kWaterfallRowHeight;
+      for (int x = 0; x < picture.Width() - 1; ++x) {
+        for (int y = 0; y < picture.Height(); ++y) {
+          const int grey = picture.Pixel(x, y).red;
+          if (y >= carrierTop && y < carrierTop + kWaterfallRowHeight) {
+            carrier += grey;
+            ++carrierPixels;
+          } else {
+            noise.push_back(grey);
+          }
+        }
+      }
+      ASSERT_GT(carrierPixels, 0) << c.what;
+      std::nth_element(noise.begin(), noise.begin() + noise.size() / 2, noise.end());
+      const int noiseMedian = noise[noise.size() / 2];
+      EXPECT_GE(noiseMedian, 200) << c.what << ": the noise is light";
+      EXPECT_LE(carrier / carrierPixels, noiseMedian - 50) << c.what << ": the carrier stands out";
+    }
+    int apart = 0;
+    for (int x = 0; x < pictures[0].Width(); ++x) {
+      for (int y = 0; y < pictures[0].Height(); ++y) {
+        apart = std::max(apart, std::abs(pictures[0].Pixel(x, y).red - pictures[1].Pixel(x, y).red));
+      }
+    }
+    EXPECT_LE(apart, 1) << c.what << ": the same picture at either level";
+  }
 }
 
 }  // namespace

@@ -84,8 +84,9 @@ TEST(RemoveOldGrabs, RemovesTheGrabbersOwnOldPicturesAndNothingElse) {
       {"20261213T202108Z-hell.png", true},  // two days and a second old
       {"20261213T202108Z-waterfall.png", true},
       {"20261213T202108Z-spectrum.png", true},  // what earlier grabs saved
-      {"20261213T202108Z-2-hell.png", true},    // a later grab of the same second
-      {"20261213T202110Z-hell.png", false},     // a second under two days
+      {"20261213T202108Z-deep.png", true},
+      {"20261213T202108Z-2-hell.png", true},  // a later grab of the same second
+      {"20261213T202110Z-hell.png", false},   // a second under two days
       {"20261215T202109Z-hell.png", false},
       {"latest-hell.png", false},
       {"20261213T202108Z-hell.png.bak", false},
@@ -104,7 +105,7 @@ TEST(RemoveOldGrabs, RemovesTheGrabbersOwnOldPicturesAndNothingElse) {
                                   folder.Path() / "20261201T000000Z-waterfall.png");
 
   std::string error;
-  EXPECT_EQ(RemoveOldGrabs(folder.Path(), 2.0, now, {}, error), 4);
+  EXPECT_EQ(RemoveOldGrabs(folder.Path(), 2.0, now, {}, error), 5);
   EXPECT_EQ(error, "");
   for (const Case& f : files) {
     EXPECT_EQ(std::filesystem::exists(folder.Path() / f.name), !f.removed) << f.name;

@@ -145,5 +145,42 @@ TEST(LineWaterfallTest, ATonePaintsAtItsPlaceOnTheStationsFrequencyScale) {
   EXPECT_NEAR(LineWaterfallHz(toneRow, kWaterfallHeight), hz, 0.2);
 }
 
+// Every line of a view painted black: each row of the picture that lies within half a line of
+// one is black, and the rows beyond the view's outer lines, where it does not listen, are white
+// instead of a copy of the outer line.
+TEST(LineWaterfallTest, RowsBeyondTheViewsLinesStayWhite) {
+  struct Case {
+    LineLayout layout;
+    int height;
+  };
+  for (const Case& c :
+       {Case{DeepViewLayout(), kWaterfallHeight}, Case{QrssViewLayout(), 2 * kQrssLineCount}}) {
+    LineHistory history(c.layout.count, 4, 1);
+    // Two columns of noise set the grey scale; the third holds every line far above it.
+    std::mt19937 random(7);
+    std::exponential_distribution<float> noise(1.0f);
+    std::vector<float> column(static_cast<std::size_t>(c.layout.count));
+    for (int k = 0; k < 2; ++k) {
+      for (float& v : column) v = noise(random);
+      history.Add(column, k);
+    }
+    std::fill(column.begin(), column.end(), 1e6f);
+    history.Add(column, 2);
+    PixelSurface picture(3, c.height);
+    PaintLineWaterfall(history, 0, c.layout, 1.0, picture);
+    const double lowest = c.layout.firstHz - c.layout.spacingHz / 2;
+    const double highest = c.layout.firstHz + (c.layout.count - 0.5) * c.layout.spacingHz;
+    int white = 0;
+    for (int y = 0; y < c.height; ++y) {
+      const double hz = LineWaterfallHz(y, c.height);
+      const bool heard = hz > lowest + 1e-6 && hz < highest - 1e-6;
+      if (!heard) ++white;
+      if (std::abs(hz - lowest) < 1e-6 || std::abs(hz - highest) < 1e-6) continue;
+      EXPECT_EQ(picture.Pixel(2, y), heard ? kBlack : kWhite) << c.height << " row " << y;
+    }
+    EXPECT_GT(white, 0) << c.height << ": the picture's lower edge lies below the first line";
+  }
+}
+
 }  // namespace
 }  // namespace tarnwick

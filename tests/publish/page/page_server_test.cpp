@@ -29,6 +29,7 @@ std::shared_ptr<const PageContent> Content(const std::string& tag) {
   content->status = "Receiving " + tag + "\n";
   content->hellPng = std::make_shared<const std::string>("\x89PNG hell " + tag);
   content->waterfallPng = std::make_shared<const std::string>("\x89PNG waterfall " + tag);
+  content->deepPng = std::make_shared<const std::string>("\x89PNG deep " + tag);
   return content;
 }
 
@@ -63,6 +64,7 @@ TEST_F(PageServerTest, ServesThePageTheStatusAndThePicturesLastPublished) {
       {"/status.txt", "text/plain; charset=utf-8", "Receiving two\n"},
       {"/latest-hell.png", "image/png", "\x89PNG hell two"},
       {"/latest-waterfall.png", "image/png", "\x89PNG waterfall two"},
+      {"/latest-deep.png", "image/png", "\x89PNG deep two"},
       // A browser's cache-breaking query names the same picture.
       {"/latest-hell.png?grab=1797366069", "image/png", "\x89PNG hell two"},
   };

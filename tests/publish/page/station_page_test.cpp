@@ -125,6 +125,15 @@ TEST(StationPage, EscapesWhatTheOperatorTypedAndShowsThePicturesAtTheirSize) {
             std::string::npos);
   EXPECT_NE(page.find("src=\"latest-waterfall.png?grab=1797366069\" width=\"520\" height=\"320\""),
             std::string::npos);
+  EXPECT_EQ(page.find("latest-deep.png"), std::string::npos) << "no deep view grabbed";
+  // The deep view, the tallest, after the other two.
+  const std::string deep =
+      PageHtml(*s, status, 1797366069, {629, 300}, {520, 320}, 30, {629, 1140});
+  const std::size_t deepAt = deep.find(
+      "<img id=\"deep\" src=\"latest-deep.png?grab=1797366069\" width=\"629\" "
+      "height=\"1140\"");
+  ASSERT_NE(deepAt, std::string::npos);
+  EXPECT_GT(deepAt, deep.find("latest-waterfall.png"));
   // Each picture in a box of its own that a narrow screen scrolls, never narrower than the
   // picture and its border, so that its pixels stay whole (the browser test looks at them).
   EXPECT_NE(page.find("<div class=\"picture\"><img id=\"hell\""), std::string::npos);

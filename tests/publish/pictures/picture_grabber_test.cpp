@@ -17,10 +17,16 @@
 #include "fakes/fake_station.h"
 #include "publish/grabs/band_waterfall.h"
 #include "publish/grabs/grab_names.h"
+#include "publish/grabs/line_history.h"
+#include "publish/grabs/line_waterfall.h"
 #include "publish/pictures/grab_pictures.h"
+#include "receiver/deep_hell_display.h"
+#include "receiver/hell_text_signal.h"
+#include "receiver/qrss_view.h"
 #include "receiver/shading.h"
 #include "receiver/test_signals.h"
 #include "recording/recording_test_support.h"
+#include "transmitter/air_path.h"
 
 namespace tarnwick {
 namespace {
@@ -58,12 +64,14 @@ int DifferingPixels(const QImage& image, int left, int top, const PixelSurface& 
 }
 
 // The same for the Hell display, whose channels the picture stands the other way up (the
-// highest at the top), each channel's rows as the display holds them.
-int DifferingHellPixels(const QImage& image, const PixelSurface& hell) {
+// highest at the top), each channel's rows as the display holds them; or for the deep view's
+// page, turned over line by line (`strip` its 14 rows).
+int DifferingHellPixels(const QImage& image, const PixelSurface& hell,
+                        int strip = kHellChannelHeight) {
   int differing = 0;
+  const int strips = hell.Height() / strip;
   for (int y = 0; y < hell.Height(); ++y) {
-    const int channel = y / kHellChannelHeight;
-    const int shownY = HellChannelTop(channel) + y % kHellChannelHeight;
+    const int shownY = strip * (strips - 1 - y / strip) + y % strip;
     for (int x = 0; x < hell.Width(); ++x) {
       const Rgb want = hell.Pixel(x, y);
       differing += image.pixelColor(kGrabAreaLeft + x, kGrabAreaTop + shownY) ==
@@ -341,6 +349,169 @@ TEST(PictureGrabber, TheJobHoldsThePicturesAsTheyStoodWhenTaken) {
   ASSERT_TRUE(image.loadFromData(reinterpret_cast<const uchar*>(before[0].png->data()),
                                  static_cast<int>(before[0].png->size()), "PNG"));
   EXPECT_EQ(image.pixel(kGrabAreaLeft + 300, kGrabAreaTop + 200), qRgb(255, 255, 255));
+}
+
+// The mean grey of `rows` (picture rows of the waterfall) over its first `columns` columns.
+double MeanGrey(const QImage& image, int firstRow, int lastRow, int columns) {
+  double sum = 0.0;
+  for (int y = firstRow; y <= lastRow; ++y) {
+    for (int x = 0; x < columns; ++x)
+      sum += qGray(image.pixel(kGrabAreaLeft + x, kGrabAreaTop + y));
+  }
+  return sum / ((lastRow - firstRow + 1) * columns);
+}
+
+// The station as it grabs: the deep view run for the grabs, its lines kept block by block.
+struct GrabbingStation {
+  explicit GrabbingStation(bool qrssLines) {
+    st.Start();
+    st.station->RunDeepViewAlways();
+    if (qrssLines) qrss = std::make_unique<QrssView>();
+    lines = std::make_unique<LineHistory>(
+        LineHistory::ForPeriod(qrss ? kQrssLineCount : kDeepLineCount, 10.0));
+    band = std::make_unique<BandHistory>(BandHistory::ForPeriod(10.0));
+    st.station->WatchBlock([this](const AudioBlock& block) {
+      if (qrss) {
+        lines->Add(qrss->Analyse(block), heard);
+      } else {
+        lines->Add(st.station->Receive().Deep().View().Lines(), heard);
+      }
+    });
+    st.station->WatchSpectrum([this](const SpectrumRowArray& rows) { band->Add(rows, heard); });
+  }
+  // `blocks` of a steady tone at `hz`, `snrDb` over white noise of `noiseDb` in 2500 Hz.
+  void Hear(double hz, double snrDb, double noiseDb, int blocks) {
+    AirPath air(testing::LevelForSnr2500(snrDb, noiseDb), noiseDb, 5);
+    for (int b = 0; b < blocks; ++b) {
+      AudioBlock block = testing::ToneBlock(hz, 30000.0, b);
+      air.Apply(block);
+      ASSERT_TRUE(st.CaptureOneBlock(block));
+      heard += kBlockLength / double{kSampleRate};
+    }
+  }
+  PictureGrabber Grabber() {
+    PictureGrabber grabber(st.station->Receive().Image2(), *band, st.State());
+    grabber.AddDeep(st.station->Receive().Deep().Page());
+    grabber.UseFineWaterfall(qrss ? QrssViewWaterfall(*lines) : DeepViewWaterfall(*lines));
+    return grabber;
+  }
+
+  testing::FakeStation st;
+  std::unique_ptr<QrssView> qrss;
+  std::unique_ptr<LineHistory> lines;
+  std::unique_ptr<BandHistory> band;
+  // The blocks are heard from the start of the grab period on.
+  double heard = static_cast<double>(kGrabTime) + 1.0;
+};
+
+// A grab of a quiet band: a carrier 5 dB under the noise in 2500 Hz, at an input of −50 dBFS
+// (a receiver turned down for the night) and of −15 dBFS. The station's own waterfall, shaded
+// by the sliders where they start, is a white page at the one and grey snow at the other; the
+// grab's, in the deep view's lines and its own grey scale, shows the carrier black on light
+// noise at both. And the deep view's page goes out beside the Hell display, pixel for pixel,
+// under names of its own.
+class QuietBand : public ::testing::TestWithParam<double> {};
+
+TEST_P(QuietBand, TheGrabShowsItInTheDeepViewsLinesAndCarriesTheDeepView) {
+  const double noiseDb = GetParam();
+  GrabbingStation g(false);
+  const double hz = DeepLineHz(46);
+  g.Hear(hz, -5.0, noiseDb, 200);
+  TempFolder folder;
+  GrabSaver saver(folder.Path(), 0.0);
+  PictureGrabber grabber = g.Grabber();
+  const Grabbed grabbed = GrabInto(grabber, saver, PeriodFrom(kGrabTime));
+  ASSERT_EQ(grabbed.error, "");
+  EXPECT_EQ(FilesIn(folder.Path()),
+            (std::set<std::string>{"20261215T202109Z-hell.png", "20261215T202109Z-waterfall.png",
+                                   "20261215T202109Z-deep.png", "latest-hell.png",
+                                   "latest-waterfall.png", "latest-deep.png"}));
+
+  const PixelSurface& page = g.st.station->Receive().Deep().Page();
+  const QImage deep = Load(folder.Path() / "latest-deep.png");
+  ASSERT_EQ(deep.size(), QSize(kGrabAreaLeft + 521 + kGrabRightMargin, kGrabAreaTop + 1120));
+  EXPECT_EQ(DifferingHellPixels(deep, page, kDeepCellHeight), 0);
+  EXPECT_TRUE(Written(deep, QRect(0, kGrabAreaTop, kGrabAreaLeft, 1120))) << "its line scale";
+
+  const QImage waterfall = Load(folder.Path() / "latest-waterfall.png");
+  ASSERT_EQ(waterfall.height(), kGrabAreaTop + kWaterfallHeight + kGrabTimeScaleHeight);
+  const int toneRow = static_cast<int>(WaterfallY(hz));
+  EXPECT_LT(MeanGrey(waterfall, toneRow - 1, toneRow + 1, 190), 60.0) << "the carrier";
+  const double noise = MeanGrey(waterfall, toneRow + 40, toneRow + 80, 190);
+  EXPECT_GT(noise, 190.0) << "light noise";
+  EXPECT_LT(noise, 254.0) << "not a white page: the noise shows";
+
+  // The same blocks in the station's own waterfall.
+  PixelSurface own(g.band->Count(), kWaterfallHeight);
+  PaintBandWaterfall(g.st.State(), *g.band, 0, own);
+  double ownNoise = 0.0;
+  double ownTone = 0.0;
+  for (int x = 0; x < own.Width(); ++x) {
+    for (int y = toneRow + 40; y <= toneRow + 80; ++y) ownNoise += own.Pixel(x, y).green;
+    ownTone += own.Pixel(x, toneRow).green;
+  }
+  ownNoise /= 41.0 * own.Width();
+  ownTone /= own.Width();
+  if (noiseDb < -30.0) {
+    EXPECT_GE(ownNoise, 254.9) << "white";
+    EXPECT_GT(ownTone, 240.0) << "and the carrier lost in it";
+  } else {
+    EXPECT_LT(ownNoise, 190.0) << "snow";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(InputLevels, QuietBand, ::testing::Values(-50.0, -15.0));
+
+// With --grab-qrss the waterfall is the QRSS view's 320 lines, two pixel rows each, under the
+// same frequency scale stretched: two weak carriers 0.67 Hz apart, on neighbouring lines of the
+// deep view, stand apart with light noise between them.
+TEST(PictureGrabber, TheQrssWaterfallShowsEachOfItsLinesAndTellsApartCarriersOneDeepLineApart) {
+  GrabbingStation g(true);
+  const double low = QrssLineHz(160);
+  const double high = QrssLineHz(164);
+  AirPath air(testing::LevelForSnr2500(-15.0, -40.0), -40.0, 5);
+  for (int b = 0; b < 120; ++b) {
+    const AudioBlock a = testing::ToneBlock(low, 30000.0, b);
+    const AudioBlock c = testing::ToneBlock(high, 30000.0, b);
+    AudioBlock block{};
+    for (std::size_t n = 0; n < block.size(); ++n) {
+      block[n] = static_cast<std::int16_t>((a[n] + c[n]) / 2);
+    }
+    air.Apply(block);
+    ASSERT_TRUE(g.st.CaptureOneBlock(block));
+    g.heard += kBlockLength / double{kSampleRate};
+  }
+  TempFolder folder;
+  GrabSaver saver(folder.Path(), 0.0);
+  PictureGrabber grabber = g.Grabber();
+  ASSERT_EQ(GrabInto(grabber, saver, PeriodFrom(kGrabTime)).error, "");
+  const QImage waterfall = Load(folder.Path() / "latest-waterfall.png");
+  constexpr int kHeight = 2 * kQrssLineCount;
+  ASSERT_EQ(waterfall.height(), kGrabAreaTop + kHeight + kGrabTimeScaleHeight);
+  // The lower of the two rows nearest to the frequency.
+  const auto rowOf = [](double hz) {
+    int best = 0;
+    for (int y = 0; y < kHeight; ++y) {
+      if (std::abs(LineWaterfallHz(y, kHeight) - hz) <=
+          std::abs(LineWaterfallHz(best, kHeight) - hz)) {
+        best = y;
+      }
+    }
+    return best;
+  };
+  // After the first 16 blocks, whose window still holds the silence before the first.
+  const auto grey = [&](int row) {
+    double sum = 0.0;
+    for (int x = 20; x < 110; ++x) {
+      sum += qGray(waterfall.pixel(kGrabAreaLeft + x, kGrabAreaTop + row));
+    }
+    return sum / 90;
+  };
+  const int lowRow = rowOf(low);
+  const int highRow = rowOf(high);
+  EXPECT_EQ(lowRow - highRow, 8) << "two rows a line, the higher frequency higher up";
+  for (int row : {lowRow, lowRow - 1, highRow, highRow - 1}) EXPECT_LT(grey(row), 80.0) << row;
+  EXPECT_GT(grey(lowRow - 4), 150.0) << "light between them";
 }
 
 // With the stack and the 24 hours, a grab makes four pictures; the two that are remade whole
