@@ -1,13 +1,17 @@
 #include "window/ptt_dialog.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
+#include <QFontInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "base/settings_file.h"
 #include "station/station.h"
@@ -21,6 +25,28 @@ namespace {
 
 QString Q(const std::string& text) {
   return QString::fromStdString(text);
+}
+
+// The dialog's text is grown with the window's; on a laptop's 1280 x 800 screen it stood 39
+// pixels taller than the screen, its OK, Cancel and Apply under the screen's foot. Its text is
+// drawn that little smaller until the whole dialog stands on its screen, never smaller than the
+// desktop's.
+void ShrinkToScreen(QWidget& dialog) {
+  const QScreen* screen = dialog.screen();
+  if (screen == nullptr) return;
+  const int room = screen->availableGeometry().height();
+  const double least = QFontInfo(QApplication::font()).pointSizeF();
+  for (int tries = 0; tries < 4; ++tries) {
+    // The window manager's frame, where the dialog has been shown in one.
+    const int frame = std::max(0, dialog.frameGeometry().height() - dialog.height());
+    const int needed = dialog.sizeHint().expandedTo(dialog.minimumSizeHint()).height() + frame;
+    QFont font = dialog.font();
+    if (needed <= room || font.pointSizeF() <= least) return;
+    font.setPointSizeF(std::max(least, font.pointSizeF() * room / needed * 0.98));
+    dialog.setFont(font);
+    if (dialog.layout() != nullptr) dialog.layout()->activate();
+    dialog.adjustSize();
+  }
 }
 
 }  // namespace
@@ -147,8 +173,10 @@ void ShowPttDialog(QWidget& window, Station& station, PttDialogLists lists) {
     open->setAttribute(Qt::WA_DeleteOnClose);
     open->setFont(DialogsFont());
     open->adjustSize();
+    ShrinkToScreen(*open);
     open->show();
     PlaceApartFromOpenBoxes(*open);
+    KeepOnScreen(*open);
   }
   open->show();
   open->raise();

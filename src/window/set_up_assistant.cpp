@@ -62,19 +62,6 @@ class KeepingPage : public QWizardPage {
   std::function<bool()> keep_;
 };
 
-// Back onto its screen, where a page larger than the first has grown the assistant past its edge
-// (no window manager puts it back).
-void KeepOnScreen(QWidget& window) {
-  if (window.screen() == nullptr) return;
-  const QRect screen = window.screen()->availableGeometry();
-  QRect place = window.frameGeometry();
-  if (place.right() > screen.right()) place.moveRight(screen.right());
-  if (place.bottom() > screen.bottom()) place.moveBottom(screen.bottom());
-  if (place.left() < screen.left()) place.moveLeft(screen.left());
-  if (place.top() < screen.top()) place.moveTop(screen.top());
-  if (place.topLeft() != window.frameGeometry().topLeft()) window.move(place.topLeft());
-}
-
 }  // namespace
 
 QString LevelText(const InputLevelReading& reading, int sensitivity) {
@@ -140,6 +127,8 @@ SetUpAssistant::SetUpAssistant(Station& station, Controls& controls, PttDialogLi
   sound_ = new SoundDevicesBox(lists.inputs, lists.outputs,
                                station_.KeptSoundDevice(kInputDeviceSetting),
                                station_.KeptSoundDevice(kOutputDeviceSetting), soundPage);
+  // The page's title names the box already: "Sound devices" stood twice, one over the other.
+  sound_->setTitle(QString());
   soundLayout->addWidget(sound_);
   for (QComboBox* field : {sound_->InputField(), sound_->OutputField()}) {
     connect(field, &QComboBox::activated, this, [this] { KeepSoundDevices(); });
