@@ -16,6 +16,7 @@
 #include "audio/wav/wav_file.h"
 #include "child_process.h"
 #include "fakes/fake_station.h"
+#include "fakes/test_helpers.h"
 #include "publish/grabs/grab_scales.h"
 #include "publish/pictures/grab_pictures.h"
 #include "receiver/wav_hell.h"
@@ -27,17 +28,7 @@ using namespace std::chrono_literals;
 using testing::ChildProcess;
 using testing::TempFolder;
 using testing::WaitToSay;
-
-bool WriteAll(int fd, const unsigned char* bytes, std::size_t size) {
-  while (size > 0) {
-    const ssize_t put = ::write(fd, bytes, size);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    bytes += put;
-    size -= static_cast<std::size_t>(put);
-  }
-  return true;
-}
+using testing::WriteAll;
 
 // A Hell text written into the station's standard input by a writer that stops for 5 s in
 // the middle: the station waits for it, says the pause and its end, and the Hell picture it
