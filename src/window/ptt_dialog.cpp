@@ -7,7 +7,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPalette>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -17,6 +16,7 @@
 #include "station/station.h"
 #include "window/box_places.h"
 #include "window/ptt_choice_box.h"
+#include "window/result_line.h"
 #include "window/window_font.h"
 
 namespace tarnwick {
@@ -123,13 +123,10 @@ bool PttDialog::Apply() {
     ShowResult(Q(error), true);
     return false;
   }
-  ptt_->EndTest();
-  if (!station_.ChoosePtt(choice, error)) {
-    ShowResult(QStringLiteral("The PTT is not changed: ") + Q(error), true);
-    return false;
-  }
-  if (!station_.KeepSoundDevices(sound_->Input(), sound_->Output(), error)) {
-    ShowResult(QStringLiteral("The sound devices are not kept: ") + Q(error), true);
+  QString refusal;
+  if (!KeepChosenPtt(station_, *ptt_, choice, refusal) ||
+      !KeepChosenSoundDevices(station_, *sound_, refusal)) {
+    ShowResult(refusal, true);
     return false;
   }
   if (!station_.KeepTuning(dialOffset, clockPpm, error)) {
@@ -152,12 +149,7 @@ QString PttDialog::Result() const {
 }
 
 void PttDialog::ShowResult(const QString& text, bool failed) {
-  result_->setText(text);
-  // Red by the palette: a style sheet, once cleared, left the line in the desktop's small print
-  // beside the dialog's grown text.
-  QPalette palette = result_->parentWidget()->palette();
-  if (failed) palette.setColor(QPalette::WindowText, QColor(0xb0, 0x00, 0x00));
-  result_->setPalette(palette);
+  ShowResultLine(*result_, text, failed);
 }
 
 void PttDialog::done(int result) {

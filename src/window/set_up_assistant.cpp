@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPalette>
 #include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
@@ -23,6 +22,7 @@
 #include "window/handler_guard.h"
 #include "window/main_window.h"
 #include "window/ptt_choice_box.h"
+#include "window/result_line.h"
 #include "window/sound_devices_box.h"
 #include "window/text_boxes/station_text.h"
 #include "window/window_font.h"
@@ -209,9 +209,9 @@ bool SetUpAssistant::KeepPtt() {
     ShowResult(Q(error), true);
     return false;
   }
-  ptt_->EndTest();
-  if (!station_.ChoosePtt(choice, error)) {
-    ShowResult(QStringLiteral("The PTT is not changed: ") + Q(error), true);
+  QString refusal;
+  if (!KeepChosenPtt(station_, *ptt_, choice, refusal)) {
+    ShowResult(refusal, true);
     return false;
   }
   ShowResult(QStringLiteral("PTT: ") + Q(PttTextOf(PttNameOf(choice))), false);
@@ -219,9 +219,9 @@ bool SetUpAssistant::KeepPtt() {
 }
 
 bool SetUpAssistant::KeepSoundDevices() {
-  std::string error;
-  if (!station_.KeepSoundDevices(sound_->Input(), sound_->Output(), error)) {
-    ShowResult(QStringLiteral("The sound devices are not kept: ") + Q(error), true);
+  QString refusal;
+  if (!KeepChosenSoundDevices(station_, *sound_, refusal)) {
+    ShowResult(refusal, true);
     return false;
   }
   ShowResult(QStringLiteral("Input %1, output %2").arg(sound_->InputShown(), sound_->OutputShown()),
@@ -234,12 +234,7 @@ QString SetUpAssistant::Result() const {
 }
 
 void SetUpAssistant::ShowResult(const QString& text, bool failed) {
-  result_->setText(text);
-  // Red by the palette: a style sheet, once cleared, left the line in the desktop's small print
-  // beside the dialog's grown text.
-  QPalette palette = result_->parentWidget()->palette();
-  if (failed) palette.setColor(QPalette::WindowText, QColor(0xb0, 0x00, 0x00));
-  result_->setPalette(palette);
+  ShowResultLine(*result_, text, failed);
   result_->setVisible(!text.isEmpty());
 }
 
