@@ -37,4 +37,15 @@ void PlaceApartFromOpenBoxes(QWidget& box) {
   if (at != box.pos()) box.move(at);
 }
 
+void KeepOnScreen(QWidget& window) {
+  if (window.screen() == nullptr) return;
+  const QRect screen = window.screen()->availableGeometry();
+  QRect place = window.frameGeometry();
+  if (place.right() > screen.right()) place.moveRight(screen.right());
+  if (place.bottom() > screen.bottom()) place.moveBottom(screen.bottom());
+  if (place.left() < screen.left()) place.moveLeft(screen.left());
+  if (place.top() < screen.top()) place.moveTop(screen.top());
+  if (place.topLeft() != window.frameGeometry().topLeft()) window.move(place.topLeft());
+}
+
 }  // namespace tarnwick

@@ -13,4 +13,8 @@ namespace tarnwick {
 // the others' corners; one that would leave the screen starts again from its top left.
 void PlaceApartFromOpenBoxes(QWidget& box);
 
+// Moves a window that runs past an edge of its screen back onto it (no window manager puts it
+// back): the set-up assistant grown by a larger page, a dialog as tall as the screen.
+void KeepOnScreen(QWidget& window);
+
 }  // namespace tarnwick

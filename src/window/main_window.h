@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,7 @@ class QLabel;
 namespace tarnwick {
 
 class DeepHellPanel;
+class GrownFileIcons;
 class ImageView;
 
 // The station's one window, `Form1`: every component at its fixed pixel place (window_layout.h),
@@ -180,6 +182,7 @@ class MainWindow : public QMainWindow, public Controls {
   void BuildMenuItem(Component c, Component parent, std::string_view caption, bool hasItems);
   void BuildTimer(Component c);
   // Each caption drawn small enough to stand inside its place, at the zoom of the moment.
+  void FitClockNote();
   void FitCaptions();
   void FitLabel(Component c);
   void FitButton(Component c);
@@ -244,7 +247,8 @@ class MainWindow : public QMainWindow, public Controls {
   QScrollArea* scrollArea_ = nullptr;
   QWidget* content_ = nullptr;
   QFileDialog* openDialog_ = nullptr;
-  QSize openDialogSize_;  // its size at the desktop's own text size
+  QSize openDialogSize_;                       // its size at the desktop's own text size
+  std::unique_ptr<GrownFileIcons> fileIcons_;  // the dialog's, which goes before them
   QTimer refresh_;
   QElapsedTimer sinceRefresh_;  // since the images were last looked at
   bool activationScheduled_ = false;

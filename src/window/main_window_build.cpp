@@ -16,6 +16,7 @@
 
 #include "controls/window_layout.h"
 #include "window/caption_fit.h"
+#include "window/grown_file_icons.h"
 #include "window/image_view.h"
 #include "window/main_window.h"
 #include "window/panel.h"
@@ -206,6 +207,8 @@ QFileDialog* MainWindow::OpenDialog() {
   openDialog_->setNameFilters(
       {QStringLiteral("Text Files(*.txt)"), QStringLiteral("Text Files(*.TXT)")});
   openDialog_->selectNameFilter(QStringLiteral("Text Files(*.txt)"));
+  fileIcons_ = std::make_unique<GrownFileIcons>();
+  openDialog_->setIconProvider(fileIcons_.get());
   FitOpenDialog();
   return openDialog_;
 }
@@ -416,6 +419,9 @@ MainWindow::MainWindow() {
   refresh_.start(kRefreshMs);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+  // The file dialog's model asks its icons of fileIcons_ until it goes: it goes first.
+  delete openDialog_;
+}
 
 }  // namespace tarnwick

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPalette>
 #include <QScreen>
 #include <QSlider>
 #include <QToolTip>
@@ -97,7 +98,11 @@ void MainWindow::BuildMarks() {
                         layout::kDialMark.width, layout::kDialMark.height});
   clockMark_ = MakeMarkLabel(QStringLiteral("ClockMark"), QString(), content_);
   clockMark_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  clockMark_->setStyleSheet(QStringLiteral("color: #c00000"));
+  // Red by the palette: a style sheet holds the label at the desktop's small print, and the
+  // note stood in a third of the window's text beside it.
+  QPalette red = clockMark_->palette();
+  red.setColor(QPalette::WindowText, QColor(0xc0, 0x00, 0x00));
+  clockMark_->setPalette(red);
   clockMark_->hide();
   marks_.push_back(Mark{clockMark_, layout::kClockMark.x, layout::kClockMark.y,
                         layout::kClockMark.width, layout::kClockMark.height});
@@ -205,6 +210,13 @@ void MainWindow::ShowClockNote(const std::string& note, const std::string& line)
   clockMark_->setText(ToWindowText(note));
   clockMark_->setToolTip(ToWindowText(line));
   clockMark_->setVisible(!note.empty());
+  FitClockNote();
+}
+
+void MainWindow::FitClockNote() {
+  // In the window's text, drawn smaller only where the note would run out of its gap.
+  if (clockMark_ == nullptr) return;
+  clockMark_->setFont(FontToFit(content_->font(), clockMark_->text(), clockMark_->width()));
 }
 
 void MainWindow::ShowInputLevel(const InputLevelReading& reading, int sensitivity) {

@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QDialog>
 #include <QEvent>
 #include <QFileDialog>
@@ -14,12 +15,14 @@
 #include <QIcon>
 #include <QLayout>
 #include <QListView>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSplitter>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
@@ -31,6 +34,7 @@
 
 #include "controls/window_layout.h"
 #include "window/deep_hell_panel.h"
+#include "window/grown_file_icons.h"
 #include "window/image_view.h"
 #include "window/main_window.h"
 #include "window/radio_group.h"
@@ -180,6 +184,7 @@ void MainWindow::ApplyZoom(double zoom) {
     mark.widget->setGeometry(left, top, Scaled(mark.x + mark.width) - left,
                              Scaled(mark.y + mark.height) - top);
   }
+  FitClockNote();
   if (deepPanel_ != nullptr) deepPanel_->SetZoom(zoom);
   LayLabelsUnderPictures();
   ApplyTextZoom(zoom);
@@ -238,6 +243,11 @@ void MainWindow::FitOpenDialog() {
   openDialog_->setFont(dialogs);
   // Its parts first, so that its least size is theirs at the new font.
   GrowOpenDialogParts(*openDialog_, std::max(1.0, grow));
+  if (fileIcons_ != nullptr) {
+    fileIcons_->SetSide(static_cast<int>(std::lround(kDesktopIconPixels * std::max(1.0, grow))));
+    // The places took their icons as the dialog was made: taken again, at the new size.
+    openDialog_->setSidebarUrls(openDialog_->sidebarUrls());
+  }
   // Its least size follows the new font only once its layout has measured it again.
   if (openDialog_->layout() != nullptr) openDialog_->layout()->activate();
   openDialog_->resize(openDialogSize_ * std::max(1.0, grow));
@@ -269,11 +279,25 @@ void MainWindow::GrowOpenDialogParts(QFileDialog& dialog, double grow) {
     auto* tree = qobject_cast<QTreeView*>(view);
     if (tree == nullptr || tree->model() == nullptr) continue;
     QHeaderView* header = tree->header();
+    // What each column is to hold whole, as the dialog measures its columns at the desktop's
+    // text (a name of 26 w's, a size of "128.88 GB"), and a text file's type and a date as this
+    // desktop writes them: measured at the desktop's text only, the names read "bea...txt", the
+    // types "plai...ment" and the dates "4 Jan 20...17:53:30".
+    const QString held[] = {
+        QStringLiteral("wwwwwwwwwwwwwwwwwwwwwwwwww"), QStringLiteral("128.88 GB"),
+        QStringLiteral("plain text document"),
+        QLocale::system().toString(QDateTime(QDate(2027, 12, 28), QTime(23, 59, 59)),
+                                   QLocale::ShortFormat)};
     for (int column = 0; column < header->count(); ++column) {
       const QString title = tree->model()->headerData(column, Qt::Horizontal).toString();
-      // Room for the title, the sort arrow and the margins about them.
-      const int wanted = metrics.horizontalAdvance(title) + 3 * metrics.height();
-      if (header->sectionSize(column) < wanted) header->resizeSection(column, wanted);
+      // Room for the title, the sort arrow and the margins about them, and for what it holds.
+      int wanted = metrics.horizontalAdvance(title) + 3 * metrics.height();
+      if (column < static_cast<int>(std::size(held))) {
+        wanted = std::max(wanted, metrics.horizontalAdvance(held[column]) + metrics.height());
+      }
+      // Set, not only grown: the toolkit keeps the columns of the last dialog in its settings,
+      // and a dialog last shown at 4K opened at 1280 x 800 with a name column 1189 pixels wide.
+      header->resizeSection(column, wanted);
     }
   }
   if (auto* places = dialog.findChild<QListView*>(QStringLiteral("sidebar"))) {
@@ -283,7 +307,13 @@ void MainWindow::GrowOpenDialogParts(QFileDialog& dialog, double grow) {
       widest = std::max(widest, metrics.horizontalAdvance(place));
     }
     // Beside the icon, with a margin of a line's height at each end.
-    places->setMinimumWidth(widest + icon + 3 * metrics.height());
+    const int width = widest + icon + 3 * metrics.height();
+    places->setMinimumWidth(width);
+    // And no wider: the places' width is kept with the columns (520 pixels from a dialog at 4K
+    // took half the dialog at 1280 x 800); the files take the rest.
+    if (auto* splitter = qobject_cast<QSplitter*>(places->parentWidget())) {
+      splitter->setSizes({width, std::max(width, splitter->width() - width)});
+    }
   }
 }
 

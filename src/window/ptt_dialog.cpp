@@ -1,19 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/ptt_dialog.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
+#include <QFontInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPalette>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "base/settings_file.h"
 #include "station/station.h"
 #include "window/box_places.h"
 #include "window/ptt_choice_box.h"
+#include "window/result_line.h"
 #include "window/window_font.h"
 
 namespace tarnwick {
@@ -22,6 +26,28 @@ namespace {
 
 QString Q(const std::string& text) {
   return QString::fromStdString(text);
+}
+
+// The dialog's text is grown with the window's; on a laptop's 1280 x 800 screen it stood 39
+// pixels taller than the screen, its OK, Cancel and Apply under the screen's foot. Its text is
+// drawn that little smaller until the whole dialog stands on its screen, never smaller than the
+// desktop's.
+void ShrinkToScreen(QWidget& dialog) {
+  const QScreen* screen = dialog.screen();
+  if (screen == nullptr) return;
+  const int room = screen->availableGeometry().height();
+  const double least = QFontInfo(QApplication::font()).pointSizeF();
+  for (int tries = 0; tries < 4; ++tries) {
+    // The window manager's frame, where the dialog has been shown in one.
+    const int frame = std::max(0, dialog.frameGeometry().height() - dialog.height());
+    const int needed = dialog.sizeHint().expandedTo(dialog.minimumSizeHint()).height() + frame;
+    QFont font = dialog.font();
+    if (needed <= room || font.pointSizeF() <= least) return;
+    font.setPointSizeF(std::max(least, font.pointSizeF() * room / needed * 0.98));
+    dialog.setFont(font);
+    if (dialog.layout() != nullptr) dialog.layout()->activate();
+    dialog.adjustSize();
+  }
 }
 
 }  // namespace
@@ -98,13 +124,10 @@ bool PttDialog::Apply() {
     ShowResult(Q(error), true);
     return false;
   }
-  ptt_->EndTest();
-  if (!station_.ChoosePtt(choice, error)) {
-    ShowResult(QStringLiteral("The PTT is not changed: ") + Q(error), true);
-    return false;
-  }
-  if (!station_.KeepSoundDevices(sound_->Input(), sound_->Output(), error)) {
-    ShowResult(QStringLiteral("The sound devices are not kept: ") + Q(error), true);
+  QString refusal;
+  if (!KeepChosenPtt(station_, *ptt_, choice, refusal) ||
+      !KeepChosenSoundDevices(station_, *sound_, refusal)) {
+    ShowResult(refusal, true);
     return false;
   }
   if (!station_.KeepTuning(dialOffset, clockPpm, error)) {
@@ -127,12 +150,7 @@ QString PttDialog::Result() const {
 }
 
 void PttDialog::ShowResult(const QString& text, bool failed) {
-  result_->setText(text);
-  // Red by the palette: a style sheet, once cleared, left the line in the desktop's small print
-  // beside the dialog's grown text.
-  QPalette palette = result_->parentWidget()->palette();
-  if (failed) palette.setColor(QPalette::WindowText, QColor(0xb0, 0x00, 0x00));
-  result_->setPalette(palette);
+  ShowResultLine(*result_, text, failed);
 }
 
 void PttDialog::done(int result) {
@@ -148,8 +166,10 @@ void ShowPttDialog(QWidget& window, Station& station, PttDialogLists lists) {
     open->setAttribute(Qt::WA_DeleteOnClose);
     open->setFont(DialogsFont());
     open->adjustSize();
+    ShrinkToScreen(*open);
     open->show();
     PlaceApartFromOpenBoxes(*open);
+    KeepOnScreen(*open);
   }
   open->show();
   open->raise();

@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace tarnwick {
 
@@ -162,9 +163,44 @@ QSize ScaledStyle::sizeFromContents(ContentsType type, const QStyleOption* optio
   return contents + QSize(ScaledBy(margins.width(), scale), ScaledBy(margins.height(), scale));
 }
 
+void ScaledStyle::DrawArrowGrown(PrimitiveElement arrow, const QStyleOption& option,
+                                 const QRect& room, double scale, QPainter* painter,
+                                 const QWidget* widget) const {
+  // Drawn as the style draws one at the desktop's size, enlarged about the room's middle: over
+  // the style's own, a speck beside grown text, which it covers.
+  if (room.isEmpty()) return;
+  QStyleOption shape = option;
+  shape.rect =
+      QRect(0, 0, ScaledBy(room.width(), 1.0 / scale), ScaledBy(room.height(), 1.0 / scale));
+  shape.rect.moveCenter(QPoint(0, 0));
+  painter->save();
+  painter->setClipRect(room);
+  painter->translate(QRectF(room).center());
+  painter->scale(scale, scale);
+  QProxyStyle::drawPrimitive(arrow, &shape, painter, widget);
+  painter->restore();
+}
+
 void ScaledStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                                      QPainter* painter, const QWidget* widget) const {
   const double scale = ScaleOfOption(option, widget);
+  if (const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
+      control == CC_ScrollBar && bar != nullptr && scale > 1.0) {
+    // A scroll bar's buttons grow with its width, their arrows stayed the style's 14 pixels.
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+    const bool across = bar->orientation == Qt::Horizontal;
+    const std::pair<SubControl, PrimitiveElement> buttons[] = {
+        {SC_ScrollBarSubLine, across ? PE_IndicatorArrowLeft : PE_IndicatorArrowUp},
+        {SC_ScrollBarAddLine, across ? PE_IndicatorArrowRight : PE_IndicatorArrowDown}};
+    for (const auto& [button, arrow] : buttons) {
+      if (!(bar->subControls & button)) continue;
+      QStyleOption shape = *option;
+      if (!(bar->activeSubControls & button)) shape.state &= ~(State_Sunken | State_MouseOver);
+      DrawArrowGrown(arrow, shape, subControlRect(control, option, button, widget), scale, painter,
+                     widget);
+    }
+    return;
+  }
   const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
   if (control != CC_ComboBox || combo == nullptr || scale <= 1.0 ||
       !(combo->subControls & SC_ComboBoxArrow)) {
@@ -175,23 +211,35 @@ void ScaledStyle::drawComplexControl(ComplexControl control, const QStyleOptionC
   // it, about its middle, the arrow is drawn again as the style draws one at the desktop's size,
   // enlarged.
   QProxyStyle::drawComplexControl(control, option, painter, widget);
-  const QRect room = subControlRect(CC_ComboBox, option, SC_ComboBoxArrow, widget);
-  if (room.isEmpty()) return;
-  QStyleOption arrow = *option;
-  arrow.rect =
-      QRect(0, 0, ScaledBy(room.width(), 1.0 / scale), ScaledBy(room.height(), 1.0 / scale));
-  arrow.rect.moveCenter(QPoint(0, 0));
-  painter->save();
-  painter->setClipRect(room);
-  painter->translate(QRectF(room).center());
-  painter->scale(scale, scale);
-  QProxyStyle::drawPrimitive(PE_IndicatorArrowDown, &arrow, painter, widget);
-  painter->restore();
+  DrawArrowGrown(PE_IndicatorArrowDown, *option,
+                 subControlRect(CC_ComboBox, option, SC_ComboBoxArrow, widget), scale, painter,
+                 widget);
 }
 
 QRect ScaledStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option,
                                   SubControl part, const QWidget* widget) const {
   QRect rect = QProxyStyle::subControlRect(control, option, part, widget);
+  if (!reckoningUnscaled_ && control == CC_ComboBox &&
+      (part == SC_ComboBoxArrow || part == SC_ComboBoxEditField)) {
+    // The style gives a combo box's button a width of its own, 19 pixels beside a text of 40 in
+    // the file dialog at 4K, where its grown arrow had no room: the button grows with the text,
+    // and the text beside it gives way.
+    const double scale = ScaleOfOption(option, widget);
+    if (scale <= 1.0) return rect;
+    QRect button;
+    {
+      const Unscaled own(reckoningUnscaled_);
+      button = QProxyStyle::subControlRect(control, option, SC_ComboBoxArrow, widget);
+    }
+    const int left =
+        std::max(option->rect.left(), button.right() + 1 - ScaledBy(button.width(), scale));
+    if (part == SC_ComboBoxArrow) {
+      rect.setLeft(left);
+    } else {
+      rect.setRight(std::min(rect.right(), left - 1));
+    }
+    return rect;
+  }
   if (reckoningUnscaled_ || control != CC_Slider || part != SC_SliderGroove) return rect;
   // The style gives the groove a thickness of its own, in pixels, about the slider's middle.
   const double scale = ScaleOfOption(option, widget);

@@ -42,6 +42,8 @@ class ScaledStyle : public QProxyStyle {
 
  private:
   double ScaleOfOption(const QStyleOption* option, const QWidget* widget) const;
+  void DrawArrowGrown(PrimitiveElement arrow, const QStyleOption& option, const QRect& room,
+                      double scale, QPainter* painter, const QWidget* widget) const;
 
   double desktopPoints_;
   int desktopHeight_;

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPalette>
 #include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
@@ -24,6 +23,7 @@
 #include "window/handler_guard.h"
 #include "window/main_window.h"
 #include "window/ptt_choice_box.h"
+#include "window/result_line.h"
 #include "window/sound_devices_box.h"
 #include "window/text_boxes/station_text.h"
 #include "window/window_font.h"
@@ -62,19 +62,6 @@ class KeepingPage : public QWizardPage {
  private:
   std::function<bool()> keep_;
 };
-
-// Back onto its screen, where a page larger than the first has grown the assistant past its edge
-// (no window manager puts it back).
-void KeepOnScreen(QWidget& window) {
-  if (window.screen() == nullptr) return;
-  const QRect screen = window.screen()->availableGeometry();
-  QRect place = window.frameGeometry();
-  if (place.right() > screen.right()) place.moveRight(screen.right());
-  if (place.bottom() > screen.bottom()) place.moveBottom(screen.bottom());
-  if (place.left() < screen.left()) place.moveLeft(screen.left());
-  if (place.top() < screen.top()) place.moveTop(screen.top());
-  if (place.topLeft() != window.frameGeometry().topLeft()) window.move(place.topLeft());
-}
 
 }  // namespace
 
@@ -141,6 +128,8 @@ SetUpAssistant::SetUpAssistant(Station& station, Controls& controls, PttDialogLi
   sound_ = new SoundDevicesBox(lists.inputs, lists.outputs,
                                station_.KeptSoundDevice(kInputDeviceSetting),
                                station_.KeptSoundDevice(kOutputDeviceSetting), soundPage);
+  // The page's title names the box already: "Sound devices" stood twice, one over the other.
+  sound_->setTitle(QString());
   soundLayout->addWidget(sound_);
   for (QComboBox* field : {sound_->InputField(), sound_->OutputField()}) {
     connect(field, &QComboBox::activated, this, [this] { KeepSoundDevices(); });
@@ -221,9 +210,9 @@ bool SetUpAssistant::KeepPtt() {
     ShowResult(Q(error), true);
     return false;
   }
-  ptt_->EndTest();
-  if (!station_.ChoosePtt(choice, error)) {
-    ShowResult(QStringLiteral("The PTT is not changed: ") + Q(error), true);
+  QString refusal;
+  if (!KeepChosenPtt(station_, *ptt_, choice, refusal)) {
+    ShowResult(refusal, true);
     return false;
   }
   ShowResult(QStringLiteral("PTT: ") + Q(PttTextOf(PttNameOf(choice))), false);
@@ -231,9 +220,9 @@ bool SetUpAssistant::KeepPtt() {
 }
 
 bool SetUpAssistant::KeepSoundDevices() {
-  std::string error;
-  if (!station_.KeepSoundDevices(sound_->Input(), sound_->Output(), error)) {
-    ShowResult(QStringLiteral("The sound devices are not kept: ") + Q(error), true);
+  QString refusal;
+  if (!KeepChosenSoundDevices(station_, *sound_, refusal)) {
+    ShowResult(refusal, true);
     return false;
   }
   ShowResult(QStringLiteral("Input %1, output %2").arg(sound_->InputShown(), sound_->OutputShown()),
@@ -246,12 +235,7 @@ QString SetUpAssistant::Result() const {
 }
 
 void SetUpAssistant::ShowResult(const QString& text, bool failed) {
-  result_->setText(text);
-  // Red by the palette: a style sheet, once cleared, left the line in the desktop's small print
-  // beside the dialog's grown text.
-  QPalette palette = result_->parentWidget()->palette();
-  if (failed) palette.setColor(QPalette::WindowText, QColor(0xb0, 0x00, 0x00));
-  result_->setPalette(palette);
+  ShowResultLine(*result_, text, failed);
   result_->setVisible(!text.isEmpty());
 }
 

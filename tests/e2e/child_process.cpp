@@ -132,4 +132,13 @@ bool OnPath(const std::string& program) {
   return false;
 }
 
+bool WaitToSay(ChildProcess& program, const std::string& words, std::chrono::seconds limit) {
+  const auto giveUp = std::chrono::steady_clock::now() + limit;
+  while (program.Errors().find(words) == std::string::npos) {
+    if (!program.Running() || std::chrono::steady_clock::now() > giveUp) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
 }  // namespace tarnwick::testing

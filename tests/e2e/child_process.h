@@ -56,6 +56,10 @@ std::optional<int> RunToEnd(const std::vector<std::string>& argv,
                             const std::filesystem::path& folder, const std::string& name,
                             std::chrono::milliseconds limit, std::string* said = nullptr);
 
+// Waits at most `limit` until `program` has said `words` on stderr; false at once should it end
+// without.
+bool WaitToSay(ChildProcess& program, const std::string& words, std::chrono::seconds limit);
+
 // Whether `program` is found on PATH as an executable file.
 bool OnPath(const std::string& program);
 

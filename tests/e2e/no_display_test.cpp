@@ -10,39 +10,14 @@
 #include <string>
 
 #include "child_process.h"
+#include "environment_variable.h"
 #include "fakes/fake_station.h"
 
 namespace tarnwick {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Sets an environment variable for the programs the test starts, or unsets it for nullptr,
-// and puts it back afterwards.
-class EnvironmentVariable {
- public:
-  EnvironmentVariable(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value == nullptr) {
-      unsetenv(name);
-    } else {
-      setenv(name, value, 1);
-    }
-  }
-  ~EnvironmentVariable() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-  EnvironmentVariable(const EnvironmentVariable&) = delete;
-  EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testing::EnvironmentVariable;
 
 TEST(NoDisplay, TheStationSaysWhatToDoAndLeavesWithStatusOne) {
   const struct {

@@ -17,6 +17,7 @@
 #include "audio/wav/wav_file.h"
 #include "child_process.h"
 #include "fakes/fake_station.h"
+#include "fakes/test_helpers.h"
 #include "publish/grabs/grab_scales.h"
 #include "publish/pictures/grab_pictures.h"
 #include "receiver/wav_hell.h"
@@ -27,26 +28,8 @@ namespace {
 using namespace std::chrono_literals;
 using testing::ChildProcess;
 using testing::TempFolder;
-
-bool WaitToSay(ChildProcess& program, const std::string& words, std::chrono::seconds limit) {
-  const auto giveUp = std::chrono::steady_clock::now() + limit;
-  while (program.Errors().find(words) == std::string::npos) {
-    if (!program.Running() || std::chrono::steady_clock::now() > giveUp) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
-}
-
-bool WriteAll(int fd, const unsigned char* bytes, std::size_t size) {
-  while (size > 0) {
-    const ssize_t put = ::write(fd, bytes, size);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    bytes += put;
-    size -= static_cast<std::size_t>(put);
-  }
-  return true;
-}
+using testing::WaitToSay;
+using testing::WriteAll;
 
 // A Hell text written into the station's standard input by a writer that stops for 5 s in
 // the middle: the station waits for it, says the pause and its end, and the Hell picture it

@@ -27,6 +27,7 @@
 
 #include "audio/wav/wav_file.h"
 #include "child_process.h"
+#include "environment_variable.h"
 #include "fakes/fake_station.h"
 #include "hell_passes.h"
 #include "publish/pictures/grab_pictures.h"
@@ -37,6 +38,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::ChildProcess;
+using testing::EnvironmentVariable;
 
 std::string FileText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -109,33 +111,6 @@ class NotifySocket {
   int fd_ = -1;
   bool bound_ = false;
   std::string said_;
-};
-
-// Sets an environment variable for the programs the test starts (or unsets it for nullptr)
-// and puts it back afterwards.
-class EnvironmentVariable {
- public:
-  EnvironmentVariable(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value == nullptr) {
-      unsetenv(name);
-    } else {
-      setenv(name, value, 1);
-    }
-  }
-  ~EnvironmentVariable() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-  EnvironmentVariable(const EnvironmentVariable&) = delete;
-  EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
 };
 
 bool InCi() {

@@ -52,6 +52,7 @@ using testing::ChildProcess;
 using testing::HellPasses;
 using testing::PulseServer;
 using testing::TempFolder;
+using testing::WaitToSay;
 
 // One character of five columns, 75 blocks or 28 s on air: its three columns of tone start
 // and end on different rows, so a pass lost or doubled between them moves one against the
@@ -71,16 +72,6 @@ constexpr const char* kNoRoute =
     "plugin (libasound2-plugins) sends it there whenever a PulseAudio server runs; a "
     "machine whose ALSA configuration names another default (PipeWire's, /etc/asound.conf) "
     "sends it elsewhere.\n";
-
-// Waits (boundedly) until `program` has said `words` on stderr.
-bool WaitToSay(ChildProcess& program, const std::string& words, std::chrono::seconds limit) {
-  const auto giveUp = std::chrono::steady_clock::now() + limit;
-  while (program.Errors().find(words) == std::string::npos) {
-    if (!program.Running() || std::chrono::steady_clock::now() > giveUp) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
-}
 
 // Waits (boundedly) until `program` has printed `words` on stdout.
 bool WaitToPrint(ChildProcess& program, const std::string& words, std::chrono::seconds limit) {

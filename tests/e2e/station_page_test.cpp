@@ -113,6 +113,35 @@ class StationPageTest : public ::testing::Test {
     return std::regex_search(said, match, kLine) ? std::stoi(match[1]) : 0;
   }
 
+  // The station program on `blocks` quiet blocks of a recording, serving its page on the
+  // loopback: `serving`, and the port it serves on.
+  void StartServing(int blocks, int& port) {
+    const std::string capture = Path("capture.wav").string();
+    ASSERT_TRUE(testing::WriteWav(capture, std::vector<std::int16_t>(blocks * kBlockLength)));
+    const std::filesystem::path station = Path("station");
+    std::filesystem::create_directories(station);
+    std::ofstream(station / "QUAMBIX.INI") << "G4ABC NONE";
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    serving = std::make_unique<ChildProcess>(
+        std::vector<std::string>{TARNWICK_STATION, "--folder", station.string(), "--capture-wav",
+                                 capture, "--playback-wav", Path("tx.wav").string(), "--serve",
+                                 "127.0.0.1:0"},
+        folder.Path(), "tarnwick");
+    ASSERT_TRUE(WaitFor([&] { return PortOf(*serving) > 0 || !serving->Running(); }, 20s))
+        << serving->Said();
+    port = PortOf(*serving);
+    ASSERT_GT(port, 0) << serving->Said();
+  }
+
+  // The station serving, still running, ends on SIGTERM as it should.
+  void StopServing() {
+    ASSERT_TRUE(serving->Running()) << serving->Said();
+    serving->Signal(SIGTERM);
+    const auto ended = serving->Wait(20s);
+    ASSERT_TRUE(ended) << serving->Said();
+    EXPECT_EQ(*ended, 128 + SIGTERM) << serving->Said();
+  }
+
   // Runs Chromium headless on `url` with `what` (--screenshot=..., --dump-dom): as root it
   // needs no sandbox, and with the machine's network closed nothing must try to reach out.
   std::optional<int> Chromium(const std::vector<std::string>& what, const std::string& url,
@@ -137,6 +166,7 @@ class StationPageTest : public ::testing::Test {
   }
 
   TempFolder folder;
+  std::unique_ptr<ChildProcess> serving;
   int runs_ = 0;
 };
 
@@ -271,19 +301,8 @@ TEST_F(StationPageTest, BadClientsHoldNothingUpAndABrowserShowsTheLatestGrab) {
 // (Start-up may well be over before the first look; a page made before it would stand until
 // the next publication, two seconds later.)
 TEST_F(StationPageTest, ThePageWaitsForTheStationToHaveStarted) {
-  const std::string capture = Path("capture.wav").string();
-  ASSERT_TRUE(testing::WriteWav(capture, std::vector<std::int16_t>(40 * kBlockLength)));
-  const std::filesystem::path station = Path("station");
-  std::filesystem::create_directories(station);
-  std::ofstream(station / "QUAMBIX.INI") << "G4ABC NONE";
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  ChildProcess tarnwick({TARNWICK_STATION, "--folder", station.string(), "--capture-wav", capture,
-                         "--playback-wav", Path("tx.wav").string(), "--serve", "127.0.0.1:0"},
-                        folder.Path(), "tarnwick");
-  ASSERT_TRUE(WaitFor([&] { return PortOf(tarnwick) > 0 || !tarnwick.Running(); }, 20s))
-      << tarnwick.Said();
-  const int port = PortOf(tarnwick);
-  ASSERT_GT(port, 0) << tarnwick.Said();
+  int port = 0;
+  ASSERT_NO_FATAL_FAILURE(StartServing(40, port));
 
   // Asked as fast as it answers, from the first moment.
   std::string first;
@@ -300,11 +319,7 @@ TEST_F(StationPageTest, ThePageWaitsForTheStationToHaveStarted) {
   }
   EXPECT_EQ(first.rfind("Station G4ABC\n", 0), 0u) << first;
 
-  ASSERT_TRUE(tarnwick.Running()) << tarnwick.Said();
-  tarnwick.Signal(SIGTERM);
-  const auto ended = tarnwick.Wait(20s);
-  ASSERT_TRUE(ended) << tarnwick.Said();
-  EXPECT_EQ(*ended, 128 + SIGTERM) << tarnwick.Said();
+  StopServing();
 }
 
 // Right after the start, long before the first grab period of ten minutes is over, the page
@@ -312,19 +327,9 @@ TEST_F(StationPageTest, ThePageWaitsForTheStationToHaveStarted) {
 // square; on a phone's, at their own size, scrolled so that their right edge, the newest
 // columns, is in sight.
 TEST_F(StationPageTest, ThePicturesAreShownFromTheStartGrownOrFromTheirNewestEdge) {
-  const std::string capture = Path("capture.wav").string();
-  ASSERT_TRUE(testing::WriteWav(capture, std::vector<std::int16_t>(400 * kBlockLength)));
-  const std::filesystem::path station = Path("station");
-  std::filesystem::create_directories(station);
-  std::ofstream(station / "QUAMBIX.INI") << "G4ABC NONE";
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  ChildProcess tarnwick({TARNWICK_STATION, "--folder", station.string(), "--capture-wav", capture,
-                         "--playback-wav", Path("tx.wav").string(), "--serve", "127.0.0.1:0"},
-                        folder.Path(), "tarnwick");
-  ASSERT_TRUE(WaitFor([&] { return PortOf(tarnwick) > 0 || !tarnwick.Running(); }, 20s))
-      << tarnwick.Said();
-  const int port = PortOf(tarnwick);
-  ASSERT_GT(port, 0) << tarnwick.Said();
+  int port = 0;
+  ASSERT_NO_FATAL_FAILURE(StartServing(400, port));
+  ChildProcess& tarnwick = *serving;
   const auto hellPng = [&] {
     const std::string answer = testing::Get(port, "/latest-hell.png");
     return testing::StatusOf(answer) == 200 ? testing::BodyOf(answer) : std::string{};
@@ -376,11 +381,7 @@ TEST_F(StationPageTest, ThePicturesAreShownFromTheStartGrownOrFromTheirNewestEdg
     EXPECT_TRUE(looked) << "a grab landed during every look";
   }
 
-  ASSERT_TRUE(tarnwick.Running()) << tarnwick.Said();
-  tarnwick.Signal(SIGTERM);
-  const auto ended = tarnwick.Wait(20s);
-  ASSERT_TRUE(ended) << tarnwick.Said();
-  EXPECT_EQ(*ended, 128 + SIGTERM) << tarnwick.Said();
+  StopServing();
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::ChildProcess;
 using testing::TempFolder;
+using testing::WaitToSay;
 
 class StationProgramTest : public ::testing::Test {
  protected:
@@ -37,17 +38,6 @@ class StationProgramTest : public ::testing::Test {
     argv.insert(argv.end(), args.begin(), args.end());
     std::string said;
     ASSERT_EQ(testing::RunToEnd(argv, folder.Path(), "tarnwick-cli", 60s, &said), 0) << said;
-  }
-
-  // Waits (boundedly) until the program has said `words` on stderr.
-  static bool WaitToSay(ChildProcess& program, const std::string& words,
-                        std::chrono::seconds limit) {
-    const auto giveUp = std::chrono::steady_clock::now() + limit;
-    while (program.Errors().find(words) == std::string::npos) {
-      if (!program.Running() || std::chrono::steady_clock::now() > giveUp) return false;
-      std::this_thread::sleep_for(20ms);
-    }
-    return true;
   }
 
   TempFolder folder;

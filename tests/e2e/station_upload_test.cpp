@@ -111,12 +111,17 @@ TEST_F(StationUploadTest,
   ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(grabs / "latest-hell.png"); }, 20s))
       << tarnwick.Said();
   const auto grabbed = std::chrono::steady_clock::now();
-  ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(remote / "latest-hell.png"); }, 10s))
-      << "no grab reached the server within 10 s\n"
-      << tarnwick.Said();
-  EXPECT_TRUE(std::filesystem::exists(remote / "latest-waterfall.png"));
-  EXPECT_TRUE(std::filesystem::exists(remote / "latest-stack.png"));
-  EXPECT_TRUE(std::filesystem::exists(remote / "latest-24h.png"));
+  // A grab's pictures go one after another: the grab has reached the server when the last one
+  // has.
+  const auto reached = [&] {
+    for (const char* name :
+         {"latest-hell.png", "latest-waterfall.png", "latest-stack.png", "latest-24h.png"}) {
+      if (!std::filesystem::exists(remote / name)) return false;
+    }
+    return true;
+  };
+  ASSERT_TRUE(WaitFor(reached, 10s)) << "no whole grab reached the server within 10 s\n"
+                                     << tarnwick.Said();
   std::cerr << "first grab to the server: "
             << std::chrono::duration_cast<std::chrono::milliseconds>(
                    std::chrono::steady_clock::now() - grabbed)

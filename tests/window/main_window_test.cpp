@@ -364,20 +364,56 @@ TEST_F(MainWindowTest, ASmallerWindowScrollsOverTheContent) {
       << "the content starts right below the menu bar";
 }
 
-// The wake-ups of the toolkit's pooled threads so far: each task handed to them wakes one.
-long PooledWakeUps() {
-  long wakeUps = 0;
+// How often each of the toolkit's pooled threads has gone to sleep, by its thread id: a thread
+// that went to sleep more often has been woken for work in between.
+std::map<std::string, long> PooledThreadSleeps() {
+  std::map<std::string, long> sleeps;
   for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
     std::ifstream comm(task.path() / "comm");
     std::string name;
     std::getline(comm, name);
-    if (name != "Thread (pooled)") continue;
+    if (name.find("pooled") == std::string::npos) continue;
     std::ifstream status(task.path() / "status");
     for (std::string line; std::getline(status, line);) {
-      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) wakeUps += std::stol(line.substr(24));
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) {
+        sleeps[task.path().filename().string()] = std::stol(line.substr(line.find(':') + 1));
+      }
     }
   }
-  return wakeUps;
+  return sleeps;
+}
+
+// Whether every pooled thread is asleep (state S in its /proc stat) rather than still at work.
+bool PooledThreadsAsleep() {
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name.find("pooled") == std::string::npos) continue;
+    std::ifstream stat(task.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    // "tid (comm) S ...": the state follows the name's closing parenthesis.
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos || close + 2 >= line.size() || line[close + 2] != 'S') {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The pooled threads' sleeps once they have all gone back to sleep and stay so: on a loaded
+// machine a thread woken for the window's first paint may still be on its way to sleep when
+// the count is taken, and count its going to sleep against what follows.
+std::map<std::string, long> PooledThreadSleepsAtRest() {
+  std::map<std::string, long> last = PooledThreadSleeps();
+  for (int look = 0; look < 100; ++look) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::map<std::string, long> now = PooledThreadSleeps();
+    if (now == last && PooledThreadsAsleep()) return now;
+    last = now;
+  }
+  return last;
 }
 
 // A control laid a pixel over a picture (the Speed group over the top right corner of the Hell
@@ -395,9 +431,13 @@ TEST_F(MainWindowTest, APartCutByAControlOverThePictureIsDrawnWithoutTheToolkits
   // A screen's pixels, as the X server's backing store holds them.
   QImage screen(view->size(), QImage::Format_RGB32);
   view->render(&screen, QPoint(), cut);
-  const long before = PooledWakeUps();
+  const std::map<std::string, long> before = PooledThreadSleepsAtRest();
   for (int i = 0; i < 10; ++i) view->render(&screen, QPoint(), cut);
-  EXPECT_EQ(PooledWakeUps(), before);
+  for (const auto& [thread, sleeps] : PooledThreadSleepsAtRest()) {
+    const auto was = before.find(thread);
+    EXPECT_EQ(sleeps, was == before.end() ? 0 : was->second)
+        << "pooled thread " << thread << " was woken while the part was drawn";
+  }
   EXPECT_EQ(screen.pixel(view->width() - 1, static_cast<int>(100.5 * window.Zoom())), qRgb(0, 0, 0))
       << "drawn all the same";
 }
@@ -477,58 +517,6 @@ TEST_F(MainWindowTest, AtAFractionalZoomANewHellColumnRedrawsThatColumnOnly) {
   EXPECT_EQ(picture.pixelColor(view->width() - 1, static_cast<int>(101 * zoom) + 1), Qt::red);
   window.SetZoom(1.0);
   window.AttachSurface(C::Image2, nullptr);
-}
-
-// How often each of the toolkit's pooled threads has gone to sleep, by its thread id: a thread
-// that went to sleep more often has been woken for work in between.
-std::map<std::string, long> PooledThreadSleeps() {
-  std::map<std::string, long> sleeps;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    std::ifstream comm(task.path() / "comm");
-    std::string name;
-    std::getline(comm, name);
-    if (name.find("pooled") == std::string::npos) continue;
-    std::ifstream status(task.path() / "status");
-    for (std::string line; std::getline(status, line);) {
-      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) {
-        sleeps[task.path().filename().string()] = std::stol(line.substr(line.find(':') + 1));
-      }
-    }
-  }
-  return sleeps;
-}
-
-// Whether every pooled thread is asleep (state S in its /proc stat) rather than still at work.
-bool PooledThreadsAsleep() {
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    std::ifstream comm(task.path() / "comm");
-    std::string name;
-    std::getline(comm, name);
-    if (name.find("pooled") == std::string::npos) continue;
-    std::ifstream stat(task.path() / "stat");
-    std::string line;
-    std::getline(stat, line);
-    // "tid (comm) S ...": the state follows the name's closing parenthesis.
-    const std::size_t close = line.rfind(')');
-    if (close == std::string::npos || close + 2 >= line.size() || line[close + 2] != 'S') {
-      return false;
-    }
-  }
-  return true;
-}
-
-// The pooled threads' sleeps once they have all gone back to sleep and stay so: on a loaded
-// machine a thread woken for the window's first paint may still be on its way to sleep when
-// the count is taken, and count its going to sleep against what follows.
-std::map<std::string, long> PooledThreadSleepsAtRest() {
-  std::map<std::string, long> last = PooledThreadSleeps();
-  for (int look = 0; look < 100; ++look) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    const std::map<std::string, long> now = PooledThreadSleeps();
-    if (now == last && PooledThreadsAsleep()) return now;
-    last = now;
-  }
-  return last;
 }
 
 TEST_F(MainWindowTest, ThePicturesAreDrawnOnTheWindowsThreadAlone) {

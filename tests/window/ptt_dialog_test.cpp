@@ -8,13 +8,16 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDialogButtonBox>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <fstream>
 #include <iterator>
@@ -136,6 +139,35 @@ TEST_F(PttDialogTest, EachChoiceIsKeptWhereSetUpAndTheSettingsFileKeepIt) {
 
 // Choosing a rig asked for Hamlib's model number: the models are listed by maker and name, and
 // any part of either, or of the number, finds one; the number is what is kept.
+// On a laptop's 1280 x 800 screen, the window's text grown to fill it, the dialog stood taller
+// than the screen, its OK, Cancel and Apply under the screen's foot. It stands whole on the
+// laptop's screen and on the 4K one.
+TEST_F(PttDialogTest, TheDialogStandsWholeOnItsScreen) {
+  ASSERT_TRUE(Start("G4ABC NONE"));
+  for (const char* name : {"laptop", "4K"}) {
+    SCOPED_TRACE(name);
+    QScreen* screen = testing::ScreenNamed(name);
+    if (screen == nullptr) GTEST_SKIP() << "needs the offscreen platform's two screens";
+    w.window.setScreen(screen);
+    w.window.setGeometry(screen->availableGeometry());
+    w.window.SetZoom(std::nullopt);
+    testing::Settle();
+    PttDialog* dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    testing::Settle();
+    const QRect room = screen->availableGeometry();
+    EXPECT_TRUE(room.contains(dialog->frameGeometry()))
+        << dialog->frameGeometry().y() << " + " << dialog->frameGeometry().height() << " in "
+        << room.height();
+    QPushButton* ok = Field<QDialogButtonBox>(dialog, "PttButtons")->button(QDialogButtonBox::Ok);
+    EXPECT_TRUE(room.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
+    // Its text no smaller than the desktop's.
+    EXPECT_GE(QFontInfo(dialog->font()).pointSizeF(), QFontInfo(QApplication::font()).pointSizeF());
+    dialog->close();
+    testing::Settle();
+  }
+}
+
 TEST_F(PttDialogTest, ARigIsFoundByMakerAndNameAndKeptByItsNumber) {
   ASSERT_TRUE(Start("G4ABC COM1"));
   PttDialog* dialog = Open();

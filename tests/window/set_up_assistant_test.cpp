@@ -9,11 +9,13 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QWizardPage>
 #include <fstream>
 #include <iterator>
 
@@ -172,6 +174,29 @@ TEST_F(SetUpAssistantTest, EveryPageShowsItsWordsWholeWithTheTextGrown) {
           label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
       EXPECT_GE(label->height(), needed) << page << ": " << label->text().toStdString();
     }
+    assistant->next();
+  }
+}
+
+// The sound page's title stood twice, over the page and again over its box of devices: each
+// page's title is said once on it.
+TEST_F(SetUpAssistantTest, EachPageSaysItsTitleOnce) {
+  ASSERT_TRUE(Start("G4ABC NONE"));
+  w.window.SetUpAssistantAction()->trigger();
+  SetUpAssistant* assistant = Shown();
+  ASSERT_NE(assistant, nullptr);
+  for (int page = 0; page < 3; ++page) {
+    testing::Settle();
+    QWizardPage* shown = assistant->currentPage();
+    const QString title = shown->title();
+    int said = 0;
+    for (const QGroupBox* box : shown->findChildren<QGroupBox*>()) {
+      if (box->isVisible() && box->title() == title) ++said;
+    }
+    for (const QLabel* label : shown->findChildren<QLabel*>()) {
+      if (label->isVisible() && label->text() == title) ++said;
+    }
+    EXPECT_EQ(said, 0) << title.toStdString() << ": said again under the page's title";
     assistant->next();
   }
 }

@@ -2,30 +2,16 @@
 #pragma once
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QScreen>
-#include <QThread>
 #include <deque>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "fakes/event_loop_wait.h"
 #include "window/main_window.h"
 
 namespace tarnwick::testing {
-
-// Runs the event loop until `done` holds or `ms` have passed; returns whether it held.
-template <class Condition>
-bool WaitUntil(Condition done, int ms = 3000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > ms) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(1);
-  }
-  return true;
-}
 
 // One of the test platform's two screens, "4K" (3840 x 2160) and "laptop" (1280 x 800), from
 // offscreen_screens.json; nullptr where the platform has no such screen.

@@ -126,10 +126,19 @@ TEST_F(WindowMarksTest, TheClockWordStandsInTheTopStripWithoutCoveringAnything) 
     if (row.parent != C::Form1 || row.width == 0 || row.component == C::Form1) continue;
     EXPECT_FALSE(place.intersects(Place(row.component))) << NameOf(row.component);
   }
-  // Its words fit its place at the layout's own size.
+  // Its words fit its place, and are drawn about as large as the caption under it ("Send
+  // Buffer Index"), at the layout's own size and grown for a large screen.
+  const auto* caption =
+      window.Content()->findChild<QLabel*>(QString::fromStdString(std::string(NameOf(C::Label8))));
+  ASSERT_NE(caption, nullptr);
+  for (double zoom : {1.0, 2.0, 5.0}) {
+    window.SetZoom(zoom);
+    Settle();
+    EXPECT_LE(clock->fontMetrics().horizontalAdvance(clock->text()), clock->width()) << zoom;
+    EXPECT_GE(clock->fontMetrics().height(), caption->fontMetrics().height() * 8 / 10) << zoom;
+    EXPECT_LE(clock->fontMetrics().height(), clock->height()) << zoom;
+  }
   window.SetZoom(1.0);
-  Settle();
-  EXPECT_LE(clock->fontMetrics().horizontalAdvance(clock->text()), clock->width());
   window.ShowClockNote("", "The system clock is synchronised (its error at most 0.004 s)");
   EXPECT_FALSE(clock->isVisible());
 }

@@ -7,16 +7,19 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStyleOption>
 #include <QToolButton>
@@ -192,6 +195,10 @@ TEST_F(WindowScalingTest, TheFileDialogsIconsPlacesAndColumnsGrowWithItsText) {
     const QString place = places->model()->index(row, 0).data().toString();
     EXPECT_GE(places->minimumWidth(), metrics.horizontalAdvance(place) + places->iconSize().width())
         << place.toStdString();
+    // "Computer" comes only as a small pixmap, which stood a speck beside the folders' icons.
+    const QIcon icon = places->model()->index(row, 0).data(Qt::DecorationRole).value<QIcon>();
+    EXPECT_GE(icon.actualSize(places->iconSize()).height(), metrics.height() * 0.7)
+        << place.toStdString();
   }
   const auto* files = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
   ASSERT_NE(files, nullptr);
@@ -200,6 +207,98 @@ TEST_F(WindowScalingTest, TheFileDialogsIconsPlacesAndColumnsGrowWithItsText) {
     EXPECT_GE(files->header()->sectionSize(column), metrics.horizontalAdvance(title))
         << title.toStdString();
   }
+  // And what the columns hold: a text file's name, its type, the date, which read "bea...txt",
+  // "plai...ment" and "4 Jan 20...17:53:30".
+  const struct {
+    int column;
+    QString text;
+  } held[] = {{0, QStringLiteral("BEACON_TEXT_NUMBER_01.TXT")},
+              {2, QStringLiteral("plain text document")},
+              {3, QLocale::system().toString(QDateTime(QDate(2027, 1, 4), QTime(17, 53, 30)),
+                                             QLocale::ShortFormat)}};
+  for (const auto& h : held) {
+    EXPECT_GE(files->header()->sectionSize(h.column), metrics.horizontalAdvance(h.text))
+        << h.text.toStdString();
+  }
+}
+
+// The toolkit keeps the file dialog's columns and places' width from one dialog to the next: a
+// dialog last shown at 4K opened at 1280 x 800 with its places over half of it and a name
+// column of 1189 pixels. Each zoom sets them for its own text.
+TEST_F(WindowScalingTest, TheFileDialogsColumnsAndPlacesFollowTheZoomBothWays) {
+  window.SetZoom(5.0);
+  Settle();
+  QFileDialog* dialog = window.OpenDialog();
+  window.SetZoom(1.5);
+  Settle();
+  dialog->show();
+  Settle();
+  const QFontMetrics metrics(dialog->font());
+  const auto* files = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+  ASSERT_NE(files, nullptr);
+  EXPECT_LE(files->header()->sectionSize(0),
+            metrics.horizontalAdvance(QStringLiteral("wwwwwwwwwwwwwwwwwwwwwwwwww")) +
+                3 * metrics.height());
+  const auto* places = dialog->findChild<QListView*>(QStringLiteral("sidebar"));
+  ASSERT_NE(places, nullptr);
+  EXPECT_LE(places->width(), files->width()) << "the places beside the files, not over them";
+  dialog->hide();
+}
+
+// The dark pixels of a picture, an arrow drawn: their bounds.
+QRect InkOf(const QImage& drawn) {
+  QRect ink;
+  for (int y = 0; y < drawn.height(); ++y) {
+    for (int x = 0; x < drawn.width(); ++x) {
+      if (qGray(drawn.pixel(x, y)) < 100) ink |= QRect(x, y, 1, 1);
+    }
+  }
+  return ink;
+}
+
+// In the file dialog at a 4K screen's zoom the combo boxes' and the scroll bars' arrows were
+// specks of the style's own 14 pixels beside text of 40: they grow with the text.
+TEST_F(WindowScalingTest, TheFileDialogsArrowsGrowWithItsText) {
+  window.SetZoom(5.0);
+  Settle();
+  QFileDialog* dialog = window.OpenDialog();
+  dialog->show();
+  Settle();
+  const int line = QFontMetrics(dialog->font()).height();
+  const auto combos = dialog->findChildren<QComboBox*>();
+  ASSERT_FALSE(combos.isEmpty());
+  for (QComboBox* box : combos) {
+    if (!box->isVisible()) continue;
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = box->isEditable();
+    option.subControls = QStyle::SC_All;
+    const QRect arrow =
+        box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box);
+    const QRect text = box->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                    QStyle::SC_ComboBoxEditField, box);
+    EXPECT_GE(arrow.width(), line) << box->objectName().toStdString();
+    EXPECT_LT(text.right(), arrow.left()) << box->objectName().toStdString();
+    // The arrow drawn is about the width of a letter, not a speck.
+    EXPECT_GE(InkOf(box->grab(arrow).toImage()).width(), line / 4)
+        << box->objectName().toStdString();
+  }
+  QScrollBar bar(Qt::Vertical, dialog);
+  bar.setRange(0, 100);
+  bar.resize(bar.sizeHint().width(), 10 * line);
+  bar.show();
+  Settle();
+  QStyleOptionSlider option;
+  option.initFrom(&bar);
+  option.orientation = Qt::Vertical;
+  option.minimum = 0;
+  option.maximum = 100;
+  option.subControls = QStyle::SC_All;
+  const QRect down =
+      bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarAddLine, &bar);
+  const QRect ink = InkOf(bar.grab(down).toImage());
+  EXPECT_GE(ink.width(), line / 4) << "the scroll bar's arrow";
+  EXPECT_GE(ink.height(), line / 8) << "the scroll bar's arrow";
 }
 
 // A combo box's dropped-down list in a dialog of grown text showed an empty white box: its

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -103,61 +104,27 @@ bool RawCaptureDevice::Open(int sampleRate, BufferDone done) {
     error_ = std::string("cannot wait for ") + Shown() + ": " + std::strerror(errno);
     return false;
   }
-  {
-    std::lock_guard lock(mutex_);
-    done_ = std::move(done);
-    closing_ = false;
-  }
+  buffers_.Open(std::move(done));
   lastInput_ = Clock::now();
   thread_ = std::thread([this] { Run(); });
   return true;
 }
 
 void RawCaptureDevice::AddBuffer(int index, std::int16_t* samples) {
-  if (index < 0 || index >= kStreamBuffers || samples == nullptr) return;
-  {
-    std::lock_guard lock(mutex_);
-    for (int i = 0; i < queue_.Size(); ++i) {
-      if (queue_.At(i).index == index) return;
-    }
-    queue_.PushBack(Queued{index, samples});
-  }
-  wake_.notify_all();
+  buffers_.Add(index, samples);
 }
 
 void RawCaptureDevice::Start() {
-  {
-    std::lock_guard lock(mutex_);
-    if (!capturing_) captureStarted_ = Clock::now();
-    capturing_ = true;
-  }
-  wake_.notify_all();
+  buffers_.Start();
   Wake();
 }
 
 void RawCaptureDevice::Reset() {
-  BufferQueue<Queued> handedBack;
-  {
-    std::unique_lock lock(mutex_);
-    capturing_ = false;
-    const std::thread::id self = std::this_thread::get_id();
-    wake_.wait(lock, [&] { return delivering_ == std::thread::id() || delivering_ == self; });
-    handedBack = queue_;
-    queue_.Clear();
-  }
-  wake_.notify_all();
-  // No lock of ours is held here: `done` queues each buffer again.
-  for (; !handedBack.Empty(); handedBack.PopFront()) done_(handedBack.Front().index);
+  buffers_.Reset();
 }
 
 void RawCaptureDevice::Close() {
-  {
-    std::lock_guard lock(mutex_);
-    closing_ = true;
-    capturing_ = false;
-    queue_.Clear();
-  }
-  wake_.notify_all();
+  buffers_.Close();
   Wake();
   if (thread_.joinable()) thread_.join();
   if (wakeFd_ >= 0) ::close(wakeFd_);
@@ -169,7 +136,7 @@ void RawCaptureDevice::Close() {
 }
 
 bool RawCaptureDevice::AtEnd() const {
-  std::lock_guard lock(mutex_);
+  const CaptureBuffers::Lock lock = buffers_.Hold();
   return atEnd_;
 }
 
@@ -180,9 +147,9 @@ void RawCaptureDevice::Wake() {
 }
 
 bool RawCaptureDevice::Capturing(Clock::time_point& since) {
-  std::lock_guard lock(mutex_);
-  since = captureStarted_;
-  return capturing_ && !closing_;
+  const CaptureBuffers::Lock lock = buffers_.Hold();
+  since = buffers_.Started();
+  return buffers_.Capturing() && !buffers_.Closing();
 }
 
 void RawCaptureDevice::Run() {
@@ -193,8 +160,8 @@ void RawCaptureDevice::Run() {
       if (!FillBlock()) return;
       continue;
     }
-    std::unique_lock lock(mutex_);
-    if (closing_) return;
+    CaptureBuffers::Lock lock = buffers_.Hold();
+    if (buffers_.Closing()) return;
     if (samples_.size() < static_cast<std::size_t>(kBlockLength)) {
       // The input has ended and its last whole block is delivered: said once, then nothing
       // more comes.
@@ -202,38 +169,32 @@ void RawCaptureDevice::Run() {
         endSaid = true;
         atEnd_ = true;
         if (endNotice_) {
+          const std::int64_t delivered = buffers_.Delivered();
           lock.unlock();
-          endNotice_(delivered_, endWhy_);
+          endNotice_(delivered, endWhy_);
           lock.lock();
         }
       }
-      wake_.wait(lock, [this] { return closing_; });
+      buffers_.WaitForClosing(lock);
       return;
     }
-    if (!capturing_ || queue_.Empty()) {
+    if (!buffers_.Capturing() || buffers_.Empty()) {
       pacer_.Stop();
-      wake_.wait(lock);
+      buffers_.Wait(lock);
       continue;
     }
     if (!stream_) {
       const Clock::time_point due = pacer_.Due(Clock::now());
       if (Clock::now() < due) {
-        wake_.wait_until(lock, due);
+        buffers_.WaitUntil(lock, due);
         continue;
       }
       pacer_.Advance();
     }
-    const Queued head = queue_.Front();
-    queue_.PopFront();
-    std::copy_n(samples_.begin(), kBlockLength, head.samples);
-    samples_.erase(samples_.begin(), samples_.begin() + kBlockLength);
-    ++delivered_;
-    delivering_ = std::this_thread::get_id();
-    lock.unlock();
-    done_(head.index);  // no lock held: `done` queues the buffer again
-    lock.lock();
-    delivering_ = std::thread::id();
-    wake_.notify_all();
+    buffers_.Deliver(lock, [this](std::int16_t* samples) {
+      std::copy_n(samples_.begin(), kBlockLength, samples);
+      samples_.erase(samples_.begin(), samples_.begin() + kBlockLength);
+    });
   }
 }
 
@@ -291,8 +252,8 @@ bool RawCaptureDevice::WaitForInput() {
     if (fds[1].revents != 0) {
       std::uint64_t count = 0;
       [[maybe_unused]] const ssize_t got = ::read(wakeFd_, &count, sizeof count);
-      std::lock_guard lock(mutex_);
-      if (closing_) return false;
+      const CaptureBuffers::Lock lock = buffers_.Hold();
+      if (buffers_.Closing()) return false;
     }
     if (ready < 0) {
       EndOfInput(std::string("it could not be waited for: ") + std::strerror(errno));

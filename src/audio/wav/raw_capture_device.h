@@ -1,19 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "audio/streams/buffer_queue.h"
 #include "audio/streams/sound_device.h"
 #include "audio/wav/block_pacer.h"
+#include "audio/wav/capture_buffers.h"
 #include "audio/wav/rate_converter.h"
 #include "state/station_state.h"
 
@@ -75,11 +72,7 @@ class RawCaptureDevice : public CaptureDevice {
   }
 
  private:
-  struct Queued {
-    int index = 0;
-    std::int16_t* samples = nullptr;
-  };
-  using Clock = std::chrono::steady_clock;
+  using Clock = CaptureBuffers::Clock;
 
   void Run();
   // The device's thread, no lock held: reads what the input has until a block is whole or the
@@ -121,19 +114,11 @@ class RawCaptureDevice : public CaptureDevice {
   Clock::time_point pauseCaptureStart_{};
   bool pauseSaid_ = false;
 
-  mutable std::mutex mutex_;
-  std::condition_variable wake_;
-  BufferDone done_;
+  mutable CaptureBuffers buffers_;
   std::function<void(std::int64_t, const std::string&)> endNotice_;
   std::function<void(bool, double)> pauseNotice_;
-  std::int64_t delivered_ = 0;
-  BufferQueue<Queued> queue_;
   BlockPacer pacer_;
-  bool capturing_ = false;
-  Clock::time_point captureStarted_{};
-  bool atEnd_ = false;
-  bool closing_ = false;
-  std::thread::id delivering_;
+  bool atEnd_ = false;  // under the buffers' lock
   std::thread thread_;
 };
 

@@ -1,16 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <thread>
 
-#include "audio/streams/buffer_queue.h"
 #include "audio/streams/sound_device.h"
 #include "audio/wav/block_pacer.h"
+#include "audio/wav/capture_buffers.h"
 #include "audio/wav/wav_file.h"
 #include "state/station_state.h"
 
@@ -54,11 +52,6 @@ class WavCaptureDevice : public CaptureDevice {
   }
 
  private:
-  struct Queued {
-    int index = 0;
-    std::int16_t* samples = nullptr;
-  };
-
   void Run();
 
   const std::string path_;
@@ -68,18 +61,11 @@ class WavCaptureDevice : public CaptureDevice {
   WavReader reader_;  // the device's thread only, once open
   bool prepared_ = false;
 
-  mutable std::mutex mutex_;
-  std::condition_variable wake_;
-  BufferDone done_;
+  mutable CaptureBuffers buffers_;
   std::function<void(std::int64_t)> endNotice_;
-  std::int64_t delivered_ = 0;
-  BufferQueue<Queued> queue_;
   BlockPacer pacer_;
   AudioBlock block_{};  // the block just read, until it is known to be whole
-  bool capturing_ = false;
-  bool atEnd_ = false;
-  bool closing_ = false;
-  std::thread::id delivering_;
+  bool atEnd_ = false;  // under the buffers' lock
   std::thread thread_;
 };
 

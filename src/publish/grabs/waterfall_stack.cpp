@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "publish/grabs/band_waterfall.h"
 
@@ -15,6 +16,7 @@ constexpr double kBlockSeconds = static_cast<double>(kBlockLength) / kSampleRate
 WaterfallStack::WaterfallStack(int periods, double minutes) {
   const BandHistory shape = BandHistory::ForPeriod(minutes);
   columns_ = shape.Capacity();
+  blocksPerColumn_ = shape.BlocksPerColumn();
   columnSeconds_ = shape.BlocksPerColumn() * kBlockSeconds;
   periods_.resize(static_cast<std::size_t>(std::max(periods, 1)));
   for (Period& p : periods_) {
@@ -68,13 +70,17 @@ double WaterfallStack::NewestTimeAt(int x) const {
   return newest_.start + (x + 1) * columnSeconds_;
 }
 
-void PaintStackWaterfall(const StationState& state, const WaterfallStack& stack,
-                         PixelSurface& picture) {
-  BandHistory::Column mean{};
-  const int columns = std::min(stack.Columns(), picture.Width());
-  for (int x = 0; x < columns; ++x) {
-    if (stack.MeanAt(x, mean)) PaintBandColumn(state, mean, x, picture);
+void PaintStackWaterfall(const WaterfallStack& stack, PixelSurface& picture) {
+  std::vector<PlacedColumn> columns;
+  PlacedColumn column;
+  const int width = std::min(stack.Columns(), picture.Width());
+  for (int x = 0; x < width; ++x) {
+    if (!stack.MeanAt(x, column.values)) continue;
+    column.x = x;
+    columns.push_back(column);
   }
+  PaintBandColumnsByNoiseFloor(columns, BandLooks(stack.BlocksPerColumn()) * std::max(stack.Periods(), 1),
+                               picture);
 }
 
 }  // namespace tarnwick

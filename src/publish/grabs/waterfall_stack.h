@@ -29,6 +29,8 @@ class WaterfallStack {
   int Periods() const { return held_; }
   int Capacity() const { return static_cast<int>(periods_.size()); }
   int Columns() const { return columns_; }
+  // How many blocks each column of a period is the mean of.
+  int BlocksPerColumn() const { return blocksPerColumn_; }
   // The mean of the column at `x` over the periods that heard it; false when none did.
   bool MeanAt(int x, BandHistory::Column& mean) const;
   // When the column at `x` of the newest period ends: for the time scale.
@@ -44,6 +46,7 @@ class WaterfallStack {
     double start = 0.0;
   };
   int columns_;
+  int blocksPerColumn_;
   double columnSeconds_;
   std::vector<Period> periods_;
   int next_ = 0;
@@ -51,9 +54,9 @@ class WaterfallStack {
   GrabPeriod newest_;
 };
 
-// Paints the stack's means into the picture's columns, each value in ShadeOf's grey as the
-// waterfall paints it; a place no period heard stays as it is.
-void PaintStackWaterfall(const StationState& state, const WaterfallStack& stack,
-                         PixelSurface& picture);
+// Paints the stack's means into the picture's columns, shaded from their noise floor (the mean
+// of several periods holds as many more looks at the noise, so its white point sits closer to
+// the floor); a place no period heard stays as it is.
+void PaintStackWaterfall(const WaterfallStack& stack, PixelSurface& picture);
 
 }  // namespace tarnwick

@@ -26,6 +26,15 @@ long Advance(const FT_GlyphSlot slot) {
   return slot->linearHoriAdvance / 1024;
 }
 
+// The kerning between a glyph and the one before it, in 26.6: measured and written alike, so
+// that a line stands where its width says. None for the first glyph or one the face lacks.
+long KerningOf(FT_Face face, FT_UInt previous, FT_UInt glyph) {
+  if (previous == 0 || glyph == 0 || !FT_HAS_KERNING(face)) return 0;
+  FT_Vector kerning{};
+  FT_Get_Kerning(face, previous, glyph, FT_KERNING_DEFAULT, &kerning);
+  return kerning.x;
+}
+
 // The font file fontconfig chooses for the face, as the desktop would choose it for the same
 // name: its own substitutions apply, so a missing face gives the nearest one installed.
 bool FindFontFile(const char* family, int pixelSize, bool bold, std::string& file, int& index) {
@@ -118,11 +127,7 @@ int CaptionPen::Width(std::string_view text) const {
   FT_UInt previous = 0;
   for (const char32_t c : CodePoints(text)) {
     const FT_UInt glyph = FT_Get_Char_Index(face, c);
-    if (previous != 0 && glyph != 0 && FT_HAS_KERNING(face)) {
-      FT_Vector kerning{};
-      FT_Get_Kerning(face, previous, glyph, FT_KERNING_DEFAULT, &kerning);
-      width += kerning.x;
-    }
+    width += KerningOf(face, previous, glyph);
     if (FT_Load_Glyph(face, glyph, FT_LOAD_TARGET_LIGHT) == 0) width += Advance(face->glyph);
     previous = glyph;
   }
@@ -148,11 +153,7 @@ void CaptionPen::Write(QImage& image, const QRect& box, TextAlign align,
   FT_UInt previous = 0;
   for (const char32_t c : CodePoints(text)) {
     const FT_UInt glyph = FT_Get_Char_Index(face, c);
-    if (previous != 0 && glyph != 0 && FT_HAS_KERNING(face)) {
-      FT_Vector kerning{};
-      FT_Get_Kerning(face, previous, glyph, FT_KERNING_DEFAULT, &kerning);
-      pen += kerning.x;
-    }
+    pen += KerningOf(face, previous, glyph);
     previous = glyph;
     if (FT_Load_Glyph(face, glyph, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) continue;
     const FT_GlyphSlot slot = face->glyph;

@@ -37,12 +37,18 @@ std::shared_ptr<const std::string> PngOf(const QImage& image) {
 }
 
 // The waterfall of the columns of `history` heard from `from` to `to`, with its caption.
+// The station's own waterfall is shaded by the sliders, as the live strip is; the 24 hours,
+// remade whole from a day of periods, `byNoiseFloor`.
 QImage BandImage(const StationState& state, const BandHistory& history, double from, double to,
-                 const GrabCaptionLines& caption) {
+                 const GrabCaptionLines& caption, bool byNoiseFloor = false) {
   const int first = history.FirstAfter(from);
   const int end = std::max(first, history.FirstAfter(to));
   PixelSurface waterfall(end - first, kWaterfallHeight);
-  PaintBandWaterfall(state, history, first, waterfall);
+  if (byNoiseFloor) {
+    PaintBandWaterfallByNoiseFloor(history, first, waterfall);
+  } else {
+    PaintBandWaterfall(state, history, first, waterfall);
+  }
   std::vector<double> times;
   for (int i = first; i < end; ++i) times.push_back(history.TimeAt(i));
   return WaterfallGrabImage(waterfall, caption, WaterfallFrequencyMarks(TuningOf(state)),
@@ -53,7 +59,7 @@ QImage StackImage(const StationState& state, const WaterfallStack& stack,
                   const GrabCaptionLines& caption) {
   PixelSurface picture(stack.Columns(), kWaterfallHeight);
   picture.FillWhite();
-  PaintStackWaterfall(state, stack, picture);
+  PaintStackWaterfall(stack, picture);
   std::vector<double> times(static_cast<std::size_t>(stack.Columns()));
   BandHistory::Column mean{};
   for (int x = 0; x < stack.Columns(); ++x) {
@@ -160,7 +166,8 @@ GrabJob PictureGrabber::Take(const GrabPeriod& period) {
   QImage day;
   if (day_ != nullptr) {
     day = BandImage(state_, *day_, to - kDaySeconds, to,
-                    GrabCaption(call, who_, dial, "24 hours", to - kDaySeconds, to));
+                    GrabCaption(call, who_, dial, "24 hours", to - kDaySeconds, to),
+                    /*byNoiseFloor=*/true);
   }
   // The images are this job's alone: nothing else holds a reference that could change them
   // while the worker reads them.

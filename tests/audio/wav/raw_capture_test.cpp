@@ -28,6 +28,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::TempFolder;
 using testing::WaitFor;
+using testing::WriteAll;
 
 // Sample n of the test's input: every sample differs from its neighbours, both bytes matter.
 std::int16_t SampleAt(std::int64_t n) {
@@ -42,17 +43,6 @@ std::vector<unsigned char> BytesOf(std::int64_t first, std::int64_t count) {
     bytes.push_back(static_cast<unsigned char>(v >> 8));
   }
   return bytes;
-}
-
-bool WriteAll(int fd, const unsigned char* bytes, std::size_t size) {
-  while (size > 0) {
-    const ssize_t put = ::write(fd, bytes, size);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    bytes += put;
-    size -= static_cast<std::size_t>(put);
-  }
-  return true;
 }
 
 // The capture device as the streams use it, on a FIFO the test writes into.

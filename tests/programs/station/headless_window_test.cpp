@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "controls/window_layout.h"
+#include "fakes/event_loop_wait.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_serial_lines.h"
 #include "fakes/fake_sound.h"
@@ -35,18 +36,7 @@ namespace tarnwick {
 namespace {
 
 using C = Component;
-
-template <class Condition>
-bool WaitUntil(Condition done, int ms = 3000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(1);
-  }
-  return true;
-}
+using testing::WaitUntil;
 
 // The station as the headless program builds it, with fake devices in a temporary folder.
 struct HeadlessStation {

@@ -3,9 +3,11 @@
 // period, the waterfall's rows and the words and scales written beside the pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -372,6 +374,81 @@ TEST(WaterfallStack, IsTheMeanOfEachPlaceOverTheLastPeriods) {
   EXPECT_FALSE(stack.MeanAt(161, mean)) << "the period's last place went unheard each time";
   EXPECT_EQ(stack.OldestStart(), 1797366120.0);
   EXPECT_EQ(stack.Newest().start, 1797366240.0);
+}
+
+// The stack and the 24 hours are shaded from the noise floor of what they paint, not by the
+// sliders: the same band heard at a quiet or a loud input (35 dB apart) paints the same picture,
+// its noise light and a weak steady carrier well darker, where the sliders' grey scale is fixed
+// in the input's units and moves the whole picture towards white or black with the level.
+TEST(NoiseFloorWaterfalls, PaintAWeakCarrierAlikeAtAQuietAndALoudInput) {
+  struct Case {
+    const char* what;
+    int blocks;
+    float carrier;  // its power over the mean noise of one bin, a block
+  };
+  constexpr int kCarrierRow = 9;
+  const GrabPeriod period{1797366000.0, 1797366060.0};
+  for (const Case c : {Case{"the stack of one period", 161, 3.0f},
+                       Case{"the 24 hours", 117 * 30, 1.2f}}) {
+    std::vector<PixelSurface> pictures;
+    for (const float level : {1.0f, 3162.0f}) {
+      std::mt19937 random(7);
+      std::exponential_distribution<float> noise(1.0f);
+      const bool stacked = c.blocks < 1000;
+      BandHistory band = BandHistory::ForPeriod(stacked ? 1.0 : 24 * 60.0);
+      for (int b = 0; b < c.blocks; ++b) {
+        SpectrumRowArray rows{};
+        for (int r = 0; r < BandHistory::kRows; ++r) {
+          // A spectrum row is the larger of its two bins' powers.
+          const float bins = std::max(noise(random), noise(random));
+          rows[static_cast<std::size_t>(BandHistory::kFirstRow + r)] =
+              level * (bins + (r == kCarrierRow ? c.carrier : 0.0f));
+        }
+        band.Add(rows, period.start + (b + 1) * 4096.0 / 11025.0);
+      }
+      if (stacked) {
+        WaterfallStack stack(1, 1.0);
+        stack.Add(band, period);
+        PixelSurface picture(stack.Columns(), kWaterfallHeight);
+        picture.FillWhite();
+        PaintStackWaterfall(stack, picture);
+        pictures.push_back(picture);
+      } else {
+        PixelSurface picture(band.Count(), kWaterfallHeight);
+        PaintBandWaterfallByNoiseFloor(band, 0, picture);
+        pictures.push_back(picture);
+      }
+    }
+    for (const PixelSurface& picture : pictures) {
+      std::vector<int> noise;
+      double carrier = 0.0;
+      int carrierPixels = 0;
+      const int carrierTop = (BandHistory::kRows - 1 - kCarrierRow) * kWaterfallRowHeight;
+      for (int x = 0; x < picture.Width() - 1; ++x) {
+        for (int y = 0; y < picture.Height(); ++y) {
+          const int grey = picture.Pixel(x, y).red;
+          if (y >= carrierTop && y < carrierTop + kWaterfallRowHeight) {
+            carrier += grey;
+            ++carrierPixels;
+          } else {
+            noise.push_back(grey);
+          }
+        }
+      }
+      ASSERT_GT(carrierPixels, 0) << c.what;
+      std::nth_element(noise.begin(), noise.begin() + noise.size() / 2, noise.end());
+      const int noiseMedian = noise[noise.size() / 2];
+      EXPECT_GE(noiseMedian, 200) << c.what << ": the noise is light";
+      EXPECT_LE(carrier / carrierPixels, noiseMedian - 50) << c.what << ": the carrier stands out";
+    }
+    int apart = 0;
+    for (int x = 0; x < pictures[0].Width(); ++x) {
+      for (int y = 0; y < pictures[0].Height(); ++y) {
+        apart = std::max(apart, std::abs(pictures[0].Pixel(x, y).red - pictures[1].Pixel(x, y).red));
+      }
+    }
+    EXPECT_LE(apart, 1) << c.what << ": the same picture at either level";
+  }
 }
 
 }  // namespace
