@@ -11,6 +11,7 @@
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD:-$top/build}"
+mkdir -p "${1:-$top/docs}"
 out="$(realpath "${1:-$top/docs}")"
 station="$build/src/programs/tarnwick"
 cli="$build/src/programs/tarnwick-cli"
