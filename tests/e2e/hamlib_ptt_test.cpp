@@ -78,8 +78,16 @@ class RigDaemon {
         return std::string(program) + " is not installed (Debian: libhamlib-utils)";
       }
     }
-    port_ = FreePort();
-    return Launch();
+    // The port is free when asked, but another program (a test beside this one, an outgoing
+    // connection's port) may take it before rigctld binds it; rigctld then ends at once, and
+    // another port is tried.
+    std::string why;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      port_ = FreePort();
+      why = Launch();
+      if (why.empty() || daemon_->Running()) return why;
+    }
+    return why;
   }
   // Started again on the same port, as an operator restarts it.
   std::string Launch() {
