@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the published pictures and the station's page cost: on the window's thread, the pixels
 // of a grab taken (the waterfall painted from its history, both pictures with their captions
 // and scales) every grab period, a page publication every two seconds, and the band history's

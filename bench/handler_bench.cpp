@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the window's handlers cost while a transmission runs. Every refill waits behind the
 // handler before it on the window's thread, so the longest handler must stay well inside one
 // block (4096 samples at 11025 samples/s, 371 ms). Measured on the real window, offscreen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // An objective reader of slow Hell pictures, to measure how weak a signal each display still

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What building the Morse ident costs. It runs on the window's thread when the Set-Up panel's
 // OK is pressed, so it must not be felt: well under 10 ms.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How weak a slow Hell signal each display still shows readably, by the objective reader of
 // hell_reader.h: the SNR in 2500 Hz at which one character in ten is misread, for the
 // station's ten channels (start settings) and for the deep view, at each speed, in white noise

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What one received block costs, and what the Hell picture of a 45-minute recording and of a
 // 12-hour one cost.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the recording view's pictures of a full 45-minute recording cost: the whole handler,
 // from reading the file to the last pixel, as the window runs it.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick for the idle station's share of a core: the least that any Qt Widgets program
 // costs for the station's smallest steady work on the screen. A thread of its own wakes once a
 // block (371.5 ms) and hands over to the window's thread, as the capture does; the window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the transmit box costs while it holds a long text: the caret's blink, twice a second on
 // an idle station, which finds the caret's place and repaints the box; and each character the
 // transmitter takes from its front. Both must cost the same for a line as for a megabyte

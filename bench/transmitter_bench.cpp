@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the transmitter costs: one refill in its worst case (a lone tone element, whose block
 // is built twice, 8192 sines), and a whole 20-character text from Tx ON to a WAV file.
 #include <benchmark/benchmark.h>

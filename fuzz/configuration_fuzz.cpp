@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The configuration file, whatever a text editor or a broken disk left in it. Read whole and
 // piece by piece, it gives the same two words, neither longer than its field allows.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The five boxes of the date/time panel as the operator may fill them: any text in each.
 // A time is only taken when it is a real date and time of day.
 #include <cstddef>

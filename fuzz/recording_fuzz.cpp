@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A recording brought into the viewer from elsewhere: loaded as a file, then painted as the
 // waterfall and as the Hell picture of a band, as the viewer does.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text to send, typed, pasted, given to `send` or read by Send File: any bytes, taken as
 // UTF-8 into the window's 8-bit form, then played through the station to the end. The
 // counted length of the transmission must be the played one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A WAV file from anywhere: the receive file of `hell`, the replay of a capture, a file the
 // station is asked to decode. The reader must refuse or read it, never more.
 #include <cstddef>

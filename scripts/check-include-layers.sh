@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every include points down the house. The ladder itself is src/CMakeLists.txt's: each room's
 # library sees only the rooms it may use, so the compiler refuses an include that points up.
 # This reads the same ladder (the build writes it to rooms/ladder.txt, a line a room: its

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from a build folder (default build/), has lintian check it (an
 # error fails the check; warnings are shown), installs it as a clean Debian 12 machine would
 # (apt pulls in the libraries it needs), and checks that both programs run from their
@@ -13,8 +14,8 @@ if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 cmake --build "$dir" --target tarnwick tarnwick-cli -- -j"$(nproc)"
 (cd "$dir" && cpack -G DEB >/dev/null)
 package=$(realpath "$(ls -t "$dir"/tarnwick_*.deb | head -n 1)")
-# An error fails the check; the warnings left are explained in the README ("The Debian
-# package").
+# An error fails the check; the warnings left are explained in docs/building.md ("Installing
+# and the Debian package").
 command -v lintian >/dev/null || { echo "check-package: lintian is not installed" >&2; exit 1; }
 echo "lintian $package"
 lintian_status=0
@@ -42,7 +43,9 @@ for path in /usr/bin/tarnwick /usr/bin/tarnwick-cli \
             /usr/share/icons/hicolor/scalable/apps/tarnwick.svg \
             /usr/share/man/man1/tarnwick.1.gz /usr/share/man/man1/tarnwick-cli.1.gz \
             /usr/share/doc/tarnwick/copyright /usr/share/doc/tarnwick/changelog.Debian.gz \
-            /usr/share/doc/tarnwick/README.md.gz \
+            /usr/share/doc/tarnwick/README.md.gz /usr/share/doc/tarnwick/changelog.gz \
+            /usr/share/doc/tarnwick/user-guide.md /usr/share/doc/tarnwick/building.md \
+            /usr/share/doc/tarnwick/design.md \
             /usr/lib/systemd/system/tarnwick@.service /usr/lib/sysusers.d/tarnwick.conf \
             /usr/share/doc/tarnwick/examples/tarnwick-NAME.default; do
   [ -e "$path" ] || { echo "missing after install: $path" >&2; exit 1; }

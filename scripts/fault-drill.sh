@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes, for real, the faults an unattended station meets, and prints what the station did and
 # how long it took to answer: the sound server's sink taken away and brought back, the server
 # killed, restarted and frozen, down or frozen when the station starts, a USB serial adapter lost (a pseudo-terminal hung up and a new

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian 12 packages that Tarnwick needs, when any is missing. Runs apt-get as
 # root, or through sudo for an ordinary user.
 #

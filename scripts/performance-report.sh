@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The station's running costs, measured side by side in one run on this machine:
 #   - one analysis pass, against the same pass with its transform done by FFTW;
 #   - the recording viewer's full render (waterfall, and the Hell picture of a band) of a

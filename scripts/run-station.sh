@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, and starts the station in the current folder (where its
 # configuration file and recording live). Arguments go to the station, e.g.
 #   ./scripts/run-station.sh --capture-wav signal.wav --pace 8

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, and runs the whole test suite: every test through CTest,
 # then the tests that cross threads once more under ThreadSanitizer. In CI (CI=true) it also
 # builds the Debian package, installs it and runs the installed programs.

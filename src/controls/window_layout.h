@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The station's window as plain data: every component's kind, parent, place, size, caption and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "keying/hamlib_lines.h"
 
 #include <hamlib/rig.h>

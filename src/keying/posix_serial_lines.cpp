@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "keying/posix_serial_lines.h"
 
 #include <fcntl.h>

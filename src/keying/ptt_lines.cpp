@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "keying/ptt_lines.h"
 
 #include "keying/ptt_choice.h"

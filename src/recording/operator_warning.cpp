@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "recording/operator_warning.h"
 
 namespace tarnwick {

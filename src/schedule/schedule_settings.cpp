@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The armed slots kept across restarts, in the station's settings file beside QUAMBIX.INI:
 //
 //   recording-start = 2026-12-16 18:30

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "station/device_supervisor.h"
 
 #include "base/shown_value.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The displays chosen beside the specified ones, kept in the station's settings file:
 //
 //   deep-view = on

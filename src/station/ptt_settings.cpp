@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PTT and the sound devices chosen in the window's dialog, kept in QUAMBIX.INI and the
 // settings file as the Set-Up panel keeps a port, and the PTT keyed alone to try it.
 #include <string>

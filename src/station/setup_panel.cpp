@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Set-Up panel: the callsign and the PTT port, stored in the configuration file.
 #include <string>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dial put right: the dial offset and the sound card's clock error the operator measured,
 // kept in the settings file and applied to every frequency the station shows.
 #include <cerrno>

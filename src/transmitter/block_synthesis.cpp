@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "transmitter/block_synthesis.h"
 
 #include <algorithm>

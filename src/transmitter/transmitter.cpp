@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "transmitter/transmitter.h"
 
 #include "transmitter/block_synthesis.h"

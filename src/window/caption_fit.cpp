@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/caption_fit.h"
 
 #include <QStringList>

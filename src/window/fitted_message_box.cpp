@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/fitted_message_box.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/locale_date_time_format.h"
 
 #include <QDate>

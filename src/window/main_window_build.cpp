@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Building the window from its layout tables.
 #include <QFileDialog>
 #include <QFont>
@@ -24,6 +25,7 @@
 #include "window/text_boxes/station_text.h"
 #include "window/text_boxes/text_boxes.h"
 #include "window/text_boxes/transmit_text_box.h"
+#include "window/user_guide.h"
 #include "window/window_font.h"
 
 namespace tarnwick {
@@ -406,6 +408,8 @@ MainWindow::MainWindow() {
   LayLabelsUnderPictures();
   BuildAboutItem();
   BuildPttDialogItem();
+  AddUserGuideItem(*this, At(Component::SendFile1).menu,
+                   findChild<QAction*>(QStringLiteral("About1")));
   BuildDeepView();
   // The transmit text box is first in the tab order: typing goes there from the start.
   At(Component::Memo1).widget->setFocus(Qt::OtherFocusReason);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as the station's Controls.
 #include <QAction>
 #include <QFileDialog>

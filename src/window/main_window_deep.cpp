@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The View menu and the deep view in the Hell display's place.
 #include <QAction>
 #include <QMenu>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's events: from each component to the handler installed for it.
 #include <QAbstractButton>
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole layout drawn at one zoom: fonts, places and pictures scaled together, so that the
 // window fills a large screen and every component keeps its place relative to the others. The
 // menu bar, the message boxes, the file dialog and the tooltips grow with it.

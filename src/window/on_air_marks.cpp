@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/on_air_marks.h"
 
 #include <QHBoxLayout>

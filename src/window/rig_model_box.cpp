@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/rig_model_box.h"
 
 #include <QAbstractItemView>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "window/startup_report.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The worker that makes a sound card's library calls: each call waited for at most a bound, and
 // a call that does not come back leaves the worker to itself without holding anything up.
 #include "base/card_worker.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The moments the local clock's readings stand for, on the computer's own clock with TZ set to
 // Europe/London (Debian's tzdata) and on the fake clock's model of London, which the schedule's
 // tests use: both must give the same moments, so the fake cannot drift from the real zone.

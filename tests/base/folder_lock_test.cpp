@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A station's claim on its folder: a second station is turned away, naming the first, and a
 // station that has gone, however it went, leaves the folder free.
 #include "base/folder_lock.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pixel surface against a plain picture that moves all of its pixels on every scroll: the
 // same pixels whatever was painted where, and a changed area that holds every pixel that
 // changed, yet stays where the picture is not white.

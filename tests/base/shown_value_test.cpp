@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Values read from files, as the station's messages show them.
 #include "base/shown_value.h"
 

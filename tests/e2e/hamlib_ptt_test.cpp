@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PTT through Hamlib, against a real rigctld with Hamlib's dummy rig (its PTT through CAT),
 // started by the test on a free port: the station keys the rig where it raises RTS on a
 // serial port, reads the rig's dial, and a rigctld that goes away mid-transmission ends the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The check that the sound server test makes of the station's Hell display, tried without a
 // server: the sent file as a sound card would deliver it, starting anywhere within a block,
 // passes; the same audio with a fault on the way, as a broken sound path would bring it,

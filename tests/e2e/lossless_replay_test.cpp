@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A WAV file replayed into the station as fast as it likes: the file waits for the station,
 // so the live Hell display ends up exactly as `tarnwick-cli hell` paints the same file.
 #include <gtest/gtest.h>

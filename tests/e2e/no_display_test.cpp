@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station program started where there is no display to show its window on: it says in
 // one line what to do and leaves with status 1, where Qt alone would abort (status 134).
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station program hearing raw samples on its standard input, as a small computer with an
 // SDR feeds it (`rtl_fm ... | tarnwick --capture-raw -`), from a writer that pauses halfway.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A recording end to end: a WAV file stands in for the receiver while the station records,
 // then the recording view and the command-line tool's picture of the same file are held
 // against the records and against each other.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station heard by itself: a text sent as the station sends it, written to a WAV file as
 // `tarnwick-cli send` writes it, then received from that file as `tarnwick-cli hell` paints it,
 // and read back off the Hell picture pixel by pixel against the font.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station as the packaged service runs it: the unit template passes systemd's own check,
 // and the command line of its ExecStart, run with no display, no Qt platform plugin to be
 // found and a service manager's notification socket, receives a WAV file's text and grabs it as

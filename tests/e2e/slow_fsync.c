@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* A disk that others keep busy, for a program run with LD_PRELOAD: every fsync and fdatasync
    of the program takes TARNWICK_SLOW_FSYNC_MS milliseconds (300 unless told) longer than the
    disk's own. What a station does on that disk, and whether anything that must keep time waits

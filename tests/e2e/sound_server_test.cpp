@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station through a real sound server, as most desktops run it: a PulseAudio server of
 // the test's own with a null sink "radio" standing in for the radio. The station is given no
 // sound option at all, so it takes ALSA's "default" device, which reaches the server when one

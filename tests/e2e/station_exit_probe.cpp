@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A station program for the sound server test's way-out cases: the real station on the real
 // sound card devices, with the program's own exit signals, deadline and way out, and a serial
 // port whose line changes are written to a file the test reads after the process has gone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station's page from elsewhere, end to end: the station program listening to a capture
 // file with its page served, a crowd of bad, slow and idle clients while it receives, and a
 // real browser (headless Chromium) showing the page.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station program itself, started as a person or a script starts it and then left alone:
 // nobody answers its boxes, and what it receives is a WAV file.
 #include <gtest/gtest.h>

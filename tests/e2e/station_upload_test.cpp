@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station program publishing its grabs to real servers on the loopback, as a grabber of the
 // community does: each grab at the end of its period by the clock (a clock made by libfaketime),
 // sent by SFTP and FTP; a server that stops answering holds up neither the next grab nor

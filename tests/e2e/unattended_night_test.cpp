@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One unattended night end to end: the station left alone with a recording set from one time to
 // another and a beacon set after it, listening to a WAV file of band noise and a slow Hell
 // signal and transmitting into a WAV file, while the clock runs in simulated time.

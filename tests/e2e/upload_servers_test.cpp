@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The uploads against real servers of the test's own on the loopback: OpenSSH's sshd (SFTP with
 // a key, its host key checked against the known hosts) and vsftpd (FTP with a netrc file).
 #include "upload_servers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // For the tests that run Qt's event loop: Qt Core's alone, so that it serves a test with no

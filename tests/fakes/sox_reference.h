@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // sox, the yardstick of the station's own conversion of a recording: `sox IN -r 11025 -c 1 -b

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sending the ident through the station on its fakes: as audio in place of the Hell blocks,
 // keyed on the serial key line, automatically every ten minutes, and as a beacon's closing.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PTT choice as the operator writes it (--ptt, the settings file), the station's name for
 // it, and the word QUAMBIX.INI keeps for it.
 #include "keying/ptt_choice.h"

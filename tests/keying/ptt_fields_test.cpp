@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PTT as the operator fills it in field by field: what is refused, with which words, and
 // that what is taken reads back the same from the settings file.
 #include "keying/ptt_fields.h"

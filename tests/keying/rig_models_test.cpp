@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rig models of the Hamlib installed, as the PTT dialog offers them.
 #include "keying/rig_models.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ports offered for PTT, on a /dev and a /sys built in a folder.
 #include "keying/serial_port_list.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the tools and the station's WAV options do to the files they are given: an output is
 // written to what its name stands for and never destroys an input or a device, and a WAV
 // input gets the same verdict from every reader.

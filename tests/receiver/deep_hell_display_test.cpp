@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "receiver/deep_hell_display.h"
 
 #include <gtest/gtest.h>

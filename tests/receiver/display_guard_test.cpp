@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station's own display and what it records, held to the very bits they have always had:
 // the spectrum records of a file and its Hell picture, at the start settings and at others.
 // Whatever is added beside the analysis (another view, another grey scale) must leave every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "receiver/hell_auto_contrast.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reader that measures the displays (bench/hell_reader.h) is itself an instrument: it must
 // read a strong text without a fault on both displays and fail on a text buried in noise, or
 // its figures mean nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Slow Hell text as a far station sends it, for the tests of the receiver and for the reader

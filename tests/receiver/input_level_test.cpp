@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The input's level as the station tells it: the noise in its band, and its word on it.
 #include "receiver/input_level.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The live receiver's two choices beside the specified display: the deep view fed every block,
 // and the channels' automatic contrast. Neither may touch what the station itself paints and
 // records unless chosen, and the deep view never does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Record" and "Close Record" on the real station with fake devices: what reaches the file,
 // when it stops, and what the operator is told when it cannot be written.
 #include "recording/recorder.h"

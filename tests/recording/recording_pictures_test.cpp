@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two pictures of a recording, pixel by pixel, against a model of which records each
 // column is made of: 14 records a column, and a read past the end of the recording giving the
 // last record again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recording view on the real station with fake devices: opening and leaving it, the
 // receiver standing still meanwhile, and a recording that runs while the view is shown.
 #include "recording/recording_viewer.h"

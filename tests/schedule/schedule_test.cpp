@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The schedule on its own: the date/time panel's checks, the status strip, the beacon text and
 // the poll, with the window in memory, a clock the test sets, and actions that only note
 // themselves.

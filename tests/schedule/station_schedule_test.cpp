@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The schedule in the station, on the fakes, in simulated time: the operator sets the slots
 // through the menus and panels, the clock runs, the poll fires every 10 s and the sound card
 // plays about 27 blocks in that time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Days of unattended station life in simulated time: the receiver runs block after block, a
 // recording and a beacon are scheduled every hour, the clock and the poll run, the sound card
 // plays what is sent. At the end of each hour: every pass of a recording is in its file once,

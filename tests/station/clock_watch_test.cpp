@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system clock's word: what the kernel's reading means for the pictures' stamps and the
 // schedule, said once at start-up and again only when it changes, in the station as it runs.
 #include "station/clock_watch.h"

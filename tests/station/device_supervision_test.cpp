@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The devices that come and go, on the fakes: a sound card's input and output that fail or go
 // quiet and come back, and a PTT port that goes and comes back. The supervisor looks when the
 // test says (each Tick is one of the window timer's looks), so the steps are exact.

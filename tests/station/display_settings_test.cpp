@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The displays chosen beside the specified ones, kept in the settings file: restored by the
 // next start, written without disturbing the file's other lines, and the specified display
 // wherever the file says nothing the station understands.

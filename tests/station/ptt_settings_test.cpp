@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PTT kept in tarnwick.conf beside QUAMBIX.INI, the command line's PTT for one run, and the
 // Set-Up panel between them: what each file says afterwards, and what the station keys.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Set-Up panel on the station's fakes: what it shows, what OK stores and applies, what
 // Cancel leaves alone, and a configuration that cannot be written.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station in steady state takes no memory from the heap: not in an analysis pass that
 // paints both pictures and appends a record, not in a playback refill. A pass runs every
 // 56 ms for days; an allocation there is a lock and a chance of a stall on every block.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dial put right: the dial offset and the sound card's clock error kept in the settings
 // file, read at start-up, and applied to what the station shows.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One contract for the station's Controls, run against the real window and against the fake
 // that the logic's tests use, so that the fake cannot drift from the window.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The deep view on the real window: chosen from the View menu, it stands where the Hell display
 // is, half the band at a time, its lines numbered and their frequencies told; the choice
 // outlives the station; nothing of the layout moves for it.

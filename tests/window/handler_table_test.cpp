@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every event of the handler table, raised on the real window, reaches the handler named after
 // its component and event.
 #include "window/handler_table.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as a person meets it: places, captions, menus, timers, keys, stacking, scrolling,
 // the pictures, and the real message boxes and file dialog.
 #include "window/main_window.h"
@@ -162,8 +163,8 @@ TEST_F(MainWindowTest, TheMenuBarHoldsTheMenusWithTheirAccessLetters) {
     QStringList items;
   } menus[] = {
       {C::SendFile1,
-       {"&Send File", "Set-Up Ass&istant...", "&PTT and Sound Devices...", "&About Tarnwick",
-        "E&xit"}},
+       {"&Send File", "Set-Up Ass&istant...", "&PTT and Sound Devices...", "&User's Guide",
+        "&About Tarnwick", "E&xit"}},
       {C::Recording1,
        {"Set Up Recording Start Time", "Set Up Recording Stop Time", "Play Recording"}},
       {C::Beaconing1, {"Set Up Beacon Start Time", "Set Up Beacon Stop Time"}},

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the window says of a transmission and a recording beyond greyed buttons: a red ON AIR
 // timer with the characters going out, the text still to go drawn red, and the recording's
 // length, in the menu bar's corner where no control of the layout moves for them.

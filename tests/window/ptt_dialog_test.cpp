@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PTT and sound devices dialog on the real window and station: what each choice leaves in
 // QUAMBIX.INI and tarnwick.conf, what is refused with the dialog left open, and Test PTT
 // keying the port alone and dropping it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recording view on the real window: what the operator can see and press in each of the
 // two views, driven by the menu and the buttons as a person drives them.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The set-up assistant: offered at a first start after the box that says there is no
 // configuration, and from the File menu; each page keeps its choice as the Set-Up panel and the
 // PTT dialog keep theirs, and the sound page shows the input's level as it comes in.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up time report: one line at the window's first paint when asked for, else silence.
 #include "window/startup_report.h"
 

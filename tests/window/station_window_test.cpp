@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real station on the real window, with fake sound devices and serial port: what the
 // operator sees after start-up and what typing does.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's tests need an application object before any widget exists; they run on the
 // offscreen platform, so no display is needed.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every caption stands whole inside its place at every zoom: the labels, the buttons, the radio
 // items and frames, the panels' captions and the marks. The places are the layout's, measured
 // for another face at 8 points; at some sizes a caption of ours came out a few pixels wider and

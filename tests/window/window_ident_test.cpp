@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Set-Up panel and the Morse ident in the real window, with fake sound devices and serial
 // port: the operator opens Set Up from the menu, types and chooses, and presses CW I/D while
 // transmitting, with no port and with one.

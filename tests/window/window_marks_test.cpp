@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the window tells the operator beyond its components: each slider's value, the numbers
 // and frequencies of the Hell channels, and the release in the About box.
 #include <gtest/gtest.h>

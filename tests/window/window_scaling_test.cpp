@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the style draws in pixels of its own, and the boxes the station opens, at the size of the
 // window's text: a 3840 x 2160 screen zooms the layout about five times, and a radio button's
 // dot, a slider's thumb, the menu bar's spacing, a message box's width and icon grow with it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The schedule on the real window: the menus open the date/time panel, the operator types the
 // entry and presses OK, the status strip shows the set times in the window's locale, the
 // beacon text panel takes the message, and the window's own 10 s timer runs the poll.

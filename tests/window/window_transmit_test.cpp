@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sending from the window: the operator types into the transmit text, presses Tx ON, and the
 // station, on the real window with fake sound devices and serial port, plays the text element
 // by element, one block per played buffer, with PTT and the key line on the serial port.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's zoom on the screens it meets: the restored window at the desktop's own text
 // size, the menu bar, boxes, dialog and tips growing with the layout on a large screen, and a
 // fixed zoom larger than the screen capped at what fits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "audio/portaudio/portaudio_session.h"
 
 #include <alsa/asoundlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "audio/portaudio/sound_card_choice.h"
 
 #include <portaudio.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "audio/setup/sound_setup.h"
 
 #include <portaudio.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "audio/wav/block_pacer.h"
 
 #include "state/station_state.h"

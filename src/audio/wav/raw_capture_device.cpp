@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "audio/wav/raw_capture_device.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "audio/wav/wav_playback_device.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "process/way_out/exit_deadline.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "process/way_out/way_out.h"
 
 namespace tarnwick {

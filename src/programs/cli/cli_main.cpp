@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <cstring>
 #include <iostream>
 #include <string_view>
@@ -32,7 +33,11 @@ void Usage(std::ostream& out) {
          "the standard output, or the standard input for the file a command reads; --\n"
          "ends the options.\n"
          "`tarnwick-cli COMMAND --help` tells more of one command; --version shows the\n"
-         "version.\n";
+         "version.\n"
+         "Exit status:\n"
+         "  0  done\n"
+         "  1  a job that failed: a file that cannot be read or written\n"
+         "  2  a mistake in the command line\n";
 }
 
 }  // namespace

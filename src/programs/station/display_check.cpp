@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "programs/station/display_check.h"
 
 #include <dlfcn.h>

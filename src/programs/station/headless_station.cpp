@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station with no window and no display: its logic on the window in memory, its timers on
 // the event loop of a plain QCoreApplication, everything a box would say on stderr.
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "programs/station/kept_sound_devices.h"
 
 #include "base/settings_file.h"

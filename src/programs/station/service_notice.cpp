@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "programs/station/service_notice.h"
 
 #include <systemd/sd-daemon.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station: the sound card (or WAV files), the serial port and the clock, with its window or
 // without one.
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "programs/station/station_options.h"
 
 #include <cerrno>
@@ -76,7 +77,14 @@ const char* const kStationUsage =
     "  --list-devices           list the sound devices and exit\n"
     "  --version                show the version and exit\n"
     "  --help                   show this text and exit\n"
-    "An option's value may also be joined to it with '=': --scale=2. -- ends the options.\n";
+    "An option's value may also be joined to it with '=': --scale=2. -- ends the options.\n"
+    "Exit status:\n"
+    "  0      the station was closed\n"
+    "  1      the transmitted audio could not all be written to the --playback-wav file,\n"
+    "         or there is no display to show the window on\n"
+    "  2      the station could not start: the command line, a folder, a sound device or\n"
+    "         file, or a --serve port it cannot use\n"
+    "  128+N  ended by signal N as Exit ends it: 130 Ctrl-C, 143 SIGTERM, 129 SIGHUP\n";
 
 namespace {
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station with its window: the window, the sound card (or WAV files), the serial port and
 // the clock.
 #include <QApplication>

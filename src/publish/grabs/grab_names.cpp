@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "publish/grabs/grab_names.h"
 
 #include <system_error>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "publish/grabs/line_waterfall.h"
 
 #include <algorithm>

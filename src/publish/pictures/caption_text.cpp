@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "publish/pictures/caption_text.h"
 
 #include <fontconfig/fontconfig.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "publish/pictures/picture_grabber.h"
 
 #include <QBuffer>

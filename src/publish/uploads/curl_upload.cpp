@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "publish/uploads/curl_upload.h"
 
 #include <curl/curl.h>

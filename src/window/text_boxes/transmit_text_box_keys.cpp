@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the operator does with the transmit box: keys, the mouse, the clipboard, undo, the
 // context menu and text composed by an input method.
 #include <QApplication>

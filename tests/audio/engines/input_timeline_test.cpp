@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The input against the time that passes: input lost while the station was held up is found and
 // measured, input that only came late is not, and neither is a card whose clock runs a little
 // off the computer's, nor the jitter of a busy machine.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PortAudio's session, started on a worker of its own, so that a sound server that has stopped
 // answering holds up nobody. Its own program, for the ALSA configuration of its own (the
 // process's first look at ALSA's configuration), whose default device is a sound server's

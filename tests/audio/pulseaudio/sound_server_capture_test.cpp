@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "audio/pulseaudio/sound_server_capture.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hand-over between the sound system's thread and the window's thread, driven from real
 // second threads. CI runs these under ThreadSanitizer.
 #include <gtest/gtest.h>

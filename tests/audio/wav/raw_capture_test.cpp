@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Raw samples from a pipe, a FIFO or a file in the place of the receiver's audio.
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recordings of any format and rate, heard as the station hears its sound card.
 #include <gtest/gtest.h>
 #include <sndfile.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lines a source of messages leaves on stderr: repeats written once and counted, floods
 // beyond the limits counted, and every count told, in order with the lines around it.
 #include "process/stderr/message_filter.h"

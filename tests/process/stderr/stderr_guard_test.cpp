@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station's stderr guarded: on a pipe of the test's own standing for the real stderr, lines
 // pass in order, a library's flood is written once and counted, a writer is never held up by a
 // real stderr that nobody reads, and what was said last reaches it at the end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ctrl-C, a kill and a closed terminal end the station, from the first instant of the process
 // to the last, and the way out ends it within its bound with the serial lines lowered, whatever
 // holds up the window's thread. Each case runs in a process of its own, which it ends.

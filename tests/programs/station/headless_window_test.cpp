@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station on the window in memory whose timers tick on a plain QCoreApplication's event
 // loop, as `tarnwick --headless` runs it: no QGuiApplication, so no platform plugin and no font
 // database. Its timing is held to the window's own: the same handlers at the same ticks, the

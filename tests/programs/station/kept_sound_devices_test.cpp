@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound card devices kept in the settings file, and the command line that overrides them
 // for one run.
 #include "programs/station/kept_sound_devices.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the published pictures are made of below the window: the band's history over the grab
 // period, the waterfall's rows and the words and scales written beside the pictures.
 #include <gtest/gtest.h>

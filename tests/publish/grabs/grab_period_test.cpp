@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grab periods by the clock, as the community's grabbers keep them, and when each falls due
 // while the wall clock runs, stops and is set.
 #include "publish/grabs/grab_period.h"

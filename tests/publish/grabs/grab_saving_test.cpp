@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The grabs on their way to the disk: every grab under names of its own, whatever the clock
 // did; old grabs removed by the time really elapsed for this run's own; a worker that takes
 // grabs without ever making the giver wait, holds only a few, and lets go at exit within its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The finer waterfall for the grabs: the QRSS view's lines, the history of a view's lines, and
 // the picture painted from it under the station's waterfall frequency scale.
 #include "publish/grabs/line_waterfall.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page server's books of its connections: who may come in, who gives a place up for
 // them, and whose time is up.
 #include "publish/page/connection_ledger.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station's page with a crowd at its door: requests that trickle in, a greedy address, and
 // a proxy's many visitors from one address. Each of these waits for the server's timeouts.
 #include <gtest/gtest.h>

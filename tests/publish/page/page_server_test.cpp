@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The station's page server on its own: what it serves, what it refuses, and that a client,
 // however it behaves, holds up neither another client nor the thread that publishes.
 #include "publish/page/page_server.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the station's page says: the state as a person reads it, the page around it with the
 // operator's texts escaped, the pictures at their own size.
 #include "publish/page/station_page.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pictures' writing with FreeType: what an operator writes in tarnwick.conf for the caption
 // (a locator, a receiver, an antenna) is UTF-8, and each of its characters is one glyph.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The published pictures: the Hell display and the waterfall of its band, each under its UTC
 // name and a fixed latest name, whole; the waterfall painted from the rows the station
 // records; a caption and scales beside a picture left exact; the pixels taken apart from

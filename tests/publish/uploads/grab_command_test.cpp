@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command run after each grab: split into words as a shell splits them and run without
 // one, so that no file's name is ever read as a command; bounded in time; its words said on
 // stderr.

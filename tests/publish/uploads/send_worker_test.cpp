@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What goes out after a grab, on a worker of its own: a send that hangs holds up nobody who
 // queues, the newest grab waits in place of an older one, and the way out waits only a moment.
 #include "publish/uploads/send_worker.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The address --grab-upload takes, and what proves the station to the server: a password never
 // in the address, an SFTP server's key always checked against the known hosts.
 #include "publish/uploads/upload_target.h"

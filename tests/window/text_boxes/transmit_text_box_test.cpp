@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The transmit box against the toolkit's plain text box that it stands in for: the same rows,
 // the same pixels, the same answers to the operator's keys and mouse; and its rows after the
 // station's edits as a fresh layout has them.
