@@ -41,7 +41,7 @@ const char* const kStationUsage =
     "  --output-device NAME|N   the sound card output, by name or number\n"
     "  --callsign CALL          the callsign for this run (its Morse ident), instead of the one\n"
     "                           QUAMBIX.INI holds; one word of at most 14 characters\n"
-    "  --ptt SPEC               what keys the transmitter for this run, instead of the\n"
+    "  --ptt KEYER              what keys the transmitter for this run, instead of the\n"
     "                           settings: none, serial:DEVICE (COM1, USB0, /dev/serial/by-id/..;\n"
     "                           RTS is PTT, DTR the key line), rigctld:HOST:PORT (the rig's own\n"
     "                           PTT through Hamlib's rigctld), hamlib:MODEL:DEVICE[:BAUD] (the\n"
